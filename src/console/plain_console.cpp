@@ -1,0 +1,195 @@
+#include "console/plain_console.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "console/stop_signals.h"
+#include "console/visible_text.h"
+
+namespace korqun {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+}  // namespace
+
+PlainConsole::PlainConsole(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {}
+
+PlainConsole::PlainConsole(std::string input, std::string* transcript)
+    : transcript_(transcript), inputEnded_(true), input_(std::move(input)) {}
+
+PlainConsole::~PlainConsole() {
+  try {
+    EmitStatusRowIfDrawn();
+    Flush();
+  } catch (const ConsoleClosed&) {
+  }
+}
+
+void PlainConsole::Flush() {
+  if (output_.empty()) return;
+  if (transcript_ != nullptr) {
+    transcript_->append(output_);
+  } else if (outputFd_ >= 0) {
+    std::string_view rest = output_;
+    while (!rest.empty()) {
+      ssize_t n = ::write(outputFd_, rest.data(), rest.size());
+      if (n < 0) {
+        if (errno == EINTR && !StopRequested()) continue;
+        output_.clear();
+        outputFd_ = -1;  // the reader has gone: nothing more can be shown
+        break;
+      }
+      rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  output_.clear();
+}
+
+void PlainConsole::Emit(std::string_view bytes) {
+  output_.append(bytes);
+  if (output_.size() >= kChunk) Flush();
+}
+
+void PlainConsole::EmitStatusRowIfDrawn() {
+  if (!statusDrawn_) return;
+  statusDrawn_ = false;
+  std::string line = statusRow_;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  line += '\n';
+  Emit(line);
+}
+
+void PlainConsole::ClearWindow() {
+  ThrowIfStopRequested();
+  row_ = windowTop_;
+  column_ = 1;
+}
+
+void PlainConsole::SetWindow(int top, int bottom) {
+  ThrowIfStopRequested();
+  top = std::clamp(top, 1, kScreenRows);
+  bottom = std::clamp(bottom, top, kScreenRows);
+  if (top > 1) EmitStatusRowIfDrawn();
+  windowTop_ = top;
+  windowBottom_ = bottom;
+  row_ = top;
+  column_ = 1;
+}
+
+void PlainConsole::SetColours(Colour, Colour) {}
+
+void PlainConsole::MoveCursor(int row, int column) {
+  ThrowIfStopRequested();
+  row_ = std::clamp(row, windowTop_, windowBottom_);
+  column_ = std::clamp(column, 1, kScreenColumns);
+}
+
+void PlainConsole::AdvanceRows(std::string_view text) {
+  // Only the row matters to the core (SCORE puts the cursor back on its row).
+  for (char c : text) {
+    (void)c;
+    if (++column_ > kScreenColumns) {
+      column_ = 1;
+      row_ = std::min(row_ + 1, windowBottom_);
+    }
+  }
+}
+
+void PlainConsole::Print(std::string_view text) {
+  ThrowIfStopRequested();
+  std::string visible;
+  AppendVisibleBytes(visible, text);
+  if (row_ == 1) {
+    // Row 1 is composed like the screen's and shown once the window leaves it.
+    if (statusRow_.size() < kScreenColumns) statusRow_.resize(kScreenColumns, ' ');
+    for (char c : visible) {
+      if (column_ <= kScreenColumns) statusRow_[static_cast<std::size_t>(column_ - 1)] = c;
+      ++column_;
+    }
+    statusDrawn_ = true;
+    return;
+  }
+  Emit(visible);
+  AdvanceRows(visible);
+}
+
+void PlainConsole::PrintLine(std::string_view text) {
+  Print(text);
+  if (row_ == 1) {
+    column_ = 1;
+    row_ = std::min(2, windowBottom_);
+    return;
+  }
+  Emit("\n");
+  column_ = 1;
+  row_ = std::min(row_ + 1, windowBottom_);
+}
+
+bool PlainConsole::FillInput() {
+  if (inputEnded_) return false;
+  Flush();  // whoever feeds the input may wait for the prompt
+  char buffer[kChunk];
+  for (;;) {
+    ThrowIfStopRequested();
+    ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
+    if (n > 0) {
+      input_.erase(0, inputPos_);
+      inputPos_ = 0;
+      input_.append(buffer, static_cast<std::size_t>(n));
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    inputEnded_ = true;
+    return false;
+  }
+}
+
+bool PlainConsole::NextInputLine(std::string& line) {
+  std::size_t searchFrom = inputPos_;
+  for (;;) {
+    std::size_t end = input_.find('\n', searchFrom);
+    if (end != std::string::npos) {
+      line.assign(input_, inputPos_, end - inputPos_);
+      inputPos_ = end + 1;
+      break;
+    }
+    searchFrom = input_.size();
+    std::size_t consumed = inputPos_;
+    if (!FillInput()) {
+      if (inputPos_ >= input_.size()) return false;
+      line.assign(input_, inputPos_, std::string::npos);  // last line without a line end
+      inputPos_ = input_.size();
+      break;
+    }
+    searchFrom -= consumed;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+std::string PlainConsole::ReadLine(std::string_view prompt) {
+  EmitStatusRowIfDrawn();
+  Print(prompt);
+  std::string line;
+  if (!NextInputLine(line)) {
+    Emit("\n");
+    Flush();
+    throw ConsoleClosed{};
+  }
+  PrintLine(line);
+  return line;
+}
+
+void PlainConsole::WaitForKey() {
+  EmitStatusRowIfDrawn();
+  std::string line;
+  if (!NextInputLine(line)) {
+    Flush();
+    throw ConsoleClosed{};
+  }
+}
+
+}  // namespace korqun

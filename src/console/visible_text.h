@@ -1,0 +1,34 @@
+// How bytes that would act on a terminal are shown instead: C0 control bytes
+// (other than tab) and DEL in caret notation (ESC is ^[, DEL is ^?), the C1
+// control code points as M- followed by caret notation (0x9B is M-^[), the way
+// cat -v shows them. Nothing a game file holds can move the cursor or change
+// colours.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korqun {
+
+inline bool IsControlByte(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
+
+// Appends the caret form of one C0 control byte or DEL.
+inline void AppendCaretForm(std::string& out, unsigned char byte) {
+  out += '^';
+  out += byte == 0x7F ? '?' : static_cast<char>(byte + 0x40);
+}
+
+// Appends text with every C0 control byte and DEL in caret form; bytes of
+// 128 and above pass unchanged.
+inline void AppendVisibleBytes(std::string& out, std::string_view text) {
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (IsControlByte(byte)) {
+      AppendCaretForm(out, byte);
+    } else {
+      out += c;
+    }
+  }
+}
+
+}  // namespace korqun
