@@ -9,7 +9,9 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-extern "C" void OnStopSignal(int) { stopRequested = 1; }
+extern "C" void OnStopSignal(int) {
+  stopRequested = 1;
+}
 
 }  // namespace
 
@@ -22,7 +24,9 @@ void InstallStopSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool StopRequested() { return stopRequested != 0; }
+bool StopRequested() {
+  return stopRequested != 0;
+}
 
 void ThrowIfStopRequested() {
   if (StopRequested()) throw ConsoleClosed{};

@@ -10,7 +10,9 @@
 
 namespace korqun {
 
-inline bool IsControlByte(unsigned char byte) { return (byte < 0x20 && byte != '\t') || byte == 0x7F; }
+inline bool IsControlByte(unsigned char byte) {
+  return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
 
 // Appends the caret form of one C0 control byte or DEL.
 inline void AppendCaretForm(std::string& out, unsigned char byte) {

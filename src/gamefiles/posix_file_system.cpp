@@ -9,7 +9,9 @@
 namespace korqun {
 namespace {
 
-bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+bool HoldsNul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
+}
 
 class PosixFileSystem final : public FileSystem {
  public:

@@ -1,0 +1,37 @@
+// How the bytes of one text become glyphs on a terminal. A text that is valid
+// UTF-8 is shown as UTF-8; any other text shows each byte above 127 as its
+// code page 437 glyph. Control bytes and DEL take the caret forms of
+// visible_text.h, C1 code points the M- forms, so that nothing reaching the
+// terminal can act on it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korqun {
+
+struct Glyph {
+  std::string text;        // UTF-8 of one printable character, or "\t" for a tab
+  int width = 1;           // columns: 0 joins the glyph before, 1, or 2 (wide)
+  std::size_t source = 0;  // offset in the text of the byte it was made from
+};
+
+// Length of the well-formed UTF-8 sequence at the start of text (no overlong
+// forms, no surrogates, at most U+10FFFF), or 0.
+std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint);
+bool IsValidUtf8(std::string_view text);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+char32_t Cp437CodePoint(unsigned char byte);
+
+// Columns a printable code point takes: 0, 1 or 2; -1 when it has no glyph.
+int CodePointWidth(char32_t codePoint);
+
+std::vector<Glyph> VisibleGlyphs(std::string_view text);
+
+// Columns the glyphs take when they start in column 1 and nothing wraps.
+int GlyphsWidth(const std::vector<Glyph>& glyphs);
+
+}  // namespace korqun

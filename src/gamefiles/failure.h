@@ -1,0 +1,42 @@
+// Failures are never returned: they go to the reaction armed at that moment.
+#pragma once
+
+#include <string_view>
+
+namespace korqun {
+
+struct Game;
+
+enum class Reaction {
+  kNone,
+  kGameNotFound,  // "Game not found", key, end
+  kFileError,     // label + " file corrupted or not found.", key, end
+  kSaveNotFound,  // "Savegame not found or corrupt.", back to the prompt
+  kSaveFailed,    // the game was not saved, back to the prompt
+};
+
+// Failure codes, shown only by the debug trace.
+enum class FailureCode : int {
+  kOverflow = 6,
+  kBadChannel = 52,
+  kFileNotFound = 53,
+  kBadMode = 54,
+  kAlreadyOpen = 55,
+  kDeviceError = 57,
+  kFileExists = 58,
+  kDiskFull = 61,
+  kPastEnd = 62,
+  kBadFileName = 64,
+  kTooManyFiles = 67,
+  kPermissionDenied = 70,
+  kPathAccessError = 75,
+  kPathNotFound = 76,
+};
+
+FailureCode FailureCodeFromErrno(int error);
+
+// Hands a failure to the armed reaction; never returns. `path` names the file
+// concerned, for reactions that show it.
+[[noreturn]] void Fail(Game& game, FailureCode code, std::string_view path = {});
+
+}  // namespace korqun

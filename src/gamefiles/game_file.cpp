@@ -1,0 +1,146 @@
+#include "gamefiles/game_file.h"
+
+#include <cstdint>
+
+#include "gamefiles/debug_trace.h"
+#include "gamefiles/game.h"
+
+namespace korqun {
+namespace {
+
+constexpr std::size_t kWriteBlock = 64 * 1024;
+
+}  // namespace
+
+GameFile::GameFile(Game& game, std::string path, Access access)
+    : game_(game), path_(std::move(path)) {
+  int error = game_.files.Open(path_, access, handle_);
+  if (error != 0) {
+    handle_ = -1;
+    Fail(game_, FailureCodeFromErrno(error), path_);
+  }
+  if (access == Access::kRead) reader_.emplace(game_.files, handle_);
+}
+
+GameFile::~GameFile() {
+  if (handle_ >= 0) game_.files.Close(handle_);
+}
+
+void GameFile::CheckRead() {
+  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
+  if (reader_->error() != 0) Fail(game_, FailureCodeFromErrno(reader_->error()), path_);
+}
+
+bool GameFile::AtEnd() {
+  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
+  bool end = reader_->AtEnd();
+  CheckRead();
+  return end;
+}
+
+bool GameFile::NextLine(std::string_view& line) {
+  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
+  bool got = reader_->NextLine(line);
+  CheckRead();
+  return got;
+}
+
+int GameFile::NextByte() {
+  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
+  int byte = reader_->NextByte();
+  CheckRead();
+  return byte;
+}
+
+int GameFile::PeekByte() {
+  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
+  int byte = reader_->PeekByte();
+  CheckRead();
+  return byte;
+}
+
+void GameFile::Rewind() {
+  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
+  int error = reader_->Rewind();
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+}
+
+void GameFile::FlushWrites() {
+  if (pending_.empty()) return;
+  int error = game_.files.Write(handle_, pending_);
+  pending_.clear();
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+}
+
+void GameFile::WriteLine(std::string_view line) {
+  if (reader_) Fail(game_, FailureCode::kBadMode, path_);
+  pending_.append(line);
+  pending_.append("\r\n");
+  if (pending_.size() >= kWriteBlock) FlushWrites();
+}
+
+void GameFile::Close(bool sync) {
+  if (handle_ < 0) return;
+  FlushWrites();
+  if (sync) {
+    int error = game_.files.Sync(handle_);
+    if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  }
+  int handle = handle_;
+  handle_ = -1;
+  int error = game_.files.Close(handle);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+}
+
+FileReplacement::FileReplacement(Game& game, std::string target, std::string temporary)
+    : game_(game), target_(std::move(target)), temporary_(std::move(temporary)) {
+  file_.emplace(game_, temporary_, Access::kWrite);
+}
+
+FileReplacement::~FileReplacement() {
+  file_.reset();
+  if (!installed_) game_.files.Remove(temporary_);
+}
+
+void FileReplacement::Finish(bool sync) {
+  file_->Close(sync);
+}
+
+void FileReplacement::Install() {
+  file_->Close();
+  int error = game_.files.Rename(temporary_, target_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_);
+  installed_ = true;
+}
+
+std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
+  std::string_view line;
+  for (;;) {
+    if (!file.NextLine(line)) {
+      SignalEndOfFile(game.state);
+      line = {};
+      break;
+    }
+    if (line.empty() || line.front() != '#') break;
+  }
+  DebugTrace(game, line);
+  return line;
+}
+
+std::string_view ReadScriptLineView(Game& game, GameFile& file) {
+  game.ArmReaction(Reaction::kFileError);
+  return ReadScriptLineKeepingReaction(game, file);
+}
+
+std::string ReadScriptLine(Game& game, GameFile& file) {
+  return std::string(ReadScriptLineView(game, file));
+}
+
+void SignalEndOfFile(GameState& state) {
+  state.eofFlag = 1;
+  state.timerScanEof = 1;
+  state.timerCopyEof = 1;
+  if (state.inventoryEofCount < INT16_MAX) ++state.inventoryEofCount;
+}
+
+}  // namespace korqun

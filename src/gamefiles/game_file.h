@@ -1,0 +1,78 @@
+// A file opened by one operation for its own use. Each operation has its own
+// file object, so one file may be read by several at once. Every failing file
+// operation goes to the armed reaction; the end of a file is a result.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "gamefiles/file_system.h"
+#include "gamefiles/line_reader.h"
+
+namespace korqun {
+
+struct Game;
+
+class GameFile {
+ public:
+  GameFile(Game& game, std::string path, Access access);
+  ~GameFile();
+  GameFile(const GameFile&) = delete;
+  GameFile& operator=(const GameFile&) = delete;
+
+  const std::string& path() const { return path_; }
+
+  // Reading. NextLine is the plain line read (no comment skipping).
+  bool AtEnd();
+  bool NextLine(std::string_view& line);
+  int NextByte();
+  int PeekByte();
+  void Rewind();
+
+  // Writing: every line gets CR LF. Bytes reach the disk at Close.
+  void WriteLine(std::string_view line);
+  // Closes the file; with sync, its data is on the disk first.
+  void Close(bool sync = false);
+
+ private:
+  void CheckRead();
+  void FlushWrites();
+
+  Game& game_;
+  std::string path_;
+  int handle_ = -1;
+  std::optional<LineReader> reader_;
+  std::string pending_;
+};
+
+// A new version of a file, written beside it under a temporary name and
+// renamed over it, so that the old content or the new one is there at every
+// instant. An interrupted run's temporary is simply overwritten.
+class FileReplacement {
+ public:
+  FileReplacement(Game& game, std::string target, std::string temporary);
+  ~FileReplacement();  // removes the temporary unless installed
+  void WriteLine(std::string_view line) { file_->WriteLine(line); }
+  // Completes the temporary (on the disk with sync).
+  void Finish(bool sync = false);
+  // Renames the temporary over the target.
+  void Install();
+
+ private:
+  Game& game_;
+  std::string target_;
+  std::string temporary_;
+  std::optional<GameFile> file_;
+  bool installed_ = false;
+};
+
+// The next line of the file that does not begin with "#"; "" with the
+// end-of-file signals set at the end. Arms the FileError reaction.
+std::string ReadScriptLine(Game& game, GameFile& file);
+// The same, as a view valid until the file's next read.
+std::string_view ReadScriptLineView(Game& game, GameFile& file);
+// The same without arming a reaction, for a reader that keeps its own armed.
+std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file);
+
+}  // namespace korqun

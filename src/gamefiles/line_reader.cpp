@@ -1,0 +1,101 @@
+#include "gamefiles/line_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace korqun {
+
+LineReader::LineReader(FileSystem& files, int handle)
+    : files_(files), handle_(handle), buffer_(new char[kBlock]) {}
+
+bool LineReader::Fill() {
+  while (pos_ >= len_) {
+    if (ended_ || error_ != 0) return false;
+    std::size_t got = 0;
+    error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
+    if (error_ != 0 || got == 0) {
+      ended_ = true;
+      return false;
+    }
+    pos_ = 0;
+    len_ = got;
+    if (auto* stop = static_cast<char*>(std::memchr(buffer_.get(), 26, len_))) {
+      len_ = static_cast<std::size_t>(stop - buffer_.get());
+      ended_ = true;
+    }
+    if (std::memchr(buffer_.get(), '\0', len_) != nullptr) {
+      char* end = std::remove(buffer_.get(), buffer_.get() + len_, '\0');
+      len_ = static_cast<std::size_t>(end - buffer_.get());
+    }
+  }
+  return true;
+}
+
+bool LineReader::AtEnd() {
+  return !Fill();
+}
+
+int LineReader::PeekByte() {
+  return Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1;
+}
+
+int LineReader::NextByte() {
+  return Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
+}
+
+bool LineReader::NextLine(std::string_view& line) {
+  if (!Fill()) return false;
+  joined_.clear();
+  bool spans = false;  // part of the line is already in joined_
+  for (;;) {
+    const char* block = buffer_.get();
+    std::size_t from = pos_;
+    std::size_t scan = pos_;
+    for (;;) {
+      const void* found = std::memchr(block + scan, '\r', len_ - scan);
+      if (found == nullptr) break;
+      std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
+      bool afterLf =
+          cr > from ? block[cr - 1] == '\n' : (spans && !joined_.empty() && joined_.back() == '\n');
+      if (!afterLf) {
+        pos_ = cr + 1;
+        if (spans) {
+          joined_.append(block + from, cr - from);
+          line = joined_;
+        } else {
+          line = std::string_view(block + from, cr - from);
+        }
+        // The LF of a CR LF pair may begin the next block: peek without
+        // invalidating a view into this one.
+        if (pos_ < len_) {
+          if (block[pos_] == '\n') ++pos_;
+        } else {
+          if (!spans) {
+            joined_.assign(line);
+            line = joined_;
+          }
+          if (Fill() && buffer_[pos_] == '\n') ++pos_;
+        }
+        return true;
+      }
+      scan = cr + 1;
+    }
+    joined_.append(block + from, len_ - from);
+    spans = true;
+    pos_ = len_;
+    if (!Fill()) {
+      line = joined_;  // the last line, without a line end
+      return true;
+    }
+  }
+}
+
+int LineReader::Rewind() {
+  pos_ = len_ = 0;
+  ended_ = false;
+  error_ = files_.Rewind(handle_);
+  if (error_ != 0) ended_ = true;
+  return error_;
+}
+
+}  // namespace korqun

@@ -1,0 +1,48 @@
+// Reads a game's text files by the line rules every file shares: a line runs
+// up to the next CR, and an LF right after it belongs to the line end; an LF
+// anywhere else stays in the line, and so does a CR directly after such an LF.
+// NUL bytes are dropped; a byte 26 (Ctrl-Z) ends the file as its real end
+// does; a last line without a line end is read whole. Reads go through the
+// file system seam in large blocks.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "gamefiles/file_system.h"
+
+namespace korqun {
+
+class LineReader {
+ public:
+  LineReader(FileSystem& files, int handle);
+
+  // The next line, without its line end, valid until the next call; false at
+  // the end of the file or on a read error (see error()).
+  bool NextLine(std::string_view& line);
+  // The next byte (NUL bytes skipped), or -1 at the end or on an error.
+  int NextByte();
+  int PeekByte();
+  // True when no byte is left before the end.
+  bool AtEnd();
+  // Back to the first byte; 0 or an errno value.
+  int Rewind();
+  int error() const { return error_; }
+
+ private:
+  bool Fill();
+
+  static constexpr std::size_t kBlock = 64 * 1024;
+  FileSystem& files_;
+  int handle_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t len_ = 0;
+  bool ended_ = false;  // the real end or a Ctrl-Z was met
+  int error_ = 0;
+  std::string joined_;  // a line that spans two blocks
+};
+
+}  // namespace korqun

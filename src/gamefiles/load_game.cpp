@@ -1,0 +1,64 @@
+#include "gamefiles/load_game.h"
+
+#include <string>
+
+#include "gamefiles/debug_trace.h"
+#include "gamefiles/game.h"
+#include "gamefiles/keyboard.h"
+#include "gamefiles/numbers.h"
+#include "gamefiles/paths.h"
+#include "gamefiles/transfer.h"
+
+namespace korqun {
+namespace {
+
+constexpr std::string_view kGameHeader = "[KORQUN]";
+
+void EmptyFile(Game& game, const std::string& path) {
+  GameFile file(game, path, Access::kWrite);
+  file.Close();
+}
+
+}  // namespace
+
+void LoadGame(Game& game) {
+  GameState& state = game.state;
+  game.ArmReaction(Reaction::kGameNotFound);
+  state.currentFileLabel = "INT.QUN";
+  // A game started again begins with nothing of the last one open.
+  game.roomFile.reset();
+  const std::string path = DescriptorPath(state.gameFolder);
+  GameFile descriptor(game, path, Access::kRead);
+  DebugTrace(game, "opened " + path);
+
+  if (ReadScriptLineView(game, descriptor) != kGameHeader) {
+    descriptor.Close();
+    game.console.PrintLine("Game not recognized, quitting...");
+    TransferToEnd();
+  }
+  game.console.PrintLine("Game recognized. Loading...");
+  const std::string gameTitle = ReadScriptLine(game, descriptor);
+  const std::string firstRoom = ReadScriptLine(game, descriptor);
+  state.playerName = ReadScriptLine(game, descriptor);
+  // A maximum outside the 16-bit range is a broken descriptor.
+  auto maxPoints = RoundToInt16(NumericValue(ReadScriptLineView(game, descriptor)));
+  if (!maxPoints) Fail(game, FailureCode::kOverflow, path);
+  state.maxPoints = *maxPoints;
+  state.stepCount = 0;
+
+  EmptyFile(game, InventoryPath(state.gameFolder));
+  EmptyFile(game, TimerPath(state.gameFolder));
+  DebugTrace(game, "game name: " + gameTitle);
+  DebugTrace(game, "first room to run: " + firstRoom);
+  DebugTrace(game, "charater's name: " + state.playerName);
+  DebugTrace(game, "maximum points:" + SignedForm(state.maxPoints));
+  descriptor.Close();
+  DebugTrace(game, "file closed");
+
+  game.console.PrintLine("`" + gameTitle + "` loaded successfully.");
+  game.console.PrintLine("Press any key...");
+  WaitForKey(game);
+  TransferToRoom(firstRoom);
+}
+
+}  // namespace korqun

@@ -1,0 +1,92 @@
+#include "saves/load_saved_game.h"
+
+#include <cstdint>
+#include <string>
+
+#include "gamefiles/debug_trace.h"
+#include "gamefiles/game.h"
+#include "gamefiles/numbers.h"
+#include "gamefiles/paths.h"
+#include "gamefiles/text.h"
+#include "gamefiles/transfer.h"
+
+namespace korqun {
+namespace {
+
+// Copies a saved file into the replacement of a state file; lines that begin
+// with "#" are not restored.
+void RestoreLines(Game& game, GameFile& source, FileReplacement& to) {
+  game.state.eofFlag = 0;
+  for (;;) {
+    std::string_view line = ReadScriptLineKeepingReaction(game, source);
+    if (game.state.eofFlag != 0) break;
+    to.WriteLine(line);
+  }
+}
+
+// A number item: blanks skipped, then up to a blank, comma or the line end.
+std::int16_t ReadNumberItem(Game& game, GameFile& stateFile) {
+  std::string_view line;
+  if (!stateFile.NextLine(line)) Fail(game, FailureCode::kPastEnd, stateFile.path());
+  std::size_t start = line.find_first_not_of(' ');
+  std::string_view item = start == std::string_view::npos ? std::string_view{} : line.substr(start);
+  item = item.substr(0, item.find_first_of(" ,"));
+  auto value = RoundToInt16(NumericValue(item));
+  if (!value) Fail(game, FailureCode::kOverflow, stateFile.path());
+  return *value;
+}
+
+std::string ReadTextItem(Game& game, GameFile& stateFile) {
+  std::string_view line;
+  if (!stateFile.NextLine(line)) Fail(game, FailureCode::kPastEnd, stateFile.path());
+  return ParseAnswerItem(line).text;
+}
+
+}  // namespace
+
+void LoadSavedGame(Game& game, const std::string& name) {
+  GameState& state = game.state;
+  const std::string& folder = state.gameFolder;
+  game.ArmReaction(Reaction::kSaveNotFound);
+  const std::string inventoryCopy = SavedGamePath(folder, name, "inv");
+  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy);
+
+  // The new state files are written beside the current ones and only put in
+  // place once the whole saved game has been read and found usable.
+  GameFile savedInventory(game, inventoryCopy, Access::kRead);
+  FileReplacement inventory(game, InventoryPath(folder), InventoryTemporaryPath(folder));
+  RestoreLines(game, savedInventory, inventory);
+  savedInventory.Close();
+  DebugTrace(game, "the second one is shit");
+
+  GameFile savedTimers(game, SavedGamePath(folder, name, "tim"), Access::kRead);
+  FileReplacement timers(game, TimerPath(folder), TimerTemporaryPath(folder));
+  RestoreLines(game, savedTimers, timers);
+  savedTimers.Close();
+
+  const std::string statePath = SavedGamePath(folder, name, "sav");
+  DebugTrace(game, "loading " + statePath);
+  GameFile stateFile(game, statePath, Access::kRead);
+  const std::int16_t score = ReadNumberItem(game, stateFile);
+  DebugTrace(game, SignedForm(score));
+  const std::string room = ReadTextItem(game, stateFile);
+  DebugTrace(game, room);
+  const std::int16_t steps = ReadNumberItem(game, stateFile);
+  DebugTrace(game, SignedForm(steps));
+  stateFile.Close();
+
+  const std::string roomPath = RoomPath(folder, room);
+  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath);
+  GameFile(game, roomPath, Access::kRead).Close();
+
+  inventory.Finish();
+  timers.Finish();
+  inventory.Install();
+  timers.Install();
+  state.score = score;
+  state.stepCount = steps;
+  game.roomFile.reset();
+  TransferToRoom(room);
+}
+
+}  // namespace korqun

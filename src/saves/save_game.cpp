@@ -1,0 +1,59 @@
+#include "saves/save_game.h"
+
+#include <array>
+
+#include "gamefiles/debug_trace.h"
+#include "gamefiles/game.h"
+#include "gamefiles/numbers.h"
+#include "gamefiles/paths.h"
+
+namespace korqun {
+namespace {
+
+void CopyLines(Game& game, const std::string& from, FileReplacement& to) {
+  GameFile source(game, from, Access::kRead);
+  std::string_view line;
+  while (source.NextLine(line)) to.WriteLine(line);
+  source.Close();
+}
+
+std::string TemporaryFor(const std::string& path) {
+  return path + ".tmp";
+}
+
+}  // namespace
+
+void SaveGame(Game& game, const std::string& name) {
+  GameState& state = game.state;
+  const Reaction armedBefore = game.armedReaction;
+  game.ArmReaction(Reaction::kSaveFailed);
+  const std::string& folder = state.gameFolder;
+  const std::string inventoryCopy = SavedGamePath(folder, name, "inv");
+  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy);
+  const std::string timerCopy = SavedGamePath(folder, name, "tim");
+  const std::string statePath = SavedGamePath(folder, name, "sav");
+
+  // All three are written and on the disk before any replaces its old copy;
+  // the state file goes last.
+  FileReplacement inventory(game, inventoryCopy, TemporaryFor(inventoryCopy));
+  CopyLines(game, InventoryPath(folder), inventory);
+  inventory.Finish(true);
+  FileReplacement timers(game, timerCopy, TemporaryFor(timerCopy));
+  CopyLines(game, TimerPath(folder), timers);
+  timers.Finish(true);
+  DebugTrace(game, "saving " + statePath);
+  FileReplacement stateFile(game, statePath, TemporaryFor(statePath));
+  stateFile.WriteLine(SignedForm(state.score));
+  stateFile.WriteLine(state.currentRoom);
+  stateFile.WriteLine(SignedForm(state.stepCount) + " ");
+  stateFile.Finish(true);
+
+  inventory.Install();
+  timers.Install();
+  stateFile.Install();
+  game.files.SyncFolder(SavesFolderPath(folder));
+  game.ArmReaction(armedBefore);
+  game.console.PrintLine("Game saved as " + name + ".");
+}
+
+}  // namespace korqun

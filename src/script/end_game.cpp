@@ -1,0 +1,32 @@
+#include "script/end_game.h"
+
+#include <string>
+
+#include "gamefiles/game.h"
+#include "gamefiles/keyboard.h"
+#include "gamefiles/numbers.h"
+#include "gamefiles/text.h"
+#include "gamefiles/transfer.h"
+
+namespace korqun {
+
+void EndGame(Game& game, bool won) {
+  GameState& state = game.state;
+  std::string summary = won ? "You have won the game in" : "You have lost the game in";
+  summary += SignedForm(state.stepCount);
+  summary += " steps and your final score is";
+  summary += SignedForm(state.score);
+  summary += " out of possible";
+  summary += SignedForm(state.maxPoints);
+  summary += '.';
+  game.console.PrintLine(summary);
+  std::string answer = ReadKeyboardAnswer(game, "Try again? (Y/N) ");
+  game.roomFile.reset();
+  if (UpperCase(answer) == "Y") {
+    state.score = 0;
+    TransferToNewGame();
+  }
+  TransferToEnd();
+}
+
+}  // namespace korqun

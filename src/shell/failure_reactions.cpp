@@ -1,0 +1,106 @@
+// The failure reactions. GameNotFound and FileError end the program;
+// SaveNotFound and SaveFailed go back to the current room's prompt through
+// the resume entry of the room.
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "gamefiles/debug_trace.h"
+#include "gamefiles/failure.h"
+#include "gamefiles/game.h"
+#include "gamefiles/keyboard.h"
+#include "gamefiles/numbers.h"
+#include "gamefiles/transfer.h"
+
+namespace korqun {
+namespace {
+
+[[noreturn]] void ResumeAtPrompt(Game& game) {
+  // The room file stays open as it is: every reader of it rewinds it first.
+  game.state.resumeFlag = 1;
+  TransferToRoom(game.state.currentRoom);
+}
+
+std::string SaveFailureText(FailureCode code, std::string_view path) {
+  std::string reason;
+  switch (code) {
+    case FailureCode::kBadFileName:
+      return "Game not saved: a savegame name may not hold \"/\", \"\\\" or \":\".";
+    case FailureCode::kFileNotFound:
+    case FailureCode::kPathNotFound:
+      reason = "not found (is there a SAVES folder?)";
+      break;
+    case FailureCode::kDiskFull:
+      reason = "the disk is full";
+      break;
+    case FailureCode::kPermissionDenied:
+    case FailureCode::kPathAccessError:
+      reason = "writing is not allowed";
+      break;
+    default:
+      reason = "the file could not be written";
+      break;
+  }
+  return "Game not saved: " + std::string(path) + ": " + reason + ".";
+}
+
+}  // namespace
+
+FailureCode FailureCodeFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return FailureCode::kFileNotFound;
+    case ENOTDIR:
+      return FailureCode::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return FailureCode::kPermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return FailureCode::kDiskFull;
+    case EIO:
+      return FailureCode::kDeviceError;
+    case EINVAL:
+    case ENAMETOOLONG:
+    case EILSEQ:
+      return FailureCode::kBadFileName;
+    case EMFILE:
+    case ENFILE:
+      return FailureCode::kTooManyFiles;
+    case EEXIST:
+      return FailureCode::kFileExists;
+    case EBUSY:
+      return FailureCode::kAlreadyOpen;
+    default:
+      return FailureCode::kPathAccessError;
+  }
+}
+
+void Fail(Game& game, FailureCode code, std::string_view path) {
+  Console& console = game.console;
+  switch (game.armedReaction) {
+    case Reaction::kGameNotFound:
+      console.PrintLine("Game not found");
+      console.PrintLine("Press any key to exit...");
+      WaitForKey(game);
+      TransferToEnd();
+    case Reaction::kSaveNotFound:
+      console.PrintLine("Savegame not found or corrupt.");
+      ResumeAtPrompt(game);
+    case Reaction::kSaveFailed:
+      console.PrintLine(SaveFailureText(code, path));
+      ResumeAtPrompt(game);
+    case Reaction::kNone:
+    case Reaction::kFileError:
+      break;
+  }
+  DebugTrace(game, SignedForm(static_cast<int>(code)));
+  console.PrintLine(game.state.currentFileLabel + " file corrupted or not found.");
+  console.PrintLine("Press any key to exit...");
+  WaitForKey(game);
+  TransferToEnd();
+}
+
+}  // namespace korqun

@@ -1,0 +1,61 @@
+#include "state/inventory.h"
+
+#include <string>
+
+#include "gamefiles/debug_trace.h"
+#include "gamefiles/game.h"
+#include "gamefiles/paths.h"
+#include "state/field_reader.h"
+
+namespace korqun {
+
+void AddItem(Game& game, std::string_view item) {
+  // One append of one line: a kill leaves the line whole or not there.
+  GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kAppend);
+  inventory.WriteLine(item);
+  inventory.Close();
+}
+
+bool HasItem(Game& game, std::string_view item) {
+  GameState& state = game.state;
+  state.inventoryEofCount = 0;
+  game.ArmReaction(Reaction::kFileError);
+  GameFile inventory(game, InventoryPath(state.gameFolder), Access::kRead);
+  std::string field;
+  bool found = false;
+  // Ends at the first match or at the second end of the file.
+  for (;;) {
+    if (!ReadField(inventory, field)) SignalEndOfFile(state);
+    DebugTrace(game, field);
+    if (field == item) {
+      DebugTrace(game, "has item");
+      found = true;
+      break;
+    }
+    if (state.inventoryEofCount >= 2) {
+      DebugTrace(game, "no item");
+      break;
+    }
+  }
+  state.inventoryEofCount = 0;
+  inventory.Close();
+  return found;
+}
+
+void RemoveItem(Game& game, std::string_view item) {
+  GameState& state = game.state;
+  const std::string path = InventoryPath(state.gameFolder);
+  GameFile inventory(game, path, Access::kRead);
+  FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));
+  while (!inventory.AtEnd()) {
+    state.eofFlag = 0;
+    std::string_view line = ReadScriptLineView(game, inventory);
+    // Only lines really read are copied: trailing comment lines add nothing.
+    if (state.eofFlag == 0 && line != item) replacement.WriteLine(line);
+  }
+  inventory.Close();
+  replacement.Install();
+  DebugTrace(game, "item " + std::string(item) + " deleted.");
+}
+
+}  // namespace korqun

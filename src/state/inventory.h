@@ -1,0 +1,18 @@
+// The inventory lives in the inventory file, one item per line; nothing of it
+// is kept in memory.
+#pragma once
+
+#include <string_view>
+
+namespace korqun {
+
+struct Game;
+
+void AddItem(Game& game, std::string_view item);
+// Reads the file field by field (a comma splits a line, blanks around a field
+// are not part of it) and compares each field with the item exactly.
+bool HasItem(Game& game, std::string_view item);
+// Removes every line equal to the item; the file is replaced atomically.
+void RemoveItem(Game& game, std::string_view item);
+
+}  // namespace korqun

@@ -1,0 +1,143 @@
+#include "state/timers.h"
+
+#include <optional>
+#include <set>
+
+#include "gamefiles/debug_trace.h"
+#include "gamefiles/game.h"
+#include "gamefiles/numbers.h"
+#include "gamefiles/paths.h"
+#include "gamefiles/text.h"
+#include "script/run_action.h"
+
+namespace korqun {
+namespace {
+
+constexpr std::string_view kTimerSection = "[TIMER]";
+
+bool IsGlobalTimer(std::string_view name) {
+  return !name.empty() && name.front() == '$';
+}
+
+// Positions the block file after its "[TIMER]" line; false when it has none.
+bool FindTimerSection(Game& game, GameFile& file) {
+  game.state.timerScanEof = 0;
+  for (;;) {
+    std::string_view line = ReadScriptLineView(game, file);
+    if (game.state.timerScanEof != 0) return false;
+    if (line == kTimerSection) return true;
+  }
+}
+
+}  // namespace
+
+TimerLine SplitTimerLine(std::string_view line) {
+  std::size_t blank = line.size() > 2 ? line.find(' ', 2) : std::string_view::npos;
+  if (blank == std::string_view::npos) return {line, {}};
+  return {line.substr(0, blank), line.substr(blank + 1)};
+}
+
+std::string FormatTimerLine(long long dueStep, std::string_view name) {
+  std::string digits = std::to_string(dueStep < 0 ? -dueStep : dueStep);
+  if (digits.size() == 1) digits.insert(0, "0");
+  if (dueStep < 0) digits.insert(0, "-");
+  digits += ' ';
+  digits.append(name);
+  return digits;
+}
+
+void SetTimer(Game& game, double turns, std::string_view name) {
+  GameState& state = game.state;
+  const std::string path = TimerPath(state.gameFolder);
+  {
+    GameFile timers(game, path, Access::kRead);
+    state.eofFlag = 0;
+    for (;;) {
+      std::string_view line = ReadScriptLineView(game, timers);
+      if (state.eofFlag != 0) break;
+      if (SplitTimerLine(line).name == name) {
+        DebugTrace(game, "has timer");
+        return;
+      }
+    }
+    timers.Close();
+  }
+  // Turns arrive from two characters; halves and fractions round to whole turns.
+  long long due = state.stepCount + static_cast<long long>(RoundHalfEven(turns));
+  std::string line = FormatTimerLine(due, name);
+  std::string_view digits = SplitTimerLine(line).due;
+  std::size_t width =
+      digits.size() == 2 && digits.front() == '0' && due < 10 && due >= 0 ? 1 : digits.size();
+  DebugTrace(game, SignedForm(static_cast<long long>(RoundHalfEven(turns))) +
+                       SignedForm(state.stepCount) + SignedForm(due) +
+                       SignedForm(static_cast<long long>(width)));
+  GameFile timers(game, path, Access::kAppend);
+  timers.WriteLine(line);
+  timers.Close();
+}
+
+void TickTimers(Game& game) {
+  GameState& state = game.state;
+  const std::string path = TimerPath(state.gameFolder);
+  std::optional<GameFile> timers;
+  timers.emplace(game, path, Access::kRead);
+  state.eofFlag = 0;
+  std::optional<GameFile> globalActions;
+  // Each name fires at most once per tick, so that blocks which start
+  // zero-turn timers for one another cannot make a tick endless.
+  std::set<std::string, std::less<>> fired;
+  for (;;) {
+    std::string line = ReadScriptLine(game, *timers);
+    if (state.eofFlag != 0) break;
+    TimerLine timer = SplitTimerLine(line);
+    if (NumericValue(timer.due) != state.stepCount) continue;
+    if (fired.count(timer.name) != 0) continue;
+    const std::string name(timer.name);
+    GameFile* blockFile = nullptr;
+    if (IsGlobalTimer(name)) {
+      if (globalActions) {
+        globalActions->Rewind();
+      } else {
+        globalActions.emplace(game, GlobalActionPath(state.gameFolder), Access::kRead);
+      }
+      blockFile = &*globalActions;
+    } else {
+      if (!game.roomFile) break;
+      game.roomFile->Rewind();
+      blockFile = &*game.roomFile;
+    }
+    if (!FindTimerSection(game, *blockFile)) {
+      DebugTrace(game, "There was an error while trying to find timers in room '" +
+                           state.currentRoom + "'.");
+      return;
+    }
+    fired.insert(name);
+    RunAction(game, "&" + name, *blockFile);
+    timers.reset();
+    RemoveTimers(game, name);
+    timers.emplace(game, path, Access::kRead);
+    state.eofFlag = 0;
+  }
+}
+
+void RemoveTimers(Game& game, std::string_view name) {
+  GameState& state = game.state;
+  state.currentFileLabel = "tim.qun";
+  const std::string path = TimerPath(state.gameFolder);
+  GameFile timers(game, path, Access::kRead);
+  FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));
+  const bool all = UpperCase(name) == "ALL";
+  state.timerCopyEof = 0;
+  for (;;) {
+    std::string_view line = ReadScriptLineView(game, timers);
+    if (state.timerCopyEof != 0) break;
+    std::string_view lineName = SplitTimerLine(line).name;
+    bool keep = all ? IsGlobalTimer(lineName) : lineName != name;
+    if (keep) replacement.WriteLine(line);
+  }
+  timers.Close();
+  replacement.Install();
+  DebugTrace(game, "timer " + std::string(name) + " deleted.");
+}
+
+}  // namespace korqun

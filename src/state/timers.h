@@ -1,0 +1,32 @@
+// Timers live in the timer file, one line each: the due step (the step count
+// at which the timer fires), a blank, and the timer's name. A name beginning
+// with "$" is a global timer, whose block stands in the global action file;
+// the others are room timers, stopped by every GOTO.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace korqun {
+
+struct Game;
+
+void SetTimer(Game& game, double turns, std::string_view name);
+// Fires every timer due at the current step, in file order.
+void TickTimers(Game& game);
+// Removes every timer of that name; "ALL" in any letter case removes every
+// room timer and keeps the global ones.
+void RemoveTimers(Game& game, std::string_view name);
+
+// A timer line's parts. The due step runs up to the first blank at
+// character 3 or later, so that steps of any width read back, and lines with
+// two-digit steps read exactly as they always have.
+struct TimerLine {
+  std::string_view due;
+  std::string_view name;
+};
+TimerLine SplitTimerLine(std::string_view line);
+// The line for a due step and a name: at least two digits.
+std::string FormatTimerLine(long long dueStep, std::string_view name);
+
+}  // namespace korqun

@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Runs one transcript case: a folder holding game folders, `input` (the typed
+lines) and `expected` (the plain back end's transcript). The case is copied to
+a scratch folder first, so the games' writes never touch the source tree.
+Optional files: `expected_files` lists `path` lines followed by the expected
+content of that file after the run, between lines `<<<` and `>>>` (each line
+is expected with a CR LF end); `absent` lists paths that must not exist afterwards."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+
+def fail(message):
+    print(message)
+    sys.exit(1)
+
+
+def read_expected_files(path):
+    expected = {}
+    with open(path, encoding="latin-1", newline="") as f:
+        lines = f.read().split("\n")
+    i = 0
+    while i < len(lines):
+        name = lines[i].strip()
+        i += 1
+        if not name:
+            continue
+        if lines[i] != "<<<":
+            fail(f"expected_files: '<<<' after {name}")
+        i += 1
+        body = []
+        while lines[i] != ">>>":
+            body.append(lines[i])
+            i += 1
+        i += 1
+        expected[name] = "".join(line + "\r\n" for line in body)
+    return expected
+
+
+def main():
+    case = sys.argv[1]
+    binary = os.environ["KORQUN_BIN"]
+    with tempfile.TemporaryDirectory() as scratch:
+        work = os.path.join(scratch, "case")
+        shutil.copytree(case, work, symlinks=True)
+        with open(os.path.join(case, "input"), "rb") as f:
+            typed = f.read()
+        run = subprocess.run([binary], cwd=work, input=typed, capture_output=True, timeout=100)
+        if run.returncode != 0:
+            fail(f"exit status {run.returncode}\n{run.stderr.decode('latin-1')}")
+        with open(os.path.join(case, "expected"), "rb") as f:
+            expected = f.read()
+        if run.stdout != expected:
+            import difflib
+            diff = difflib.unified_diff(
+                expected.decode("latin-1").splitlines(), run.stdout.decode("latin-1").splitlines(),
+                "expected", "actual", lineterm="")
+            fail("transcript differs:\n" + "\n".join(diff))
+        files = os.path.join(case, "expected_files")
+        if os.path.exists(files):
+            for name, content in read_expected_files(files).items():
+                path = os.path.join(work, name)
+                if not os.path.exists(path):
+                    fail(f"{name} missing")
+                with open(path, "rb") as f:
+                    actual = f.read().decode("latin-1")
+                if actual != content:
+                    fail(f"{name}: expected {content!r}, got {actual!r}")
+        absent = os.path.join(case, "absent")
+        if os.path.exists(absent):
+            with open(absent) as f:
+                for name in f.read().split():
+                    if os.path.exists(os.path.join(work, name)):
+                        fail(f"{name} should not exist")
+    print("1 passed, 0 failed")
+
+
+if __name__ == "__main__":
+    main()
