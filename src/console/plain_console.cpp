@@ -73,13 +73,16 @@ void PlainConsole::SetWindow(int top, int bottom) {
   top = std::clamp(top, 1, kScreenRows);
   bottom = std::clamp(bottom, top, kScreenRows);
   if (top > 1) EmitStatusRowIfDrawn();
+  if (top == 1) statusRow_.assign(kScreenColumns, ' ');
   windowTop_ = top;
   windowBottom_ = bottom;
   row_ = top;
   column_ = 1;
 }
 
-void PlainConsole::SetColours(Colour, Colour) {}
+void PlainConsole::SetColours(Colour foreground, Colour background) {
+  statusColours_ = foreground == Colour::kBlack && background == Colour::kLightGrey;
+}
 
 void PlainConsole::MoveCursor(int row, int column) {
   ThrowIfStopRequested();
@@ -102,8 +105,9 @@ void PlainConsole::Print(std::string_view text) {
   ThrowIfStopRequested();
   std::string visible;
   AppendVisibleBytes(visible, text);
-  if (row_ == 1) {
-    // Row 1 is composed like the screen's and shown once the window leaves it.
+  if (row_ == 1 && statusColours_) {
+    // The status line is composed like the screen's row 1 and shown as one
+    // line once its drawing is over.
     if (statusRow_.size() < kScreenColumns) statusRow_.resize(kScreenColumns, ' ');
     for (char c : visible) {
       if (column_ <= kScreenColumns) statusRow_[static_cast<std::size_t>(column_ - 1)] = c;
@@ -112,13 +116,14 @@ void PlainConsole::Print(std::string_view text) {
     statusDrawn_ = true;
     return;
   }
+  EmitStatusRowIfDrawn();
   Emit(visible);
   AdvanceRows(visible);
 }
 
 void PlainConsole::PrintLine(std::string_view text) {
   Print(text);
-  if (row_ == 1) {
+  if (row_ == 1 && statusColours_) {
     column_ = 1;
     row_ = std::min(2, windowBottom_);
     return;

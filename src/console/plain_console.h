@@ -52,7 +52,8 @@ class PlainConsole final : public Console {
   int windowBottom_ = kScreenRows;
   int row_ = 1;
   int column_ = 1;
-  std::string statusRow_;  // row 1 as drawn since the window last covered it
+  bool statusColours_ = false;  // black on light grey: the status line is being drawn
+  std::string statusRow_;       // row 1 as drawn since it was last shown
   bool statusDrawn_ = false;
 };
 

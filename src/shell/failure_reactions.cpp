@@ -22,13 +22,17 @@ namespace {
 }
 
 std::string SaveFailureText(FailureCode code, std::string_view path) {
+  constexpr std::string_view kTemporarySuffix = ".tmp";
+  if (path.ends_with(kTemporarySuffix)) path.remove_suffix(kTemporarySuffix.size());
+  const bool inSaves = path.find("/SAVES/") != std::string_view::npos;
   std::string reason;
   switch (code) {
     case FailureCode::kBadFileName:
       return "Game not saved: a savegame name may not hold \"/\", \"\\\" or \":\".";
     case FailureCode::kFileNotFound:
     case FailureCode::kPathNotFound:
-      reason = "not found (is there a SAVES folder?)";
+      if (inSaves) return "Game not saved: the game folder has no SAVES folder.";
+      reason = "not found";
       break;
     case FailureCode::kDiskFull:
       reason = "the disk is full";
@@ -91,6 +95,7 @@ void Fail(Game& game, FailureCode code, std::string_view path) {
       ResumeAtPrompt(game);
     case Reaction::kSaveFailed:
       console.PrintLine(SaveFailureText(code, path));
+      game.ArmReaction(Reaction::kFileError);  // what was armed when SAVE began
       ResumeAtPrompt(game);
     case Reaction::kNone:
     case Reaction::kFileError:
