@@ -136,17 +136,19 @@ void PlainConsole::PrintLine(std::string_view text) {
 bool PlainConsole::FillInput() {
   if (inputEnded_) return false;
   Flush();  // whoever feeds the input may wait for the prompt
-  char buffer[kChunk];
+  input_.erase(0, inputPos_);
+  inputPos_ = 0;
+  const std::size_t kept = input_.size();
+  input_.resize(kept + kChunk);
   for (;;) {
     ThrowIfStopRequested();
-    ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
+    ssize_t n = ::read(inputFd_, input_.data() + kept, kChunk);
     if (n > 0) {
-      input_.erase(0, inputPos_);
-      inputPos_ = 0;
-      input_.append(buffer, static_cast<std::size_t>(n));
+      input_.resize(kept + static_cast<std::size_t>(n));
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
+    input_.resize(kept);
     inputEnded_ = true;
     return false;
   }
