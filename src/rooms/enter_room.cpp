@@ -28,11 +28,16 @@ void PauseForKey(Game& game) {
   WaitForKey(game);
 }
 
-void ShowDescription(Game& game) {
+// Runs the description from the line after "&DESC". The search for "&DESC"
+// goes on from the title: the header before it is never "&DESC", and a title
+// that is "&DESC" itself starts the description, so the file is read once.
+void ShowDescription(Game& game, bool titleStartsDescription) {
   std::string line;
-  do {
-    if (!NextDescriptionLine(game, line)) return;
-  } while (line != "&DESC");
+  if (!titleStartsDescription) {
+    do {
+      if (!NextDescriptionLine(game, line)) return;
+    } while (line != "&DESC");
+  }
 
   while (NextDescriptionLine(game, line)) {
     std::string_view directive = TextAt(line, 1, 2);
@@ -86,8 +91,7 @@ void EnterRoom(Game& game, const std::string& room) {
   state.currentRoom = room;
   game.console.ClearWindow();
   DrawStatusLine(game, state.roomTitle, state.score);
-  game.roomFile->Rewind();
-  ShowDescription(game);
+  ShowDescription(game, state.roomTitle == "&DESC");
   game.console.PrintLine("");
   RunTurnLoop(game);
 }
