@@ -77,17 +77,13 @@ void ScreenModel::Wrap() {
 }
 
 void ScreenModel::Tab() {
-  int next = ((column_ - 1) / 8 + 1) * 8 + 1;
+  int blanks = 8 - (column_ - 1) % 8;
   Glyph blank{" ", 1, 0};
-  while (column_ < next && !justWrapped_) PlaceGlyph(blank);
+  for (int i = 0; i < blanks; ++i) PlaceGlyph(blank);
 }
 
 void ScreenModel::PlaceGlyph(const Glyph& glyph) {
-  if (glyph.width == 2 && column_ == kScreenColumns) {
-    SplitWideGlyphAt(column_);
-    cells_[Index(row_, column_)] = Blank();
-    Wrap();
-  }
+  if (glyph.width == 2 && column_ == kScreenColumns) Wrap();  // it does not fit
   justWrapped_ = false;
   SplitWideGlyphAt(column_);
   if (glyph.width == 2) SplitWideGlyphAt(column_ + 1);
@@ -142,12 +138,28 @@ void ScreenModel::ScrollWindow(int lines) {
   auto end = cells_.begin() + Index(bottom_, 1) + kScreenColumns;
   std::move(first + lines * kScreenColumns, end, first);
   std::fill(end - lines * kScreenColumns, end, Blank());
-  if (!scrolls_.empty() && scrolls_.back().top == top_ && scrolls_.back().bottom == bottom_) {
-    scrolls_.back().lines = std::min(height, scrolls_.back().lines + lines);
+  RecordScroll(top_, bottom_, lines);
+}
+
+void ScreenModel::RecordScroll(int top, int bottom, int lines) {
+  if (!scrolls_.empty() && scrolls_.back().top == top && scrolls_.back().bottom == bottom) {
+    scrolls_.back().lines = std::min(bottom - top + 1, scrolls_.back().lines + lines);
   } else {
-    scrolls_.push_back(ScrollStep{top_, bottom_, lines});
+    scrolls_.push_back(ScrollStep{top, bottom, lines});
   }
   totalScrolled_ += lines;
+}
+
+void ScreenModel::Replace(const ScreenModel& picture) {
+  cells_ = picture.cells_;
+  top_ = picture.top_;
+  bottom_ = picture.bottom_;
+  row_ = picture.row_;
+  column_ = picture.column_;
+  justWrapped_ = picture.justWrapped_;
+  foreground_ = picture.foreground_;
+  background_ = picture.background_;
+  for (const ScrollStep& step : picture.scrolls_) RecordScroll(step.top, step.bottom, step.lines);
 }
 
 int ScreenModel::PendingScrollLines() const {

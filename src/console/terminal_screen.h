@@ -46,6 +46,9 @@ class ScreenModel {
   void Put(const Glyph& glyph);
   void LineEnd();
   void ScrollWindow(int lines);
+  // Takes the picture, cursor, window and colours of another model, and adds
+  // its pending scrolls to this one's.
+  void Replace(const ScreenModel& picture);
 
   const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
   int Row() const { return row_; }
@@ -69,6 +72,7 @@ class ScreenModel {
  private:
   static int Index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
   Cell Blank() const;
+  void RecordScroll(int top, int bottom, int lines);
   void Wrap();
   void Tab();
   void PlaceGlyph(const Glyph& glyph);

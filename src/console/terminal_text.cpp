@@ -176,12 +176,4 @@ std::vector<Glyph> VisibleGlyphs(std::string_view text) {
   return glyphs;
 }
 
-int GlyphsWidth(const std::vector<Glyph>& glyphs) {
-  int columns = 0;
-  for (const Glyph& glyph : glyphs) {
-    columns = glyph.text == "\t" ? (columns / 8 + 1) * 8 : columns + glyph.width;
-  }
-  return columns;
-}
-
 }  // namespace korqun

@@ -31,7 +31,4 @@ int CodePointWidth(char32_t codePoint);
 
 std::vector<Glyph> VisibleGlyphs(std::string_view text);
 
-// Columns the glyphs take when they start in column 1 and nothing wraps.
-int GlyphsWidth(const std::vector<Glyph>& glyphs);
-
 }  // namespace korqun

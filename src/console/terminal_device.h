@@ -1,0 +1,57 @@
+// The terminal as a device: its modes, its size, writing bytes and reading
+// whole keys. Reading wakes up for the stop, suspend, continue and resize
+// signals and reports them as events, so that their work is done here in the
+// main flow and never in a handler.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/terminal_keys.h"
+
+namespace korqun {
+
+enum class InputEvent { kKey, kSuspend, kContinued, kResized };
+
+class TerminalDevice {
+ public:
+  TerminalDevice(int inputFd, int outputFd);
+
+  // Keys one by one, no echo, no flow control; Ctrl-C, Ctrl-Z and Ctrl-\ still
+  // raise their signals.
+  void EnterKeyMode();
+  void LeaveKeyMode();
+  bool InKeyMode() const { return keyMode_; }
+  const termios& SavedModes() const { return saved_; }
+  int OutputFd() const { return outputFd_; }
+
+  // Writes everything; a terminal that has gone away swallows the rest.
+  void Write(std::string_view bytes);
+
+  // Waits for the next key or event. Throws ConsoleClosed on a stop request,
+  // the end of the input or a hang-up.
+  InputEvent Next(Key& key);
+
+  // Stops the program until it is continued (Ctrl-Z).
+  void Suspend();
+
+ private:
+  bool TakeBufferedKey(bool moreMayCome, Key& key);
+  enum class FillResult { kRead, kTimeout, kSignal };
+  FillResult Fill(int timeoutMs);
+
+  int inputFd_;
+  int outputFd_;
+  termios saved_{};
+  bool haveSaved_ = false;
+  bool keyMode_ = false;
+  std::string pending_;  // bytes read but not yet taken as keys
+};
+
+// Whether the output terminal has at least the given size; false when the
+// size cannot be told.
+bool TerminalHasSize(int fd, int rows, int columns, int* actualRows, int* actualColumns);
+
+}  // namespace korqun
