@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Gathers the fixture games into the fuzz target's input format.
+
+Each case folder under tests/cases/ (its game folders and its typed input)
+and each game folder under games/ and tests/reliability/games/ (with a typed
+input made from the labels its files answer) becomes one file in
+fuzz/corpus/: the typed input, then every file of the game as
+"\\n--8<--\\n" + path + "\\n" + content.
+"""
+import hashlib
+import os
+import re
+import sys
+
+SEPARATOR = b"\n--8<--\n"
+CASE_FILES = {"input", "expected", "expected_files", "absent"}
+MAX_FILE = 32 * 1024
+
+
+def game_files(base, folders):
+    files = []
+    for folder in folders:
+        for dirpath, _, names in os.walk(os.path.join(base, folder)):
+            for name in sorted(names):
+                path = os.path.join(dirpath, name)
+                rel = os.path.relpath(path, base)
+                if os.path.getsize(path) <= MAX_FILE:
+                    with open(path, "rb") as f:
+                        files.append((rel, f.read()))
+    return files
+
+
+def encode(typed, files):
+    out = typed
+    for rel, content in files:
+        out += SEPARATOR + rel.encode() + b"\n" + content
+    return out
+
+
+def labels(files):
+    words = []
+    for _, content in files:
+        for line in content.split(b"\r\n"):
+            m = re.match(rb"^@(.+)$", line)
+            if m and m.group(1).lower() not in words:
+                words.append(m.group(1).lower())
+    return words
+
+
+def played_input(folder, files):
+    lines = [folder.encode(), b""]
+    for word in labels(files):
+        lines += [word, b"inv"]
+    lines += [b"look", b"save s1", b"", b"load s1", b"inv", b"load old", b"save", b"load", b"quit"]
+    return b"\n".join(lines) + b"\n"
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    out_dir = os.path.join(root, "fuzz", "corpus")
+    os.makedirs(out_dir, exist_ok=True)
+    seeds = {}
+    cases = os.path.join(root, "tests", "cases")
+    if os.path.isdir(cases):
+        for case in sorted(os.listdir(cases)):
+            base = os.path.join(cases, case)
+            if not os.path.isdir(base) or not os.path.exists(os.path.join(base, "input")):
+                continue
+            with open(os.path.join(base, "input"), "rb") as f:
+                typed = f.read()
+            folders = [d for d in sorted(os.listdir(base)) if os.path.isdir(os.path.join(base, d))]
+            seeds["case-" + case] = encode(typed, game_files(base, folders))
+    for games in (os.path.join(root, "games"), os.path.join(root, "tests", "reliability", "games")):
+        if not os.path.isdir(games):
+            continue
+        for folder in sorted(os.listdir(games)):
+            if not os.path.exists(os.path.join(games, folder, "int.qun")):
+                continue
+            files = game_files(games, [folder])
+            seeds["game-" + folder] = encode(played_input(folder, files), files)
+    for name, data in seeds.items():
+        with open(os.path.join(out_dir, name), "wb") as f:
+            f.write(data)
+    print(f"{len(seeds)} seeds in {out_dir}", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
