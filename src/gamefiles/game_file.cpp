@@ -121,7 +121,7 @@ std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
       line = {};
       break;
     }
-    if (line.empty() || line.front() != '#') break;
+    if (!IsCommentLine(line)) break;
   }
   DebugTrace(game, line);
   return line;

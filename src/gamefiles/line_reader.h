@@ -15,6 +15,12 @@
 
 namespace korqun {
 
+// A line whose very first character is "#" is a comment: the script line
+// reader skips it. An empty line, or a blank before the "#", is no comment.
+inline bool IsCommentLine(std::string_view line) {
+  return !line.empty() && line.front() == '#';
+}
+
 class LineReader {
  public:
   LineReader(FileSystem& files, int handle);

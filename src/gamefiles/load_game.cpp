@@ -12,8 +12,6 @@
 namespace korqun {
 namespace {
 
-constexpr std::string_view kGameHeader = "[KORQUN]";
-
 void EmptyFile(Game& game, const std::string& path) {
   GameFile file(game, path, Access::kWrite);
   file.Close();

@@ -11,8 +11,6 @@
 namespace korqun {
 namespace {
 
-constexpr std::string_view kActionSection = "[ACTION]";
-
 // Leaves the room file after its "[ACTION]" line; false when it has none.
 bool FindActionSection(Game& game, GameFile& roomFile) {
   roomFile.Rewind();
@@ -27,6 +25,10 @@ bool FindActionSection(Game& game, GameFile& roomFile) {
 
 }  // namespace
 
+std::string ActionLabel(std::string_view typedLine) {
+  return "@" + UpperCase(typedLine);
+}
+
 void LookUpAction(Game& game, std::string_view typedLine) {
   GameState& state = game.state;
   // A block that moved or restarted may have left a count behind.
@@ -37,7 +39,7 @@ void LookUpAction(Game& game, std::string_view typedLine) {
   }
   DebugTrace(game, "actions found");
   state.currentFileLabel = state.currentRoom + ".RM";
-  const std::string label = "@" + UpperCase(typedLine);
+  const std::string label = ActionLabel(typedLine);
   RunAction(game, label, *game.roomFile);
   if (state.actionMisses == 1) {
     state.currentFileLabel = "ACT.QUN";

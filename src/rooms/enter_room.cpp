@@ -5,8 +5,8 @@
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
+#include "rooms/description_line.h"
 #include "rooms/status_line.h"
 #include "rooms/turn_loop.h"
 #include "state/inventory.h"
@@ -36,32 +36,40 @@ void ShowDescription(Game& game, bool titleStartsDescription) {
   if (!titleStartsDescription) {
     do {
       if (!NextDescriptionLine(game, line)) return;
-    } while (line != "&DESC");
+    } while (line != kDescriptionStart);
   }
 
   while (NextDescriptionLine(game, line)) {
-    std::string_view directive = TextAt(line, 1, 2);
-    if (directive == "%P") {
-      PauseForKey(game);
-      std::string next(TextFrom(line, 4));
-      game.roomFile.reset();
-      TransferToRoom(std::move(next));  // room timers keep running
-    }
-    if (line == "%S") {
-      PauseForKey(game);
-    } else if (directive == "%I") {
-      if (HasItem(game, TextFrom(line, 4))) ReadScriptLine(game, *game.roomFile);
-    } else if (directive == "%N") {
-      if (!HasItem(game, TextFrom(line, 4))) ReadScriptLine(game, *game.roomFile);
-    } else if (directive == "%G") {
-      std::string item(TextFrom(line, 4));
-      if (!HasItem(game, item)) AddItem(game, item);
-    } else if (directive == "%T") {
-      SetTimer(game, NumericValue(TextAt(line, 4, 2)), TextFrom(line, 7));
-    } else if (line == "%H") {
-      return;
-    } else {
-      game.console.PrintLine(line);
+    const DescriptionLine description = ClassifyDescriptionLine(line);
+    switch (description.directive) {
+      case DescriptionDirective::kPassOn: {
+        PauseForKey(game);
+        std::string next(description.argument);
+        game.roomFile.reset();
+        TransferToRoom(std::move(next));  // room timers keep running
+      }
+      case DescriptionDirective::kPause:
+        PauseForKey(game);
+        break;
+      case DescriptionDirective::kSkipIfHeld:
+        if (HasItem(game, description.argument)) ReadScriptLine(game, *game.roomFile);
+        break;
+      case DescriptionDirective::kSkipIfLacking:
+        if (!HasItem(game, description.argument)) ReadScriptLine(game, *game.roomFile);
+        break;
+      case DescriptionDirective::kGive: {
+        std::string item(description.argument);
+        if (!HasItem(game, item)) AddItem(game, item);
+        break;
+      }
+      case DescriptionDirective::kStartTimer:
+        SetTimer(game, NumericValue(description.turns), description.argument);
+        break;
+      case DescriptionDirective::kEnd:
+        return;
+      case DescriptionDirective::kText:
+        game.console.PrintLine(line);
+        break;
     }
   }
 }
@@ -91,7 +99,7 @@ void EnterRoom(Game& game, const std::string& room) {
   state.currentRoom = room;
   game.console.ClearWindow();
   DrawStatusLine(game, state.roomTitle, state.score);
-  ShowDescription(game, state.roomTitle == "&DESC");
+  ShowDescription(game, state.roomTitle == kDescriptionStart);
   game.console.PrintLine("");
   RunTurnLoop(game);
 }

@@ -107,6 +107,14 @@ bool Matches(const BuiltIn& builtIn, std::string_view typed, std::string_view up
 
 }  // namespace
 
+bool IsBuiltInCommand(std::string_view typed) {
+  const std::string upper = UpperCase(typed);
+  for (const BuiltIn& builtIn : kBuiltIns) {
+    if (Matches(builtIn, typed, upper)) return builtIn.run != Action;
+  }
+  return false;
+}
+
 void RunTurnLoop(Game& game) {
   GameState& state = game.state;
   for (;;) {

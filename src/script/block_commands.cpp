@@ -17,29 +17,29 @@
 namespace korqun {
 namespace {
 
-void Goto(BlockContext& context, std::string_view line) {
-  std::string room(TextFrom(line, 6));
+void Goto(BlockContext& context, const BlockArguments& arguments) {
+  std::string room(arguments.argument);
   context.game.roomFile.reset();
   RemoveTimers(context.game, "all");
   TransferToRoom(std::move(room));
 }
 
-void Score(BlockContext& context, std::string_view line) {
+void Score(BlockContext& context, const BlockArguments& arguments) {
   Game& game = context.game;
   // Kept in range: beyond it the score stays at the nearest end.
-  game.state.score = RoundClampedToInt16(game.state.score + NumericValue(TextFrom(line, 7)));
+  game.state.score = RoundClampedToInt16(game.state.score + NumericValue(arguments.argument));
   int row = game.console.CursorRow();
   DrawStatusLine(game, game.state.roomTitle, game.state.score);
   game.console.MoveCursor(row, 1);
 }
 
-void Say(BlockContext& context, std::string_view line) {
-  context.game.console.PrintLine(TextFrom(line, 5));
+void Say(BlockContext& context, const BlockArguments& arguments) {
+  context.game.console.PrintLine(arguments.argument);
 }
 
-void Item(BlockContext& context, std::string_view line) {
+void Item(BlockContext& context, const BlockArguments& arguments) {
   Game& game = context.game;
-  std::string item(TextFrom(line, 6));
+  std::string item(arguments.argument);
   if (!HasItem(game, item)) {
     AddItem(game, item);
     game.console.PrintLine(ReadScriptLine(game, context.file));
@@ -50,28 +50,28 @@ void Item(BlockContext& context, std::string_view line) {
   }
 }
 
-void SilentItem(BlockContext& context, std::string_view line) {
-  std::string item(TextFrom(line, 7));
+void SilentItem(BlockContext& context, const BlockArguments& arguments) {
+  std::string item(arguments.argument);
   if (!HasItem(context.game, item)) AddItem(context.game, item);
 }
 
-void RemoveItemCommand(BlockContext& context, std::string_view line) {
-  std::string item(TextFrom(line, 8));
+void RemoveItemCommand(BlockContext& context, const BlockArguments& arguments) {
+  std::string item(arguments.argument);
   if (HasItem(context.game, item)) RemoveItem(context.game, item);
 }
 
-void Wait(BlockContext& context, std::string_view) {
+void Wait(BlockContext& context, const BlockArguments&) {
   context.game.console.PrintLine("Press any key...");
   WaitForKey(context.game);
 }
 
-void CheckItem(BlockContext& context, std::string_view line) {
+void CheckItem(BlockContext& context, const BlockArguments& arguments) {
   Game& game = context.game;
   DebugTrace(game, "yeah it`s a chkitem");
-  double digit = NumericValue(TextAt(line, 9, 1));
+  double digit = NumericValue(arguments.field);
   if (digit == 1) context.chkitemExpectation = 0;
   if (digit == 0) context.chkitemExpectation = 1;
-  double has = HasItem(game, TextFrom(line, 11)) ? 1 : 0;
+  double has = HasItem(game, arguments.argument) ? 1 : 0;
   if (has == context.chkitemExpectation) {
     DebugTrace(game, "this should work, but guess what, IT DOESN`T!");
     // The skipped line is read raw: a comment line is the one skipped.
@@ -80,43 +80,61 @@ void CheckItem(BlockContext& context, std::string_view line) {
   }
 }
 
-void Lose(BlockContext& context, std::string_view) {
+void Lose(BlockContext& context, const BlockArguments&) {
   EndGame(context.game, false);
 }
-void Win(BlockContext& context, std::string_view) {
+void Win(BlockContext& context, const BlockArguments&) {
   EndGame(context.game, true);
 }
 
-void Timer(BlockContext& context, std::string_view line) {
-  SetTimer(context.game, NumericValue(TextAt(line, 7, 2)), TextFrom(line, 10));
+void Timer(BlockContext& context, const BlockArguments& arguments) {
+  SetTimer(context.game, NumericValue(arguments.field), arguments.argument);
 }
 
-void StopTimer(BlockContext& context, std::string_view line) {
-  RemoveTimers(context.game, TextFrom(line, 10));
+void StopTimer(BlockContext& context, const BlockArguments& arguments) {
+  RemoveTimers(context.game, arguments.argument);
 }
 
+using enum BlockArgument;
+
+// The positions assume one blank between the word and its argument.
 constexpr std::array<BlockCommand, 12> kCommands{{
-    {"GOTO", Goto},
-    {"SCORE", Score},
-    {"SAY", Say},
-    {"ITEM", Item},
-    {"SITEM", SilentItem},
-    {"RMITEM", RemoveItemCommand},
-    {"WAIT", Wait},
-    {"CHKITEM", CheckItem},
-    {"LOSE", Lose},
-    {"WIN", Win},
-    {"TIMER", Timer},
-    {"DISTIMER", StopTimer},
+    {"GOTO", kRoom, 6, 0, 0, 0, Goto},
+    {"SCORE", kNumber, 7, 0, 0, 0, Score},
+    {"SAY", kText, 5, 0, 0, 0, Say},
+    {"ITEM", kItem, 6, 0, 0, 2, Item},
+    {"SITEM", kItem, 7, 0, 0, 0, SilentItem},
+    {"RMITEM", kItem, 8, 0, 0, 0, RemoveItemCommand},
+    {"WAIT", kNone, 0, 0, 0, 0, Wait},
+    {"CHKITEM", kItem, 11, 9, 1, 0, CheckItem},
+    {"LOSE", kNone, 0, 0, 0, 0, Lose},
+    {"WIN", kNone, 0, 0, 0, 0, Win},
+    {"TIMER", kTimerName, 10, 7, 2, 0, Timer},
+    {"DISTIMER", kTimerName, 10, 0, 0, 0, StopTimer},
 }};
 
 }  // namespace
+
+std::span<const BlockCommand> BlockCommands() {
+  return kCommands;
+}
 
 const BlockCommand* FindBlockCommand(std::string_view line) {
   for (const BlockCommand& command : kCommands) {
     if (StartsWithWordAnyCase(line, command.word)) return &command;
   }
   return nullptr;
+}
+
+BlockArguments ArgumentsOf(const BlockCommand& command, std::string_view line) {
+  BlockArguments arguments;
+  if (command.fieldPosition != 0) {
+    arguments.field = TextAt(line, command.fieldPosition, command.fieldWidth);
+  }
+  if (command.argumentPosition != 0) {
+    arguments.argument = TextFrom(line, command.argumentPosition);
+  }
+  return arguments;
 }
 
 }  // namespace korqun

@@ -2,6 +2,8 @@
 // its length, arguments at fixed positions.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace korqun {
@@ -16,12 +18,32 @@ struct BlockContext {
   double chkitemExpectation = 0;  // kept from one CHKITEM line to the next
 };
 
+// What the text from a command's argument position names.
+enum class BlockArgument { kNone, kRoom, kNumber, kText, kItem, kTimerName };
+
+// A command's arguments as they stand in its line.
+struct BlockArguments {
+  std::string_view field;     // the fixed-width field (CHKITEM's digit, TIMER's turns)
+  std::string_view argument;  // the text from the argument position to the end
+};
+
 struct BlockCommand {
   std::string_view word;
-  void (*run)(BlockContext& context, std::string_view line);
+  BlockArgument argument;
+  std::size_t argumentPosition;  // 1-based; 0 when the command takes none
+  std::size_t fieldPosition;     // 1-based; 0 when the command has no field
+  std::size_t fieldWidth;
+  // Lines after the command line that belong to it (ITEM's two messages).
+  std::size_t messageLines;
+  void (*run)(BlockContext& context, const BlockArguments& arguments);
 };
 
 // The commands in the order in which they are tried.
+std::span<const BlockCommand> BlockCommands();
 const BlockCommand* FindBlockCommand(std::string_view line);
+BlockArguments ArgumentsOf(const BlockCommand& command, std::string_view line);
+
+// The line that closes a block: exactly these three capitals.
+inline constexpr std::string_view kBlockEnd = "END";
 
 }  // namespace korqun

@@ -27,8 +27,10 @@ void RunAction(Game& game, std::string_view label, GameFile& file) {
   BlockContext context{game, file};
   std::string line;
   for (;;) {
-    if (line == "END") return;
-    if (const BlockCommand* command = FindBlockCommand(line)) command->run(context, line);
+    if (line == kBlockEnd) return;
+    if (const BlockCommand* command = FindBlockCommand(line)) {
+      command->run(context, ArgumentsOf(*command, line));
+    }
     game.state.eofFlag = 0;
     line = ReadScriptLine(game, file);
     if (game.state.eofFlag != 0) return;  // the end of the file closes the block

@@ -13,12 +13,6 @@
 namespace korqun {
 namespace {
 
-constexpr std::string_view kTimerSection = "[TIMER]";
-
-bool IsGlobalTimer(std::string_view name) {
-  return !name.empty() && name.front() == '$';
-}
-
 // Positions the block file after its "[TIMER]" line; false when it has none.
 bool FindTimerSection(Game& game, GameFile& file) {
   game.state.timerScanEof = 0;
@@ -112,7 +106,7 @@ void TickTimers(Game& game) {
       return;
     }
     fired.insert(name);
-    RunAction(game, "&" + name, *blockFile);
+    RunAction(game, TimerLabel(name), *blockFile);
     timers.reset();
     RemoveTimers(game, name);
     timers.emplace(game, path, Access::kRead);

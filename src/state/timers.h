@@ -11,6 +11,18 @@ namespace korqun {
 
 struct Game;
 
+// Timer blocks are searched from the line after this one to the end of the
+// file: the room file open when the timer fires, or the global action file.
+inline constexpr std::string_view kTimerSection = "[TIMER]";
+
+inline bool IsGlobalTimer(std::string_view name) {
+  return !name.empty() && name.front() == '$';
+}
+// The label of a timer's block: "&" and the whole name.
+inline std::string TimerLabel(std::string_view name) {
+  return "&" + std::string(name);
+}
+
 void SetTimer(Game& game, double turns, std::string_view name);
 // Fires every timer due at the current step, in file order.
 void TickTimers(Game& game);
