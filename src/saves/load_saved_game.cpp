@@ -9,6 +9,7 @@
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
+#include "saves/rollback.h"
 
 namespace korqun {
 namespace {
@@ -81,8 +82,13 @@ void LoadSavedGame(Game& game, const std::string& name) {
 
   inventory.Finish();
   timers.Finish();
+  // A rename that fails half-way puts the old inventory back.
+  ReplacementRollback rollback(game.files, {{InventoryPath(folder), InventoryTemporaryPath(folder)},
+                                            {TimerPath(folder), TimerTemporaryPath(folder)}});
   inventory.Install();
+  rollback.Replaced();
   timers.Install();
+  rollback.Commit();
   state.score = score;
   state.stepCount = steps;
   game.roomFile.reset();

@@ -6,6 +6,7 @@
 #include "gamefiles/game.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
+#include "saves/rollback.h"
 
 namespace korqun {
 namespace {
@@ -48,9 +49,16 @@ void SaveGame(Game& game, const std::string& name) {
   stateFile.WriteLine(SignedForm(state.stepCount) + " ");
   stateFile.Finish(true);
 
+  // A rename that fails half-way puts the older saved game back whole.
+  ReplacementRollback rollback(game.files, {{inventoryCopy, TemporaryFor(inventoryCopy)},
+                                            {timerCopy, TemporaryFor(timerCopy)},
+                                            {statePath, TemporaryFor(statePath)}});
   inventory.Install();
+  rollback.Replaced();
   timers.Install();
+  rollback.Replaced();
   stateFile.Install();
+  rollback.Commit();
   game.files.SyncFolder(SavesFolderPath(folder));
   game.ArmReaction(armedBefore);
   game.console.PrintLine("Game saved as " + name + ".");

@@ -18,12 +18,12 @@ TEST(TimerLineTest, SplitsDueStepAndName) {
   const SplitCase cases[] = {
       {"08 bomb", "08", "bomb"},
       {"52 $alarm", "52", "$alarm"},
-      {"105 bomb", "105", "bomb"},             // steps past 99 are written in full
-      {"32767 x", "32767", "x"},               //
-      {"07 ", "07", ""},                       // an empty name
+      {"105 bomb", "105", "bomb"},                // steps past 99 are written in full
+      {"32767 x", "32767", "x"},                  //
+      {"07 ", "07", ""},                          // an empty name
       {"09 two  blanks ", "09", "two  blanks "},  // the name keeps its blanks
-      {"11  lead", "11", " lead"},             // a second blank belongs to the name
-      {"0 bomb", "0 bomb", ""},                // the blank must stand at character 3 or later
+      {"11  lead", "11", " lead"},                // a second blank belongs to the name
+      {"0 bomb", "0 bomb", ""},                   // the blank must stand at character 3 or later
       {"12", "12", ""},
       {"", "", ""},
       {"-5 x", "-5", "x"},
@@ -43,9 +43,9 @@ struct FormatCase {
 
 TEST(TimerLineTest, WritesTheDueStepWithAtLeastTwoDigits) {
   const FormatCase cases[] = {
-      {8, "bomb", "08 bomb"},   {0, "x", "00 x"},          {12, "$alarm", "12 $alarm"},
-      {99, "a", "99 a"},        {105, "bomb", "105 bomb"}, {32767, "b", "32767 b"},
-      {1000, "", "1000 "},      {-5, "x", "-05 x"},        {7, "a b ", "07 a b "},
+      {8, "bomb", "08 bomb"}, {0, "x", "00 x"},          {12, "$alarm", "12 $alarm"},
+      {99, "a", "99 a"},      {105, "bomb", "105 bomb"}, {32767, "b", "32767 b"},
+      {1000, "", "1000 "},    {-5, "x", "-05 x"},        {7, "a b ", "07 a b "},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(FormatTimerLine(c.due, c.name), c.line) << c.due;
