@@ -92,6 +92,9 @@ void LoadSavedGame(Game& game, const std::string& name) {
   state.score = score;
   state.stepCount = steps;
   game.roomFile.reset();
+  // The saved game is in place: entering its room is an ordinary room entry,
+  // whose failures are file errors, not a saved game that was not found.
+  game.ArmReaction(Reaction::kFileError);
   TransferToRoom(room);
 }
 
