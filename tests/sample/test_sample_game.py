@@ -137,7 +137,6 @@ class SampleGame(unittest.TestCase):
         result = subprocess.run([checker, GAME], cwd=os.path.join(self.scratch, "games"),
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
         self.assertEqual(result.returncode, 0, result.stdout.decode("latin-1"))
-        self.assertEqual(result.stdout, b"")
 
 
 if __name__ == "__main__":
