@@ -50,8 +50,8 @@ TEST(TimerLineTest, WritesTheDueStepWithAtLeastTwoDigits) {
   for (const FormatCase& c : cases) {
     EXPECT_EQ(FormatTimerLine(c.due, c.name), c.line) << c.due;
     // Every line written reads back as the step and the name it was made from.
-    TimerLine split = SplitTimerLine(FormatTimerLine(c.due, c.name));
-    EXPECT_EQ(split.name, c.name) << c.due;
+    const std::string line = FormatTimerLine(c.due, c.name);
+    EXPECT_EQ(SplitTimerLine(line).name, c.name) << c.due;
   }
 }
 
