@@ -1,0 +1,30 @@
+#include "checker/source_file.h"
+
+#include <string_view>
+
+#include "gamefiles/file_system.h"
+#include "gamefiles/line_reader.h"
+
+namespace korqun::check {
+
+std::optional<SourceFile> ReadSourceFile(const std::string& folder, const std::string& path,
+                                         int& error) {
+  FileSystem& files = RealFileSystem();
+  int handle = -1;
+  error = files.Open(folder + "/" + path, Access::kRead, handle);
+  if (error != 0) return std::nullopt;
+  SourceFile file{path, {}, {}};
+  LineReader reader(files, handle);
+  std::string_view line;
+  while (reader.NextLine(line)) {
+    bool comment = IsCommentLine(line);
+    if (!comment) file.script.push_back(file.lines.size());
+    file.lines.push_back({file.lines.size() + 1, std::string(line), comment});
+  }
+  error = reader.error();
+  files.Close(handle);
+  if (error != 0) return std::nullopt;
+  return file;
+}
+
+}  // namespace korqun::check

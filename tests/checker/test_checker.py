@@ -1,0 +1,256 @@
+#!/usr/bin/env python3
+"""Runs korqun-check on small game folders, each broken in one way, and
+compares its exact report and exit status; also a sound folder, the sample
+game, and the usage errors."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
+                        os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
+CHECKER = os.path.join(BUILD, "src", "checker", "korqun-check")
+
+# A sound game: a descriptor, two rooms with actions and timers, the global
+# action file and the SAVES folder. Each case below changes one thing.
+SOUND = {
+    "int.qun": ["# the descriptor", "[KORQUN]", "Test Game", "hall", "Hero", "10"],
+    "act.qun": ["@HELP", "@?", "SAY Type words.", "TIMER 05 $bell", "END",
+                "[TIMER]", "&$bell", "SAY Ding.", "END"],
+    "rooms/hall.rm": [
+        "[KORQUN ROOM]", "The Hall", "&DESC", "A bare hall.", "%I key",
+        "A key lies here.", "%T 03 draught", "%H",
+        "[ACTION]", "@TAKE KEY", "ITEM key", "You take the key.", "You have it.", "END",
+        "@NORTH", "CHKITEM 1 key", "GOTO study", "SAY Locked.", "END",
+        "[TIMER]", "&draught", "SAY A cold draught.", "END",
+    ],
+    "rooms/study.rm": ["[KORQUN ROOM]", "The Study", "&DESC", "Books.", "%H"],
+    "SAVES/": None,
+}
+
+CASES = [
+    # (name, changed files, expected report lines)
+    ("header in lower case", {"int.qun": ["[korqun]", "T", "hall", "Hero", "10"]},
+     ['int.qun:1: the header "[korqun]" must be "[KORQUN]" exactly: it is not all in '
+      'capitals; the game is not recognized']),
+    ("header with a trailing blank", {"int.qun": ["# c", "[KORQUN] ", "T", "hall", "Hero", "10"]},
+     ['int.qun:2: the header "[KORQUN] " must be "[KORQUN]" exactly: a blank follows it; '
+      'the game is not recognized']),
+    ("descriptor too short", {"int.qun": ["[KORQUN]", "T", "hall", "Hero"]},
+     ['int.qun:4: the descriptor ends after 4 lines (comments not counted); it needs five: '
+      'the header "[KORQUN]", the title, the first room, the player\'s name and the maximum '
+      'points']),
+    ("maximum points out of range", {"int.qun": ["[KORQUN]", "T", "hall", "Hero", "32768"]},
+     ['int.qun:5: the maximum points "32768" lie outside -32768..32767; the interpreter '
+      'refuses the descriptor']),
+    ("maximum points no number", {"int.qun": ["[KORQUN]", "T", "hall", "Hero", "ten"]},
+     ['int.qun:5: the maximum points "ten" are no number, so the maximum is 0']),
+    ("first room missing", {"int.qun": ["[KORQUN]", "T", "Hall", "Hero", "10"]},
+     ['int.qun:3: the first room "Hall": rooms/Hall.rm does not exist; there is '
+      'rooms/hall.rm, but room names are matched in their letter case']),
+    ("LF line ends", {"int.qun": "[KORQUN]\nT\nhall\nHero\n10\n"},
+     ["int.qun:1: the file has LF line ends; game files need CR LF, so the interpreter "
+      "reads it as one single line"]),
+    ("room header with a blank before it", {"rooms/study.rm": [" [KORQUN ROOM]", "S", "&DESC", "%H"]},
+     ['rooms/study.rm:1: the header " [KORQUN ROOM]" must be "[KORQUN ROOM]" exactly: a '
+      'blank stands before it; the room is not recognized']),
+    ("room without a title", {"rooms/study.rm": ["[KORQUN ROOM]", "&DESC", "Books.", "%H"]},
+     ['rooms/study.rm:2: the line after the header is the room\'s title, but it is "&DESC": '
+      'the room has no title']),
+    ("room without &DESC", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "Books.", "%H"]},
+     ['rooms/study.rm: no "&DESC" line: the room shows no description']),
+    ("description ends with %H and a blank", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H "]},
+     ['rooms/study.rm:4: "%H " is shown as text: only "%H", in capitals and alone on its '
+      'line, is the directive']),
+    ("%I drops the %H", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%I key", "%H"]},
+     ['rooms/study.rm:4: while the player carries "key", "%I key" drops the next line, the '
+      '"%H" on line 5, and the description runs on']),
+    ("GOTO to a missing room", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]",
+                                                   "@SOUTH", "GOTO hal", "END"]},
+     ['rooms/study.rm:7: "GOTO hal": rooms/hal.rm does not exist']),
+    ("%P to a missing room", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%P cellar", "%H"]},
+     ['rooms/study.rm:4: "%P cellar": rooms/cellar.rm does not exist']),
+    ("lower-case label in a room reached by GOTO", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@UP", "GOTO attic", "END"],
+        "rooms/attic.rm": ["[KORQUN ROOM]", "Attic", "&DESC", "%H", "[ACTION]", "@take key", "END"]},
+     ['rooms/attic.rm:6: label "@take key" holds lower-case letters; a typed line is '
+      'upper-cased, so it never matches; write "@TAKE KEY"']),
+    ("label with a trailing blank", {"act.qun": ["@HELP ", "SAY Help.", "END"]},
+     ['act.qun:1: label "@HELP " ends with a blank; only a typed line that ends with a blank '
+      'reaches it']),
+    ("label before [ACTION]", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "@READ",
+                                                  "SAY Words.", "END", "[ACTION]"]},
+     ['rooms/study.rm:5: label "@READ" stands before the "[ACTION]" line on line 8, so it is '
+      'never found']),
+    ("label of a built-in command", {"act.qun": ["@LOOK", "SAY Nothing.", "END"]},
+     ['act.qun:1: label "@LOOK" is never found: the turn loop answers "LOOK" itself']),
+    ("duplicate label", {"act.qun": ["@HELP", "SAY One.", "END", "# again", "@HELP", "SAY Two.", "END"]},
+     ['act.qun:5: label "@HELP" already stands on line 1, which is found first; this block '
+      'never runs']),
+    ("lower-case end", {"act.qun": ["@HELP", "SAY Help.", "end", "@JUMP", "SAY Hop.", "END"]},
+     ['act.qun:3: "end" does not close block "@HELP": only "END", in capitals and alone on '
+      'its line, does; the block runs on up to the "END" on line 6']),
+    ("END with a trailing blank at the end of the file", {"act.qun": ["@HELP", "SAY Help.", "END "]},
+     ['act.qun:3: "END " does not close block "@HELP": only "END", in capitals and alone on '
+      'its line, does; the block runs on to the end of the file']),
+    ("block without END before the next label", {"act.qun": ["@HELP", "SAY Help.", "@JUMP", "SAY Hop.", "END"]},
+     ['act.qun:1: block "@HELP" has no "END" before the label "@JUMP" on line 3, so it runs '
+      'on into it']),
+    ("line that is no command", {"act.qun": ["@HELP", "SYA Help.", "END"]},
+     ['act.qun:2: "SYA Help." is no command and is passed over']),
+    ("command word followed by more letters", {"act.qun": ["@HELP", "SAYING it", "END"]},
+     ['act.qun:2: "SAYING it": only the first 3 letters count, so this is SAY with "NG it"']),
+    ("WINDOW is WIN", {"act.qun": ["@OPEN", "WINDOW", "END"]},
+     ['act.qun:2: "WINDOW": only the first 3 letters count, so this is WIN']),
+    ("second blank after GOTO", {"act.qun": ["@HOME", "GOTO  hall", "END"]},
+     ['act.qun:2: "GOTO  hall": the second blank after GOTO makes the room name " hall"; '
+      'write "GOTO hall"']),
+    ("TIMER with a one-character turns field", {"act.qun": ["@BOMB", "TIMER 5 $bell", "END",
+                                                            "[TIMER]", "&$bell", "END"]},
+     ['act.qun:2: "TIMER 5 $bell": the turns field is columns 7-8 ("5 "), so this starts a '
+      'timer named "bell" for 5 turns; write "TIMER 05 $bell"']),
+    ("%T with a one-character turns field", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC",
+                                                                "%T 5 bomb", "%H"]},
+     ['rooms/study.rm:4: "%T 5 bomb": the turns field is columns 4-5 ("5 "), so this starts '
+      'a timer named "omb" for 5 turns; write "%T 05 bomb"']),
+    ("CHKITEM digit other than 0 or 1", {"act.qun": ["@X", "CHKITEM 2 key", "SAY Yes.", "END"]},
+     ['act.qun:2: "CHKITEM 2 key": column 9 holds "2"; only 1 (the item is carried) and 0 (it '
+      'is not) are meant, and 2 keeps the sense of the last CHKITEM']),
+    ("comment after CHKITEM", {"act.qun": ["@X", "CHKITEM 1 key", "# guarded:", "SAY Yes.", "END"]},
+     ['act.qun:2: the line that CHKITEM skips is read as it stands: the comment on line 3 is '
+      'skipped, and the line after it always runs']),
+    ("item with a comma", {"act.qun": ["@X", "SITEM key, rusty", "END"]},
+     ['act.qun:2: "SITEM key, rusty": item "key, rusty" holds a comma: the inventory reads '
+      'the parts as separate items, so it is never found']),
+    ("item with a leading blank", {"act.qun": ["@X", "CHKITEM 1  key", "SAY Yes.", "END"]},
+     ['act.qun:2: "CHKITEM 1  key": item " key" begins with a blank: the inventory reads it '
+      'back as "key", so it is never found']),
+    ("%G item beginning with #", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%G #1", "%H"]},
+     ['rooms/study.rm:4: "%G #1": item "#1" begins with "#": the inventory file drops it as a '
+      'comment line when any item is removed']),
+    ("ITEM with one message line", {"act.qun": ["@X", "ITEM key", "Taken.", "END", "@Y", "SAY y", "END"]},
+     ['act.qun:4: ITEM takes the two lines after it as its messages, so this "END" is a '
+      'message and the block runs on up to the "END" on line 7']),
+    ("room timer in a room without [TIMER]", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC",
+                                                                 "%T 02 dust", "%H"]},
+     ['rooms/study.rm:4: "%T 02 dust" starts a room timer, but rooms/study.rm has no "[TIMER]" '
+      'line, so the timer never fires']),
+    ("room timer without its label", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H",
+                                                         "[ACTION]", "@WAIT", "TIMER 02 dust", "END",
+                                                         "[TIMER]", "&DUST", "END"]},
+     ['rooms/study.rm:7: "TIMER 02 dust" starts a room timer, but no "&dust" label follows the '
+      '"[TIMER]" line of rooms/study.rm; the timer ends without running anything']),
+    ("global timer without its label", {"act.qun": ["@HELP", "TIMER 05 $bell", "END", "[TIMER]",
+                                                    "&bell", "END"]},
+     ['act.qun:2: "TIMER 05 $bell" starts a global timer, but no "&$bell" label follows '
+      'the "[TIMER]" line of act.qun; the timer ends without running anything']),
+    ("timer label before [TIMER]", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "&dust",
+                                                       "END", "[TIMER]"]},
+     ['rooms/study.rm:5: label "&dust" stands before the "[TIMER]" line on line 7, so it is '
+      'never found']),
+    ("SAVES folder missing", {"SAVES/": "absent"},
+     ["SAVES: the SAVES folder is missing, so SAVE cannot keep a game (the interpreter never "
+      "creates it)"]),
+    ("global action file missing", {"act.qun": "absent"},
+     ['act.qun: the global action file is missing: a typed line that the room does not answer '
+      'ends the game with "ACT.QUN file corrupted or not found."']),
+    ("descriptor missing", {"int.qun": "absent"},
+     ['int.qun: the descriptor is missing, so the folder is no game ("Game not found")']),
+    ("room file with an upper-case ending", {"rooms/cellar.RM": ["[KORQUN ROOM]", "C", "&DESC", "%H"]},
+     ['rooms/cellar.RM: room files are opened with the lower-case ending ".rm", so this file '
+      'is never opened']),
+]
+
+
+def write_game(folder, changes):
+    files = dict(SOUND)
+    files.update(changes)
+    for path, content in files.items():
+        target = os.path.join(folder, path)
+        if content == "absent":
+            continue
+        if path.endswith("/"):
+            os.makedirs(target, exist_ok=True)
+            continue
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if content is None:
+            content = []
+        data = content.encode() if isinstance(content, str) else \
+            b"".join(line.encode("latin-1") + b"\r\n" for line in content)
+        with open(target, "wb") as f:
+            f.write(data)
+
+
+def summary(findings):
+    if not findings:
+        return "no problems found"
+    files = {line.split(":")[0] for line in findings}
+    return "%d problem%s in %d file%s" % (len(findings), "" if len(findings) == 1 else "s",
+                                          len(files), "" if len(files) == 1 else "s")
+
+
+class Checker(unittest.TestCase):
+    def setUp(self):
+        if not os.access(CHECKER, os.X_OK):
+            self.fail("korqun-check not built at " + CHECKER)
+        self.scratch = tempfile.mkdtemp(prefix="korqun-check-")
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def check(self, *args, cwd=None):
+        result = subprocess.run([CHECKER, *args], cwd=cwd or self.scratch, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=60)
+        return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
+
+    def test_a_sound_game_reports_nothing(self):
+        write_game(os.path.join(self.scratch, "game"), {})
+        self.assertEqual(self.check("game"), (0, "no problems found\n", ""))
+
+    def test_each_broken_game_reports_its_one_problem(self):
+        for name, changes, findings in CASES:
+            with self.subTest(name):
+                folder = os.path.join(self.scratch, name.replace(" ", "_"))
+                write_game(folder, changes)
+                before = sorted(os.listdir(folder))
+                status, out, err = self.check(os.path.basename(folder) + "/")
+                prefix = os.path.basename(folder) + "/"
+                expected = "".join(prefix + f + "\n" for f in findings) + summary(findings) + "\n"
+                self.assertEqual((status, out, err), (1, expected, ""))
+                self.assertEqual(sorted(os.listdir(folder)), before)  # nothing written
+
+    def test_several_problems_are_counted_by_file(self):
+        write_game(os.path.join(self.scratch, "game"), {
+            "int.qun": ["[KORQUN]", "T", "hall", "Hero", "ten"],
+            "act.qun": ["@HELP", "SYA h", "GOTOX", "END"]})
+        status, out, _ = self.check("game")
+        self.assertEqual(status, 1)
+        self.assertEqual(out.splitlines()[-1], "3 problems in 2 files")
+        self.assertEqual([line.split(": ")[0] for line in out.splitlines()[:-1]],
+                         ["game/act.qun:2", "game/act.qun:3", "game/int.qun:5"])
+
+    def test_the_sample_game_reports_nothing(self):
+        games = os.path.join(SOURCE, "games")
+        names = sorted(n for n in os.listdir(games) if os.path.isfile(os.path.join(games, n, "int.qun")))
+        if not names:
+            self.skipTest("no sample game")
+        for name in names:
+            with self.subTest(name):
+                self.assertEqual(self.check(name, cwd=games), (0, "no problems found\n", ""))
+
+    def test_usage_errors(self):
+        write_game(os.path.join(self.scratch, "game"), {})
+        for args, message in [((), "korqun-check: no game folder named"),
+                              (("game", "game"), "korqun-check: only one game folder at a time"),
+                              (("nowhere",), "korqun-check: nowhere: no such folder"),
+                              (("game/int.qun",), "korqun-check: game/int.qun: no such folder")]:
+            with self.subTest(args=args):
+                status, out, err = self.check(*args)
+                self.assertEqual((status, out), (2, ""))
+                self.assertEqual(err, message + "\nusage: korqun-check FOLDER\n")
+
+
+if __name__ == "__main__":
+    unittest.main()
