@@ -1,0 +1,99 @@
+"""What the reliability and fault tests share: the binary, the fixture game,
+scratch folders and the preload library that refuses or records file changes."""
+import os
+import shutil
+import subprocess
+import tempfile
+
+SOURCE_DIR = os.environ.get(
+    "KORQUN_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+BINARY = os.environ.get("KORQUN_BIN", os.path.join(SOURCE_DIR, "build", "src", "korqun"))
+SANITIZE = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
+FIXTURES = os.path.join(SOURCE_DIR, "tests", "reliability", "games")
+SHIM_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "refuse_writes.c")
+STALE_INVENTORY = b"stale\r\n"
+STALE_TIMERS = b"99 stale\r\n"
+
+
+def scratch_root():
+    """A scratch folder on a memory file system when there is one."""
+    base = "/dev/shm" if os.path.isdir("/dev/shm") and os.access("/dev/shm", os.W_OK) else None
+    return tempfile.mkdtemp(prefix="korqun-rel-", dir=base)
+
+
+def copy_game(dest, name="vault", stale=True):
+    """A fresh copy of a fixture game in dest; stale state files as an earlier run leaves them."""
+    folder = os.path.join(dest, name)
+    shutil.copytree(os.path.join(FIXTURES, name), folder)
+    if stale:
+        with open(os.path.join(folder, "inv.qun"), "wb") as f:
+            f.write(STALE_INVENTORY)
+        with open(os.path.join(folder, "tim.qun"), "wb") as f:
+            f.write(STALE_TIMERS)
+    return folder
+
+
+def build_shim(dest):
+    """Compiles the preload library into dest; None without a C compiler."""
+    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
+    if compiler is None:
+        return None
+    out = os.path.join(dest, "refuse_writes.so")
+    subprocess.run([compiler, "-shared", "-fPIC", "-O1", "-o", out, SHIM_SOURCE, "-ldl"],
+                   check=True)
+    return out
+
+
+def shim_env(shim, mode, prefix, **extra):
+    env = dict(os.environ)
+    env["LD_PRELOAD"] = shim
+    env["KORQUN_REFUSE_MODE"] = mode
+    env["KORQUN_REFUSE_PREFIX"] = os.path.realpath(prefix)
+    # A sanitizer runtime wants to be first; the preload library only wraps libc.
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
+    env.update(extra)
+    return env
+
+
+def run(cwd, typed, env=None, timeout=60):
+    """Runs korqun in cwd with the typed input; returns (exit status, output bytes)."""
+    done = subprocess.run([BINARY], cwd=cwd, input=typed, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE, env=env, timeout=timeout)
+    return done.returncode, done.stdout + done.stderr
+
+
+def state_files(folder):
+    """The files the interpreter writes (state files and saved games), temporaries left out."""
+    files = {}
+    for name in ("inv.qun", "tim.qun"):
+        path = os.path.join(folder, name)
+        if os.path.exists(path):
+            with open(path, "rb") as f:
+                files[name] = f.read()
+    saves = os.path.join(folder, "SAVES")
+    if os.path.isdir(saves):
+        for name in sorted(os.listdir(saves)):
+            if name.endswith(".tmp"):
+                continue
+            with open(os.path.join(saves, name), "rb") as f:
+                files["SAVES/" + name] = f.read()
+    return files
+
+
+def read_snapshots(record_dir):
+    """The snapshots the preload library recorded, in order: a list of dicts."""
+    snapshots = []
+    for name in sorted(os.listdir(record_dir)):
+        with open(os.path.join(record_dir, name), "rb") as f:
+            data = f.read()
+        files = {}
+        pos = 0
+        while pos < len(data):
+            end = data.index(b"\n", pos)
+            path = data[pos:end].decode()
+            end2 = data.index(b"\n", end + 1)
+            size = int(data[end + 1:end2])
+            files[path] = data[end2 + 1:end2 + 1 + size]
+            pos = end2 + 1 + size
+        snapshots.append(files)
+    return snapshots
