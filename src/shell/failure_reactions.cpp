@@ -38,7 +38,6 @@ std::string SaveFailureText(FailureCode code, std::string_view path) {
       reason = "the disk is full";
       break;
     case FailureCode::kPermissionDenied:
-    case FailureCode::kPathAccessError:
       reason = "writing is not allowed";
       break;
     default:
