@@ -1,0 +1,223 @@
+"""File faults met by the real program: a read-only game folder, a SAVES
+folder that is missing, read-only or full, a full game folder, state files
+deleted behind the interpreter's back between two commands, room files that
+vanish or become unreadable. Each run ends with the message defined for it,
+exit status 0, and nothing else in the scratch folder changed. The faults
+are made without privileges (CI runs as root, which ignores permissions): a
+preload library refuses writes under a folder or reads of a file, and files
+are deleted or replaced between commands while the interpreter waits at its
+prompt."""
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "reliability"))
+import korqun_env as env  # noqa: E402
+
+PROMPT = b"Tester> "
+FATAL = b" file corrupted or not found.\nPress any key to exit...\n"
+START = ["vault", ""]
+
+
+def tree(root):
+    """Every file and folder under root with its content."""
+    listing = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames:
+            listing[os.path.relpath(os.path.join(dirpath, name), root) + "/"] = None
+        for name in filenames:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                listing[os.path.relpath(path, root)] = f.read()
+    return listing
+
+
+def remove(rel):
+    def act(folder):
+        os.remove(os.path.join(folder, rel))
+    act.__name__ = f"remove {rel}"
+    return act
+
+
+def replace_by_folder(rel):
+    def act(folder):
+        os.remove(os.path.join(folder, rel))
+        os.mkdir(os.path.join(folder, rel))
+    act.__name__ = f"{rel} becomes a folder"
+    return act
+
+
+def touch_flag(folder):
+    open(os.path.join(os.path.dirname(folder), "fault-on"), "w").close()
+
+
+# name, preparation, preload (mode, path in the game folder, switched by a
+# flag file), steps (typed lines, or actions made while the prompt waits),
+# texts the output holds in this order, the state files afterwards (None:
+# absent), changes expected elsewhere in the tree (path: content, None: gone).
+CASES = [
+    ("read-only game folder", None, ("readonly", "", False), START,
+     [b"Game recognized. Loading...\nINT.QUN" + FATAL], {"inv.qun": env.STALE_INVENTORY,
+                                                        "tim.qun": env.STALE_TIMERS}, {}),
+    ("full game folder", None, ("full", "", False), START,
+     [b"The Hall", b"hall.RM" + FATAL], {"inv.qun": b"", "tim.qun": b""}, {}),
+    ("read-only SAVES folder", None, ("readonly", "SAVES", False),
+     START + ["take key", "save new", "save old", "inv"],
+     [b"Game not saved: ./vault/SAVES/NEW.inv: writing is not allowed.\n\n",
+      b"Game not saved: ./vault/SAVES/OLD.inv: writing is not allowed.\n\n",
+      b"You are carrying: torch, key.\n"], {"inv.qun": b"torch\r\nkey\r\n",
+                                           "tim.qun": b"05 draft\r\n"}, {}),
+    ("full SAVES folder", None, ("full", "SAVES", False), START + ["take key", "save old", "inv"],
+     [b"Game not saved: ./vault/SAVES/OLD.inv: the disk is full.\n\n",
+      b"You are carrying: torch, key.\n"], {"inv.qun": b"torch\r\nkey\r\n",
+                                           "tim.qun": b"05 draft\r\n"}, {}),
+    ("missing SAVES folder", "no-saves", None, START + ["save old", "load old", "inv"],
+     [b"Game not saved: the game folder has no SAVES folder.\n\n",
+      b"Savegame not found or corrupt.\n\n", b"You are carrying: torch.\n"],
+     {"inv.qun": b"torch\r\n", "tim.qun": b"05 draft\r\n"}, {}),
+    ("inventory deleted before an item test", None, None,
+     START + [remove("inv.qun"), "take key"], [b"> take key\nhall.RM" + FATAL],
+     {"inv.qun": None, "tim.qun": b"05 draft\r\n"}, {}),
+    ("inventory deleted before INV", None, None, START + [remove("inv.qun"), "inv"],
+     [b"> inv\nINV.QUN" + FATAL], {"inv.qun": None, "tim.qun": b"05 draft\r\n"}, {}),
+    ("inventory deleted before SAVE", None, None,
+     START + [remove("inv.qun"), "save old", "wave"],
+     [b"Game not saved: ./vault/inv.qun: not found.\n\n", b"You wave.\n"],
+     {"inv.qun": None, "tim.qun": b"05 draft\r\n"}, {}),
+    ("timer file deleted before a turn", None, None, START + [remove("tim.qun"), "look"],
+     [b"> look\nhall.RM" + FATAL], {"inv.qun": b"torch\r\n", "tim.qun": None}, {}),
+    ("timer file deleted before DISTIMER", None, None,
+     START + ["arm", remove("tim.qun"), "disarm"], [b"> disarm\nhall.RM" + FATAL],
+     {"inv.qun": b"torch\r\n", "tim.qun": None}, {}),
+    ("next room's file deleted", None, None, START + [remove("rooms/cellar.rm"), "east"],
+     [b"> east\ncellar.RM" + FATAL], {"inv.qun": b"torch\r\n", "tim.qun": b""},
+     {"rooms/cellar.rm": None}),
+    ("next room's file replaced by a folder", None, None,
+     START + [replace_by_folder("rooms/cellar.rm"), "east"], [b"> east\ncellar.RM" + FATAL],
+     {"inv.qun": b"torch\r\n", "tim.qun": b""}, {"rooms/cellar.rm": None,
+                                                  "rooms/cellar.rm/": None}),
+    ("current room's file unreadable", None, ("unreadable", "rooms/hall.rm", True),
+     START + ["take coin", touch_flag, "take key"], [b"Coin taken.\n", b"> take key\nhall.RM" + FATAL],
+     {"inv.qun": b"torch\r\ncoin\r\n", "tim.qun": b"05 draft\r\n"}, {}),
+    ("global action file deleted", None, None, START + [remove("act.qun"), "wave"],
+     [b"> wave\nACT.QUN" + FATAL], {"inv.qun": b"torch\r\n", "tim.qun": b"05 draft\r\n"},
+     {"act.qun": None}),
+    ("saved game's state file deleted", None, None,
+     START + [remove("SAVES/OLD.sav"), "take key", "load old", "inv"],
+     [b"Savegame not found or corrupt.\n\n", b"You are carrying: torch, key.\n"],
+     {"inv.qun": b"torch\r\nkey\r\n", "tim.qun": b"05 draft\r\n"}, {"SAVES/OLD.sav": None}),
+]
+
+
+class Driver:
+    """Runs korqun in a scratch folder, typing line by line."""
+
+    def __init__(self, work, environment):
+        self.process = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        env=environment)
+        self.output = b""
+
+    def wait_for_prompt(self, timeout=30):
+        deadline = time.monotonic() + timeout
+        fd = self.process.stdout.fileno()
+        while not self.output.endswith(PROMPT):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError("no prompt; output so far:\n" + self.output.decode("latin-1"))
+            ready, _, _ = select.select([fd], [], [], left)
+            if ready:
+                chunk = os.read(fd, 65536)
+                if not chunk:
+                    raise AssertionError("ended before the prompt:\n" +
+                                         self.output.decode("latin-1"))
+                self.output += chunk
+
+    def type(self, line):
+        self.process.stdin.write(line.encode() + b"\n")
+        self.process.stdin.flush()
+
+    def finish(self, timeout=30):
+        try:
+            self.process.stdin.close()
+        except BrokenPipeError:
+            pass
+        fd = self.process.stdout.fileno()
+        deadline = time.monotonic() + timeout
+        while True:
+            left = deadline - time.monotonic()
+            ready, _, _ = select.select([fd], [], [], max(left, 0))
+            if not ready:
+                self.process.kill()
+                raise AssertionError("no end; output so far:\n" + self.output.decode("latin-1"))
+            chunk = os.read(fd, 65536)
+            if not chunk:
+                break
+            self.output += chunk
+        self.process.stdout.close()
+        return self.process.wait(timeout=timeout)
+
+
+class FaultTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.shim_dir = tempfile.mkdtemp(prefix="korqun-shim-")
+        cls.shim = env.build_shim(cls.shim_dir)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.shim_dir, True)
+
+    def test_each_fault_ends_as_defined_and_touches_nothing_else(self):
+        for name, prepare, preload, steps, texts, state, changes in CASES:
+            with self.subTest(name):
+                if preload is not None and self.shim is None:
+                    self.skipTest("no C compiler for the preload library")
+                root = env.scratch_root()
+                self.addCleanup(shutil.rmtree, root, True)
+                folder = env.copy_game(root)
+                if prepare == "no-saves":
+                    shutil.rmtree(os.path.join(folder, "SAVES"))
+                environment = None
+                if preload is not None:
+                    mode, rel, switched = preload
+                    extra = {"KORQUN_REFUSE_WHEN": os.path.join(root, "fault-on")} if switched else {}
+                    environment = env.shim_env(self.shim, mode, os.path.join(folder, rel), **extra)
+                before = tree(folder)
+                driver = Driver(root, environment)
+                for step in steps:
+                    if callable(step):
+                        driver.wait_for_prompt()
+                        step(folder)
+                    else:
+                        driver.type(step)
+                status = driver.finish()
+                output = driver.output
+                self.assertEqual(status, 0, output.decode("latin-1"))
+                at = 0
+                for text in texts:
+                    found = output.find(text, at)
+                    self.assertNotEqual(found, -1, f"{text!r} missing from:\n" +
+                                        output.decode("latin-1"))
+                    at = found + len(text)
+                if texts[-1].endswith(FATAL):
+                    self.assertTrue(output.endswith(FATAL), output.decode("latin-1"))
+
+                after = tree(folder)
+                expected = dict(before)
+                for rel, content in list(state.items()) + list(changes.items()):
+                    if content is None or rel.endswith("/"):
+                        expected.pop(rel, None)
+                    if content is not None or rel.endswith("/"):
+                        expected[rel] = content
+                self.assertEqual(after, expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
