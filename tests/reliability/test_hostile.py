@@ -1,0 +1,216 @@
+"""Hostile and malformed input through the plain back end: huge and empty
+lines, NUL, Ctrl-Z and lone CR bytes, binary files in place of each game
+file, control sequences in every text that reaches the screen, saved-game
+names and room names that try to leave their folders, and very long room
+chains, timer files and inventories. Every run must end (with a timeout),
+with exit status 0 and a defined message or behaviour; its output holds no
+ESC byte and no other control byte than LF and tab; and nothing changes in
+the scratch folder but the game's state files and saved games."""
+import os
+import random
+import shutil
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import korqun_env as env  # noqa: E402
+
+CRLF = b"\r\n"
+ESC = b"\x1b"
+# ESC, OSC, C1 (raw and UTF-8), BS, DEL: none of it may act on a terminal.
+NASTY = b"\x1b[2J\x1b]0;owned\x07\x9b31m\xc2\x9b1m\x08\x7f\x01"
+
+
+def lines(*items):
+    return b"".join(item + CRLF for item in items)
+
+
+def write(folder, rel, content):
+    path = os.path.join(folder, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(content)
+
+
+def tree(root):
+    listing = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames:
+            listing[os.path.relpath(os.path.join(dirpath, name), root) + "/"] = None
+        for name in filenames:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                listing[os.path.relpath(path, root)] = f.read()
+    return listing
+
+
+def binary(seed, size=3000):
+    return random.Random(seed).randbytes(size)
+
+
+def replace_file(rel, content):
+    def prepare(folder):
+        write(folder, rel, content)
+    return prepare
+
+
+def evil_game(folder):
+    """Control sequences in the title, room title, description, SAY, ITEM
+    messages, item names and the player's name."""
+    write(folder, "int.qun", lines(b"[KORQUN]", b"Ti" + NASTY + b"tle", b"hall",
+                                   b"Pl" + NASTY + b"ayer", b"10"))
+    write(folder, "rooms/hall.rm", lines(
+        b"[KORQUN ROOM]", b"Ro" + NASTY + b"om", b"&DESC", b"De" + NASTY + b"sc",
+        b"%G to" + NASTY + b"rch", b"%H", b"[ACTION]",
+        b"@SAY", b"SAY Sa" + NASTY + b"y", b"END",
+        b"@ITEM", b"ITEM ge" + NASTY + b"m", b"Gi" + NASTY + b"ven", b"Ha" + NASTY + b"ve", b"END",
+        b"@WIN", b"WIN", b"END"))
+    write(folder, "act.qun", lines(b"[ACTION]"))
+
+
+def room_chain(count):
+    def prepare(folder):
+        for i in range(count):
+            body = [b"[KORQUN ROOM]", b"Room %d" % i, b"&DESC"]
+            body += [b"%P r" + str(i + 1).encode()] if i + 1 < count else [b"The end.", b"%H"]
+            write(folder, f"rooms/r{i}.rm", lines(*body))
+        write(folder, "int.qun", lines(b"[KORQUN]", b"Chain", b"r0", b"Tester", b"0"))
+    return prepare
+
+
+def crafted_save(name, inventory, timers, state):
+    def prepare(folder):
+        write(folder, f"SAVES/{name}.inv", inventory)
+        write(folder, f"SAVES/{name}.tim", timers)
+        write(folder, f"SAVES/{name}.sav", state)
+    return prepare
+
+
+def escape_room(folder):
+    """A room file reachable only through "..", and ways to name it."""
+    write(folder, "outside.rm", lines(b"[KORQUN ROOM]", b"Outside", b"&DESC", b"Escaped!", b"%H"))
+    write(folder, "rooms/hall.rm", lines(
+        b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]",
+        b"@OUT", b"GOTO ../outside", b"END", b"@PASS", b"GOTO pass", b"END"))
+    write(folder, "rooms/pass.rm", lines(b"[KORQUN ROOM]", b"Pass", b"&DESC", b"%P ../outside"))
+    crafted_save("DOTS", b"", b"", lines(b" 1", b"../outside", b" 3 "))(folder)
+
+
+BIG = 100_000
+MANY_ITEMS = 10_000
+LONG_LINE = 1 << 20
+START = b"vault\n\n"
+
+# name, preparation of the game folder (or None), typed input, texts that the
+# output must hold, the folder name typed (when not vault), timeout in seconds.
+CASES = [
+    ("1 MB command line", None, START + b"x" * LONG_LINE + b"\ninv\n",
+     [b"I don`t know what `" + b"x" * LONG_LINE + b"` means.", b"You are carrying: torch."]),
+    ("1 MB folder name", None, b"y" * LONG_LINE + b"\n\n", [b"Game not found"]),
+    ("empty lines everywhere", None, b"\n\n\n\n", [b"Game not found"]),
+    ("empty command lines", None, START + b"\n" * 1000 + b"inv\n", [b"You are carrying: torch."]),
+    ("NUL, Ctrl-Z and DEL typed", None, START + b"ta\0ke\x1a k\x7fey\ninv\n",
+     [b"I don`t know what `ta^@ke^Z k^?ey` means."]),
+    ("lone CR typed", None, START + b"take key\rinv\ninv\n",
+     [b"I don`t know what `take key^Minv` means.", b"You are carrying: torch."]),
+    ("CR LF typed", None, START + b"take key\r\ninv\r\n", [b"You are carrying: torch, key."]),
+    ("control sequences typed", None, START + b"\x1b[2J\x9b\x07hello\n",
+     [b"I don`t know what `^[[2J\x9b^Ghello` means."]),
+    ("binary descriptor", replace_file("int.qun", binary(1)), START, [b"Game not recognized"]),
+    ("descriptor header then binary", replace_file("int.qun", b"[KORQUN]\r\n" + binary(2)),
+     START + b"\n" * 5, []),
+    ("binary room file", replace_file("rooms/hall.rm", binary(3)), START,
+     [b"Room `hall` not recognized as a KorQUN room. Quitting..."]),
+    ("room header then binary",
+     replace_file("rooms/hall.rm", b"[KORQUN ROOM]\r\n" + binary(4)), START + b"look\ninv\n", []),
+    ("binary global action file", replace_file("act.qun", binary(5)), START + b"dance\n",
+     [b"I don`t know what `dance` means."]),
+    ("binary inventory and timer files",
+     lambda folder: (write(folder, "inv.qun", binary(6)), write(folder, "tim.qun", binary(7))),
+     START + b"inv\n", [b"You are carrying: torch."]),
+    ("binary saved game", crafted_save("JUNK", binary(8), binary(9), binary(10)),
+     START + b"load junk\ninv\n", []),
+    ("binary saved state file", crafted_save("JUNK", b"", b"", binary(11)),
+     START + b"load junk\ninv\n", [b"Savegame not found or corrupt.\n\n", b"You are carrying: torch."]),
+    ("control sequences in every game text", evil_game,
+     START + b"say\nitem\nitem\ninv\nwin\nn\n",
+     [b"`Ti^[[2J^[]0;owned^G", b"Ro^[[2J", b"De^[[2J", b"Pl^[[2J", b"Sa^[[2J", b"Gi^[[2J",
+      b"Ha^[[2J", b"You are carrying: to^[[2J", b"ge^[[2J", b"You have won the game in"]),
+    ("control sequences in the folder name",
+     lambda folder: os.rename(folder, os.path.join(os.path.dirname(folder), "va\x1b[31mult")),
+     b"va\x1b[31mult\n\ninv\n", [b"What game should I load? (`quit` to exit) va^[[31mult\n",
+                                 b"You are carrying: torch."]),
+    ("saved-game names that try to leave SAVES", None,
+     START + b"save ../x\nsave a/b\nsave a\\b\nsave c:d\nsave ..\nsave a b\nsave \xe9t\xe9\n"
+     b"load ../x\nload ..\nload a b\nload \xe9t\xe9\n",
+     [b"Game not saved: a savegame name may not hold", b"Game saved as ...\n",
+      b"Game saved as A B.\n", b"Game saved as \xe9T\xe9.\n", b"Savegame not found or corrupt."]),
+    ("room names with ../", escape_room, START + b"out\n", [b"../outside.RM file corrupted"]),
+    ("%P to a room named with ../", escape_room, START + b"pass\n\n",
+     [b"../outside.RM file corrupted"]),
+    ("saved game naming a room with ../", escape_room, START + b"load dots\ninv\n",
+     [b"Savegame not found or corrupt.\n\n", b"You are carrying: ."]),
+    ("a chain of 100,000 rooms joined by %P", room_chain(BIG), b"vault\n" + b"\n" * (BIG + 1),
+     [b"Room 99999", b"The end."]),
+    ("a timer file of 100,000 lines",
+     crafted_save("BIG", b"", b"".join(b"%d t%d\r\n" % (200 + i % 50, i) for i in range(BIG)),
+                  lines(b" 0", b"hall", b" 5 ")),
+     START + b"load big\narm\ndisarm\nwave\n", [b"Armed.", b"Disarmed.", b"You wave."]),
+    ("10,000 items",
+     crafted_save("MANY", b"".join(b"item%d\r\n" % i for i in range(MANY_ITEMS)), b"",
+                  lines(b" 0", b"hall", b" 5 ")),
+     START + b"load many\ntake key\ndrop key\ntake key\ninv\n",
+     [b"You take the key.", b"Dropped.", b"item9999, torch, key."]),
+]
+
+
+def harmless(output):
+    """The first control byte other than LF and tab, or None."""
+    for i, byte in enumerate(output):
+        if (byte < 0x20 and byte not in (0x0A, 0x09)) or byte == 0x7F:
+            return i
+    return None
+
+
+class HostileInputTest(unittest.TestCase):
+    def test_hostile_input_ends_in_a_defined_way(self):
+        for name, prepare, typed, texts in CASES:
+            with self.subTest(name):
+                outer = env.scratch_root()
+                self.addCleanup(shutil.rmtree, outer, True)
+                work = os.path.join(outer, "work")
+                os.mkdir(work)
+                folder = env.copy_game(work, stale=False)
+                if prepare is not None:
+                    prepare(folder)
+                game = next(d for d in os.listdir(work) if os.path.isdir(os.path.join(work, d)))
+                before = tree(outer)
+                start = time.monotonic()
+                status, output = env.run(work, typed, timeout=600 if env.SANITIZE else 120)
+                elapsed = time.monotonic() - start
+                self.assertEqual(status, 0, output[-3000:])
+                bad = harmless(output)
+                self.assertIsNone(bad, f"control byte at {bad}: {output[max(0, (bad or 0) - 80):(bad or 0) + 40]!r}")
+                at = 0
+                for text in texts:
+                    found = output.find(text, at)
+                    self.assertNotEqual(found, -1, f"{text[:200]!r} missing; output ends:\n"
+                                        f"{output[-3000:].decode('latin-1')}")
+                    at = found + len(text)
+                # Only the state files and the saved games may change.
+                after = tree(outer)
+                state = (f"work/{game}/inv.qun", f"work/{game}/tim.qun", f"work/{game}/SAVES/")
+                changed = {path for path in set(before) | set(after)
+                           if before.get(path, 0) != after.get(path, 0)}
+                outside = sorted(p for p in changed if not p.startswith(state))
+                self.assertEqual(outside, [], "changed outside the state files and saved games")
+                for path in changed:
+                    self.assertFalse(os.path.basename(path).startswith("tmp") or path.endswith(".tmp"),
+                                     f"temporary left: {path}")
+                print(f"[ hostile ] {name}: {elapsed:.2f} s, {len(output)} bytes of output",
+                      file=sys.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
