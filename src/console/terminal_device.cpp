@@ -112,7 +112,9 @@ InputEvent TerminalDevice::Next(Key& key) {
 void TerminalDevice::Suspend() {
   bool wasInKeyMode = keyMode_;
   LeaveKeyMode();
-  ::raise(SIGSTOP);
+  // The rest of the job stopped at once; when it was continued before this
+  // process got here, stopping now would leave it stopped for good.
+  if (!TakeContinued()) ::raise(SIGSTOP);
   TakeContinued();
   TakeSuspendRequest();
   if (wasInKeyMode) EnterKeyMode();

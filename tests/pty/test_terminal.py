@@ -159,6 +159,11 @@ class TerminalTest(unittest.TestCase):
         pane.wait_for(lambda: any(line.startswith("Hero>") for line in pane.lines()),
                       "the room prompt")
 
+    @staticmethod
+    def process_state(pid):
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
     def prompt_line(self, pane):
         return [line for line in pane.lines() if line.startswith("Hero>")][-1]
 
@@ -312,6 +317,9 @@ class TerminalTest(unittest.TestCase):
         self.assertEqual(pane.info("cursor_flag"), "1")
         self.assertEqual(pane.info("scroll_region_upper"), "0")
         self.assertEqual(pane.info("scroll_region_lower"), "24")
+        # The shell reports the job stopped once its own child has; korqun
+        # stops a moment later, after giving the terminal back.
+        pane.wait_for(lambda: self.process_state(pane.pid()) == "T", "korqun stopped")
         pane.literal("stty -g > suspended")
         pane.keys("Enter")
         suspended = os.path.join(self.folder, "suspended")
