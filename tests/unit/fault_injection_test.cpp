@@ -75,6 +75,10 @@ constexpr ScenarioText kScenarios[] = {
     {Scenario::kLoad, "load", "vault\n\ntake key\narm\nload old\ninv\nwest\n"},
 };
 
+void PrintTo(const ScenarioText& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
+
 class FaultInjection : public ::testing::Test {
  protected:
   void SetUp() override {
