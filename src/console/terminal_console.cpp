@@ -19,7 +19,8 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd) : device_(inputFd, o
   InstallTerminalSignals();
   device_.EnterKeyMode();
   SetShutdownAtExit(ShutdownAtExit, this);
-  PublishRestore();
+  // Nothing is drawn yet: a crash now only needs the modes back.
+  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), "");
 }
 
 TerminalConsole::~TerminalConsole() {

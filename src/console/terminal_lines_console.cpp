@@ -87,7 +87,7 @@ void TerminalLinesConsole::EmitStatusRow() {
   if (streamColumn_ > 0) EmitLineEnd();
   for (int column = 1; column <= end; ++column) {
     const Cell& cell = screen_.At(1, column);
-    Emit(cell.glyph, cell.width == 0 ? 0 : 1);
+    Emit(cell.glyph, cell.width);
   }
   EmitLineEnd();
 }
