@@ -10,7 +10,7 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 
 Cell Unknown() {
   Cell cell;
-  cell.glyph = "\x01";  // never in a model, so it differs from every cell
+  cell.glyph.assign(1, '\x01');  // never in a model, so it differs from every cell
   return cell;
 }
 
