@@ -31,10 +31,6 @@ bool LineReader::Fill() {
   return true;
 }
 
-bool LineReader::AtEnd() {
-  return !Fill();
-}
-
 int LineReader::PeekByte() {
   return Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1;
 }
@@ -43,7 +39,9 @@ int LineReader::NextByte() {
   return Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
 }
 
-bool LineReader::NextLine(std::string_view& line) {
+// The general case: a line that reaches the end of the block, or that holds
+// an LF followed by a CR.
+bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
   if (!Fill()) return false;
   joined_.clear();
   bool spans = false;  // part of the line is already in joined_

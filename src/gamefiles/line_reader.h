@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,18 +28,31 @@ class LineReader {
 
   // The next line, without its line end, valid until the next call; false at
   // the end of the file or on a read error (see error()).
-  bool NextLine(std::string_view& line);
+  bool NextLine(std::string_view& line) {
+    // Most lines lie whole in the current block and end in CR LF there.
+    if (pos_ < len_) {
+      const char* start = buffer_.get() + pos_;
+      const auto* cr = static_cast<const char*>(std::memchr(start, '\r', len_ - pos_));
+      if (cr != nullptr && (cr == start || cr[-1] != '\n') && cr + 1 < buffer_.get() + len_) {
+        line = std::string_view(start, static_cast<std::size_t>(cr - start));
+        pos_ = static_cast<std::size_t>(cr - buffer_.get()) + (cr[1] == '\n' ? 2 : 1);
+        return true;
+      }
+    }
+    return NextLineAcrossBlocks(line);
+  }
   // The next byte (NUL bytes skipped), or -1 at the end or on an error.
   int NextByte();
   int PeekByte();
   // True when no byte is left before the end.
-  bool AtEnd();
+  bool AtEnd() { return pos_ >= len_ && !Fill(); }
   // Back to the first byte; 0 or an errno value.
   int Rewind();
   int error() const { return error_; }
 
  private:
   bool Fill();
+  bool NextLineAcrossBlocks(std::string_view& line);
 
   static constexpr std::size_t kBlock = 64 * 1024;
   FileSystem& files_;
