@@ -38,7 +38,7 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       return error;
     }
-    if (access == Access::kRead) ::fcntl(fd, F_SETFL, O_RDONLY);
+    // O_NONBLOCK stays set: it has no effect on reading a regular file.
     handle = fd;
     return 0;
   }
