@@ -90,6 +90,13 @@ class DecimalScanner {
 }  // namespace
 
 double NumericValue(std::string_view text) {
+  // Plain digits, as in every timer line's due step: exact without strtod.
+  if (!text.empty() && text.size() <= 15) {
+    double value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) value = value * 10 + (text[i] - '0');
+    if (i == text.size()) return value;
+  }
   std::size_t start = 0;
   while (start < text.size() && IsIgnoredSpace(text[start])) ++start;
   if (start < text.size() && text[start] == '&') {
