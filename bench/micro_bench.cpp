@@ -1,0 +1,151 @@
+// Micro-benchmarks of the helpers every turn leans on: the line reader, the
+// script line reader, the label search over a big room file, the inventory
+// test and the number parser. Files are real files in a temporary folder.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "console/plain_console.h"
+#include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
+#include "gamefiles/line_reader.h"
+#include "gamefiles/numbers.h"
+#include "script/run_action.h"
+#include "state/inventory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scratch folder holding the game folder "g"; the process works inside it,
+// since every game path is relative.
+class Scratch {
+ public:
+  Scratch() {
+    char pattern[] = "/tmp/korqun-micro-XXXXXX";
+    root_ = mkdtemp(pattern);
+    fs::create_directories(root_ / "g" / "rooms");
+    fs::current_path(root_);
+    WriteRoom(2000);
+    std::string inventory;
+    for (int i = 0; i < 500; ++i) inventory += "gem" + std::to_string(1000 + i) + "\r\n";
+    Write("g/inv.qun", inventory);
+  }
+  ~Scratch() {
+    fs::current_path("/");
+    fs::remove_all(root_);
+  }
+
+  // A room of the benchmark game's shape: description, blocks, notes.
+  void WriteRoom(int lines) {
+    std::string text = "[KORQUN ROOM]\r\nChamber\r\n&DESC\r\n";
+    for (int i = 0; i < 40; ++i) text += "The chamber is long and low; line " + std::to_string(i) + ".\r\n";
+    text += "%H\r\n[ACTION]\r\n";
+    int written = 46;
+    for (int k = 0; written + 5 <= lines; ++k, written += 5) {
+      text += "@EXAMINE THING" + std::to_string(k) + "\r\nSAY It is an ordinary thing.\r\n"
+              "# a comment line\r\nSAY Nothing about it is remarkable.\r\nEND\r\n";
+    }
+    for (; written < lines; ++written) text += "A note scratched into the wall.\r\n";
+    Write("g/rooms/big.rm", text);
+  }
+
+ private:
+  void Write(const std::string& path, const std::string& text) {
+    std::ofstream(root_ / path, std::ios::binary) << text;
+  }
+  fs::path root_;
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
+}
+
+constexpr const char* kRoom = "./g/rooms/big.rm";
+
+void BM_LineReader(benchmark::State& state) {
+  TheScratch();
+  korqun::FileSystem& files = korqun::RealFileSystem();
+  int handle = -1;
+  if (files.Open(kRoom, korqun::Access::kRead, handle) != 0) std::abort();
+  korqun::LineReader reader(files, handle);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    reader.Rewind();
+    std::string_view line;
+    while (reader.NextLine(line)) bytes += line.size() + 2;
+  }
+  files.Close(handle);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
+}
+BENCHMARK(BM_LineReader);
+
+struct GameFixture {
+  korqun::PlainConsole console{std::string(), nullptr};
+  korqun::Game game{console, korqun::RealFileSystem()};
+  GameFixture() {
+    TheScratch();
+    game.state.gameFolder = "g";
+  }
+};
+
+void BM_ReadScriptLine(benchmark::State& state) {
+  GameFixture fixture;
+  korqun::GameFile room(fixture.game, kRoom, korqun::Access::kRead);
+  std::size_t lines = 0;
+  for (auto _ : state) {
+    room.Rewind();
+    fixture.game.state.eofFlag = 0;
+    for (;;) {
+      std::string line = korqun::ReadScriptLine(fixture.game, room);
+      if (fixture.game.state.eofFlag != 0) break;
+      benchmark::DoNotOptimize(line.data());
+      ++lines;
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(lines));
+}
+BENCHMARK(BM_ReadScriptLine);
+
+// A label that is missing: the search reads the whole 2,000-line room file.
+void BM_RunActionMissingLabel(benchmark::State& state) {
+  GameFixture fixture;
+  korqun::GameFile room(fixture.game, kRoom, korqun::Access::kRead);
+  for (auto _ : state) {
+    room.Rewind();
+    fixture.game.state.actionMisses = 0;
+    korqun::RunAction(fixture.game, "@DANCE WILDLY", room);
+    if (fixture.game.state.actionMisses != 1) std::abort();
+  }
+}
+BENCHMARK(BM_RunActionMissingLabel);
+
+// Opens, scans and closes the 500-item inventory file.
+void BM_HasItem(benchmark::State& state) {
+  GameFixture fixture;
+  const std::string item = state.range(0) != 0 ? "gem1499" : "no such gem";
+  for (auto _ : state) benchmark::DoNotOptimize(korqun::HasItem(fixture.game, item));
+}
+BENCHMARK(BM_HasItem)->Arg(1)->ArgName("last")->Arg(0);
+
+void BM_NumericValue(benchmark::State& state) {
+  static const char* const kTexts[] = {" 12", "SCORE", "-3", "1 2 5 points", "&H1F", "3.5E2"};
+  double sum = 0;
+  for (auto _ : state) {
+    for (const char* text : kTexts) sum += korqun::NumericValue(text);
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 6);
+}
+BENCHMARK(BM_NumericValue);
+
+}  // namespace
+
+BENCHMARK_MAIN();
