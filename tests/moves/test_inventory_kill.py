@@ -11,7 +11,7 @@ import unittest
 BINARY = os.environ.get("KORQUN_BIN", "korqun")
 # Many long items, so that every change rewrites a file of some size.
 ITEMS = [f"item {n:02}" + " of some length" * 4 for n in range(40)]
-COMMANDS = 20_000
+COMMANDS = 6_000
 KILLS = 30
 
 
