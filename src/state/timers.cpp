@@ -8,6 +8,7 @@
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
+#include "gamefiles/transfer.h"
 #include "script/run_action.h"
 
 namespace korqun {
@@ -106,7 +107,17 @@ void TickTimers(Game& game) {
       return;
     }
     fired.insert(name);
-    RunAction(game, TimerLabel(name), *blockFile);
+    try {
+      RunAction(game, TimerLabel(name), *blockFile);
+    } catch (const Transfer& transfer) {
+      // A block that moves on still ends its timer, or a stale line would
+      // keep the name from ever being started again.
+      if (transfer.kind == Transfer::Kind::kEnterRoom) {
+        timers.reset();
+        RemoveTimers(game, name);
+      }
+      throw;
+    }
     timers.reset();
     RemoveTimers(game, name);
     timers.emplace(game, path, Access::kRead);
