@@ -6,6 +6,7 @@ chains, timer files and inventories. Every run must end (with a timeout),
 with exit status 0 and a defined message or behaviour; its output holds no
 ESC byte and no other control byte than LF and tab; and nothing changes in
 the scratch folder but the game's state files and saved games."""
+import io
 import os
 import random
 import shutil
@@ -210,6 +211,35 @@ class HostileInputTest(unittest.TestCase):
                                      f"temporary left: {path}")
                 print(f"[ hostile ] {name}: {elapsed:.2f} s, {len(output)} bytes of output",
                       file=sys.stderr)
+
+    def test_game_texts_reach_a_terminal_harmlessly(self):
+        """The same texts through the terminal back end: the game's control
+        sequences are shown, never passed on."""
+        try:
+            import pexpect
+        except ImportError:
+            self.skipTest("pexpect is not installed")
+        root = env.scratch_root()
+        self.addCleanup(shutil.rmtree, root, True)
+        evil_game(env.copy_game(root, stale=False))
+        log = io.BytesIO()
+        child = pexpect.spawn(env.BINARY, cwd=root, dimensions=(25, 80), timeout=60,
+                              env=dict(os.environ, TERM="xterm"))
+        child.logfile_read = log
+        for answer, shown in [(None, "(`quit` to exit)"), ("vault", "Press any key..."),
+                              ("", "ayer> "), ("say", "Sa^[[2J"), ("item", "Gi^[[2J"),
+                              ("inv", "You are carrying: to^[[2J")]:
+            if answer is not None:
+                child.send(answer + "\r")
+            child.expect_exact(shown)
+        child.send("quit\r")
+        child.expect(pexpect.EOF)
+        child.close()
+        self.assertEqual(child.exitstatus, 0)
+        output = log.getvalue()
+        for payload in (b"\x1b]0;owned", b"owned\x07", b"\x1b[2J\x1b]", b"\x9b31m", b"\xc2\x9b1m",
+                        b"\x08\x7f", b"\x01"):
+            self.assertNotIn(payload, output)
 
 
 if __name__ == "__main__":
