@@ -7,8 +7,7 @@ import unittest
 
 BINARY = os.environ.get("KORQUN_BIN", "korqun")
 SANITIZED = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
-# The sanitizer build is several times slower; it plays a tenth of the games.
-GAMES = 1_000 if SANITIZED else 10_000
+GAMES = 10_000
 MOVES_PER_GAME = 10  # well below the 32767 steps of one game
 STACK_KIB = 8192 if SANITIZED else 256
 
