@@ -127,6 +127,29 @@ std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
   return line;
 }
 
+bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTest endTest) {
+  // One tight loop instead of a call chain per line: these searches read
+  // most of the lines the interpreter reads.
+  if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
+  game.ArmReaction(Reaction::kFileError);
+  std::string_view line;
+  for (;;) {
+    bool ended = false;
+    do {
+      if (!file.NextLine(line)) {
+        SignalEndOfFile(game.state);
+        line = {};
+        ended = true;
+        break;
+      }
+    } while (!line.empty() && line.front() == '#');
+    DebugTrace(game, line);
+    if (ended && endTest == EndTest::kByRead) return false;
+    if (line == wanted) return true;
+    if (endTest != EndTest::kByRead && file.AtEnd()) return false;
+  }
+}
+
 std::string_view ReadScriptLineView(Game& game, GameFile& file) {
   game.ArmReaction(Reaction::kFileError);
   return ReadScriptLineKeepingReaction(game, file);

@@ -75,4 +75,15 @@ std::string_view ReadScriptLineView(Game& game, GameFile& file);
 // The same without arming a reaction, for a reader that keeps its own armed.
 std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file);
 
+// When a search for a line tests for the end of the file.
+enum class EndTest {
+  kBeforeRead,  // before every read; at the end nothing more is read
+  kAfterRead,   // after every line that does not match
+  kByRead,      // only the read that meets the end stops the search
+};
+// Reads script lines, exactly as repeated ReadScriptLineView calls would
+// (the end-of-file signals and the trace included), up to the first that
+// equals `wanted`; true when found, false at the end of the file.
+bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTest endTest);
+
 }  // namespace korqun

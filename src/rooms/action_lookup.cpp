@@ -14,13 +14,9 @@ namespace {
 // Leaves the room file after its "[ACTION]" line; false when it has none.
 bool FindActionSection(Game& game, GameFile& roomFile) {
   roomFile.Rewind();
-  for (;;) {
-    if (ReadScriptLineView(game, roomFile) == kActionSection) return true;
-    if (roomFile.AtEnd()) {
-      roomFile.Rewind();
-      return false;
-    }
-  }
+  if (SkipToScriptLine(game, roomFile, kActionSection, EndTest::kAfterRead)) return true;
+  roomFile.Rewind();
+  return false;
 }
 
 }  // namespace

@@ -9,11 +9,9 @@
 namespace korqun {
 namespace {
 
+// The end of the file is tested before every read.
 bool FindLabel(Game& game, std::string_view label, GameFile& file) {
-  for (;;) {
-    if (file.AtEnd()) return false;
-    if (ReadScriptLineView(game, file) == label) return true;
-  }
+  return SkipToScriptLine(game, file, label, EndTest::kBeforeRead);
 }
 
 }  // namespace

@@ -17,11 +17,7 @@ namespace {
 // Positions the block file after its "[TIMER]" line; false when it has none.
 bool FindTimerSection(Game& game, GameFile& file) {
   game.state.timerScanEof = 0;
-  for (;;) {
-    std::string_view line = ReadScriptLineView(game, file);
-    if (game.state.timerScanEof != 0) return false;
-    if (line == kTimerSection) return true;
-  }
+  return SkipToScriptLine(game, file, kTimerSection, EndTest::kByRead);
 }
 
 }  // namespace
