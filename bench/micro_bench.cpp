@@ -45,11 +45,13 @@ class Scratch {
   // A room of the benchmark game's shape: description, blocks, notes.
   void WriteRoom(int lines) {
     std::string text = "[KORQUN ROOM]\r\nChamber\r\n&DESC\r\n";
-    for (int i = 0; i < 40; ++i) text += "The chamber is long and low; line " + std::to_string(i) + ".\r\n";
+    for (int i = 0; i < 40; ++i)
+      text += "The chamber is long and low; line " + std::to_string(i) + ".\r\n";
     text += "%H\r\n[ACTION]\r\n";
     int written = 46;
     for (int k = 0; written + 5 <= lines; ++k, written += 5) {
-      text += "@EXAMINE THING" + std::to_string(k) + "\r\nSAY It is an ordinary thing.\r\n"
+      text += "@EXAMINE THING" + std::to_string(k) +
+              "\r\nSAY It is an ordinary thing.\r\n"
               "# a comment line\r\nSAY Nothing about it is remarkable.\r\nEND\r\n";
     }
     for (; written < lines; ++written) text += "A note scratched into the wall.\r\n";
@@ -133,7 +135,7 @@ void BM_HasItem(benchmark::State& state) {
   const std::string item = state.range(0) != 0 ? "gem1499" : "no such gem";
   for (auto _ : state) benchmark::DoNotOptimize(korqun::HasItem(fixture.game, item));
 }
-BENCHMARK(BM_HasItem)->Arg(1)->ArgName("last")->Arg(0);
+BENCHMARK(BM_HasItem)->ArgName("found_last")->Arg(1)->Arg(0);
 
 void BM_NumericValue(benchmark::State& state) {
   static const char* const kTexts[] = {" 12", "SCORE", "-3", "1 2 5 points", "&H1F", "3.5E2"};
