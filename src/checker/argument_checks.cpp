@@ -111,4 +111,11 @@ std::optional<std::string> TimerNameProblem(std::string_view name) {
   return std::nullopt;
 }
 
+std::string_view TrimBlanks(std::string_view text) {
+  std::size_t from = text.find_first_not_of(" \t");
+  if (from == std::string_view::npos) return {};
+  std::size_t to = text.find_last_not_of(" \t");
+  return text.substr(from, to - from + 1);
+}
+
 }  // namespace korqun::check

@@ -27,6 +27,9 @@ std::optional<std::string> TimerNameProblem(std::string_view name);
 // Whether a text looks like no number at all (so that it is worth 0).
 bool SpellsNoNumber(std::string_view text);
 
+// The text without blanks and tabs at either end.
+std::string_view TrimBlanks(std::string_view text);
+
 // Whether a character is an ASCII letter or digit.
 bool IsAlphanumeric(char c);
 

@@ -9,13 +9,6 @@
 namespace korqun::check {
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t from = text.find_first_not_of(" \t");
-  if (from == std::string_view::npos) return {};
-  std::size_t to = text.find_last_not_of(" \t");
-  return text.substr(from, to - from + 1);
-}
-
 bool IsSection(std::string_view line) {
   return line == kActionSection || line == kTimerSection;
 }

@@ -19,13 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string_view TrimBlanks(std::string_view text) {
-  std::size_t from = text.find_first_not_of(" \t");
-  if (from == std::string_view::npos) return {};
-  std::size_t to = text.find_last_not_of(" \t");
-  return text.substr(from, to - from + 1);
-}
-
 std::string RoomFilePath(std::string_view room) {
   return "rooms/" + std::string(room) + ".rm";
 }
