@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ class FileSystem {
   // kRead opens an existing regular file; kWrite creates or empties;
   // kAppend creates when missing and writes after the end.
   virtual int Open(const std::string& path, Access access, int& handle) = 0;
+  // The size of a file opened for reading, when the open learnt it: a reader
+  // that has read that much knows the end without another read.
+  virtual bool SizeAtOpen(int handle, std::uint64_t& size) {
+    (void)handle;
+    (void)size;
+    return false;
+  }
   // got == 0 with a result of 0 is the end of the file.
   virtual int Read(int handle, char* buffer, std::size_t size, std::size_t& got) = 0;
   virtual int Rewind(int handle) = 0;

@@ -6,7 +6,10 @@
 namespace korqun {
 
 LineReader::LineReader(FileSystem& files, int handle)
-    : files_(files), handle_(handle), buffer_(new char[kBlock]) {}
+    : files_(files), handle_(handle), buffer_(new char[kBlock]) {
+  sizeKnown_ = files_.SizeAtOpen(handle_, unread_);
+  ended_ = sizeKnown_ && unread_ == 0;
+}
 
 bool LineReader::Fill() {
   while (pos_ >= len_) {
@@ -19,6 +22,11 @@ bool LineReader::Fill() {
     }
     pos_ = 0;
     len_ = got;
+    if (sizeKnown_) {
+      // All of it is here: the read that would only report the end is spared.
+      unread_ -= std::min<std::uint64_t>(unread_, got);
+      if (unread_ == 0) ended_ = true;
+    }
     if (auto* stop = static_cast<char*>(std::memchr(buffer_.get(), 26, len_))) {
       len_ = static_cast<std::size_t>(stop - buffer_.get());
       ended_ = true;
@@ -91,6 +99,7 @@ bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
 int LineReader::Rewind() {
   pos_ = len_ = 0;
   ended_ = false;
+  sizeKnown_ = false;  // the file may have changed since it was opened
   error_ = files_.Rewind(handle_);
   if (error_ != 0) ended_ = true;
   return error_;

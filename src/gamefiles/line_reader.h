@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -61,6 +62,8 @@ class LineReader {
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool ended_ = false;  // the real end or a Ctrl-Z was met
+  bool sizeKnown_ = false;
+  std::uint64_t unread_ = 0;  // bytes left before the end, when its size is known
   int error_ = 0;
   std::string joined_;  // a line that spans two blocks
 };

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 
 #include "gamefiles/file_system.h"
 
@@ -38,6 +40,7 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       return error;
     }
+    if (access == Access::kRead) RememberSize(fd, static_cast<std::uint64_t>(info.st_size));
     // O_NONBLOCK stays set: it has no effect on reading a regular file.
     handle = fd;
     return 0;
@@ -70,7 +73,17 @@ class PosixFileSystem final : public FileSystem {
 
   int Sync(int handle) override { return ::fsync(handle) != 0 ? errno : 0; }
 
+  bool SizeAtOpen(int handle, std::uint64_t& size) override {
+    auto index = static_cast<std::size_t>(handle);
+    if (handle < 0 || index >= sizes_.size() || sizes_[index] < 0) return false;
+    size = static_cast<std::uint64_t>(sizes_[index]);
+    return true;
+  }
+
   int Close(int handle) override {
+    if (handle >= 0 && static_cast<std::size_t>(handle) < sizes_.size()) {
+      sizes_[static_cast<std::size_t>(handle)] = -1;
+    }
     // Linux closes the descriptor even when close reports an error.
     return ::close(handle) != 0 && errno != EINTR ? errno : 0;
   }
@@ -93,6 +106,15 @@ class PosixFileSystem final : public FileSystem {
     ::close(fd);
     return result;
   }
+
+ private:
+  void RememberSize(int fd, std::uint64_t size) {
+    auto index = static_cast<std::size_t>(fd);
+    if (index >= sizes_.size()) sizes_.resize(index + 1, -1);
+    sizes_[index] = static_cast<std::int64_t>(size);
+  }
+
+  std::vector<std::int64_t> sizes_;  // by descriptor; -1 when not known
 };
 
 }  // namespace
