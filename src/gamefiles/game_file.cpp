@@ -45,18 +45,9 @@ bool GameFile::NextLine(std::string_view& line) {
   return got;
 }
 
-int GameFile::NextByte() {
+LineReader& GameFile::Reader() {
   if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
-  int byte = reader_->NextByte();
-  CheckRead();
-  return byte;
-}
-
-int GameFile::PeekByte() {
-  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
-  int byte = reader_->PeekByte();
-  CheckRead();
-  return byte;
+  return *reader_;
 }
 
 void GameFile::Rewind() {

@@ -26,9 +26,11 @@ class GameFile {
   // Reading. NextLine is the plain line read (no comment skipping).
   bool AtEnd();
   bool NextLine(std::string_view& line);
-  int NextByte();
-  int PeekByte();
   void Rewind();
+  // The reader behind the file, for readers of their own; they call
+  // CheckRead() after reading so that a read error reaches its reaction.
+  LineReader& Reader();
+  void CheckRead();
 
   // Writing: every line gets CR LF. Bytes reach the disk at Close.
   void WriteLine(std::string_view line);
@@ -36,7 +38,6 @@ class GameFile {
   void Close(bool sync = false);
 
  private:
-  void CheckRead();
   void FlushWrites();
 
   Game& game_;

@@ -39,14 +39,6 @@ bool LineReader::Fill() {
   return true;
 }
 
-int LineReader::PeekByte() {
-  return Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1;
-}
-
-int LineReader::NextByte() {
-  return Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
-}
-
 // The general case: a line that reaches the end of the block, or that holds
 // an LF followed by a CR.
 bool LineReader::NextLineAcrossBlocks(std::string_view& line) {

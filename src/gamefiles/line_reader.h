@@ -43,8 +43,17 @@ class LineReader {
     return NextLineAcrossBlocks(line);
   }
   // The next byte (NUL bytes skipped), or -1 at the end or on an error.
-  int NextByte();
-  int PeekByte();
+  int NextByte() {
+    return pos_ < len_ || Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
+  }
+  int PeekByte() { return pos_ < len_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
+  // The bytes read ahead and not yet taken (empty only at the end), and
+  // taking `count` of them: for readers that scan a block at a time.
+  std::string_view Buffered() {
+    return pos_ < len_ || Fill() ? std::string_view(buffer_.get() + pos_, len_ - pos_)
+                                 : std::string_view{};
+  }
+  void Take(std::size_t count) { pos_ += count; }
   // True when no byte is left before the end.
   bool AtEnd() { return pos_ >= len_ && !Fill(); }
   // Back to the first byte; 0 or an errno value.
