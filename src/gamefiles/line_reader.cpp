@@ -13,6 +13,10 @@ LineReader::LineReader(FileSystem& files, int handle)
 
 bool LineReader::Fill() {
   while (pos_ >= len_) {
+    if (len_ < raw_) {
+      CheckNextChunk();
+      continue;
+    }
     if (ended_ || error_ != 0) return false;
     std::size_t got = 0;
     error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
@@ -20,23 +24,32 @@ bool LineReader::Fill() {
       ended_ = true;
       return false;
     }
-    pos_ = 0;
-    len_ = got;
+    pos_ = len_ = 0;
+    raw_ = got;
     if (sizeKnown_) {
       // All of it is here: the read that would only report the end is spared.
       unread_ -= std::min<std::uint64_t>(unread_, got);
       if (unread_ == 0) ended_ = true;
     }
-    if (auto* stop = static_cast<char*>(std::memchr(buffer_.get(), 26, len_))) {
-      len_ = static_cast<std::size_t>(stop - buffer_.get());
-      ended_ = true;
-    }
-    if (std::memchr(buffer_.get(), '\0', len_) != nullptr) {
-      char* end = std::remove(buffer_.get(), buffer_.get() + len_, '\0');
-      len_ = static_cast<std::size_t>(end - buffer_.get());
-    }
   }
   return true;
+}
+
+void LineReader::CheckNextChunk() {
+  char* block = buffer_.get();
+  std::size_t end = std::min(raw_, len_ + kChunk);
+  if (std::memchr(block + len_, 26, end - len_) == nullptr &&
+      std::memchr(block + len_, '\0', end - len_) == nullptr) {
+    len_ = end;
+    return;
+  }
+  // Rare: the rest of the block is settled at once.
+  if (auto* stop = static_cast<char*>(std::memchr(block + len_, 26, raw_ - len_))) {
+    raw_ = static_cast<std::size_t>(stop - block);
+    ended_ = true;
+  }
+  raw_ = static_cast<std::size_t>(std::remove(block + len_, block + raw_, '\0') - block);
+  len_ = raw_;
 }
 
 // The general case: a line that reaches the end of the block, or that holds
@@ -89,7 +102,7 @@ bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
 }
 
 int LineReader::Rewind() {
-  pos_ = len_ = 0;
+  pos_ = len_ = raw_ = 0;
   ended_ = false;
   sizeKnown_ = false;  // the file may have changed since it was opened
   error_ = files_.Rewind(handle_);

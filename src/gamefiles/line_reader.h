@@ -62,15 +62,20 @@ class LineReader {
 
  private:
   bool Fill();
+  void CheckNextChunk();
   bool NextLineAcrossBlocks(std::string_view& line);
 
   static constexpr std::size_t kBlock = 64 * 1024;
+  // NUL and Ctrl-Z are looked for a chunk at a time, as far as the block is
+  // used: a search that stops early does not pay for the rest.
+  static constexpr std::size_t kChunk = 8 * 1024;
   FileSystem& files_;
   int handle_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool ended_ = false;  // the real end or a Ctrl-Z was met
+  std::size_t len_ = 0;  // end of the bytes checked for NUL and Ctrl-Z
+  std::size_t raw_ = 0;  // end of the bytes read
+  bool ended_ = false;   // the real end or a Ctrl-Z was met
   bool sizeKnown_ = false;
   std::uint64_t unread_ = 0;  // bytes left before the end, when its size is known
   int error_ = 0;

@@ -32,6 +32,17 @@ class PosixFileSystem final : public FileSystem {
         flags |= O_WRONLY | O_CREAT | O_APPEND;
         break;
     }
+    if (access != Access::kRead) {
+      // A downloaded game may hold a link named like one of its state files:
+      // writes never follow one out of the folder. Non-blocking, a FIFO fails
+      // the open instead of hanging it, and a folder fails it anyway, so
+      // nothing more needs checking.
+      flags |= O_NOFOLLOW | O_NONBLOCK;
+      int fd = ::open(path.c_str(), flags, 0666);
+      if (fd < 0) return errno == ELOOP ? EACCES : errno;
+      handle = fd;
+      return 0;
+    }
     int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return errno;
     struct stat info {};
@@ -40,7 +51,7 @@ class PosixFileSystem final : public FileSystem {
       ::close(fd);
       return error;
     }
-    if (access == Access::kRead) RememberSize(fd, static_cast<std::uint64_t>(info.st_size));
+    RememberSize(fd, static_cast<std::uint64_t>(info.st_size));
     // O_NONBLOCK stays set: it has no effect on reading a regular file.
     handle = fd;
     return 0;
