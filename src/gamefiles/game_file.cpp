@@ -123,21 +123,31 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
   // most of the lines the interpreter reads.
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
   game.ArmReaction(Reaction::kFileError);
+  // The reader itself, with its errors taken up at the end of each step:
+  // these loops read most of the lines the interpreter reads.
+  LineReader& reader = file.Reader();
   std::string_view line;
   for (;;) {
     bool ended = false;
     do {
-      if (!file.NextLine(line)) {
+      if (!reader.NextLine(line)) {
+        file.CheckRead();
         SignalEndOfFile(game.state);
         line = {};
         ended = true;
         break;
       }
-    } while (!line.empty() && line.front() == '#');
+    } while (IsCommentLine(line));
     DebugTrace(game, line);
     if (ended && endTest == EndTest::kByRead) return false;
-    if (line == wanted) return true;
-    if (endTest != EndTest::kByRead && file.AtEnd()) return false;
+    if (line == wanted) {
+      file.CheckRead();
+      return true;
+    }
+    if (endTest != EndTest::kByRead && reader.AtEnd()) {
+      file.CheckRead();
+      return false;
+    }
   }
 }
 
