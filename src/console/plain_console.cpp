@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "console/stop_signals.h"
+#include "console/terminal_text.h"
 #include "console/visible_text.h"
 
 namespace korqun {
@@ -15,7 +16,8 @@ constexpr std::size_t kChunk = 64 * 1024;
 
 }  // namespace
 
-PlainConsole::PlainConsole(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {}
+PlainConsole::PlainConsole(int inputFd, int outputFd)
+    : inputFd_(inputFd), outputFd_(outputFd), terminalOutput_(::isatty(outputFd) == 1) {}
 
 PlainConsole::PlainConsole(std::string input, std::string* transcript)
     : transcript_(transcript), inputEnded_(true), input_(std::move(input)) {}
@@ -58,8 +60,20 @@ void PlainConsole::EmitStatusRowIfDrawn() {
   statusDrawn_ = false;
   std::string line = statusRow_;
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  line += '\n';
-  Emit(line);
+  EmitText(line);
+  Emit("\n");
+}
+
+void PlainConsole::EmitText(std::string_view text) {
+  if (!terminalOutput_) {
+    Emit(text);
+    return;
+  }
+  // A terminal may act on 8-bit control codes: show such text as the
+  // terminal back end does (UTF-8, else code page 437 glyphs).
+  std::string shown;
+  for (const Glyph& glyph : VisibleGlyphs(text)) shown += glyph.text;
+  Emit(shown);
 }
 
 void PlainConsole::ClearWindow() {
@@ -117,7 +131,7 @@ void PlainConsole::Print(std::string_view text) {
     return;
   }
   EmitStatusRowIfDrawn();
-  Emit(visible);
+  EmitText(visible);
   AdvanceRows(visible);
 }
 

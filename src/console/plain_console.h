@@ -2,7 +2,9 @@
 // sequences at all, text in order, line by line, as the screen would show it.
 // Each drawing of the status line comes out as one text line holding row 1;
 // a prompt is followed by the typed line and a line end; a key wait takes one
-// whole input line; the end of the input ends the program.
+// whole input line; the end of the input ends the program. Bytes of 128 and
+// above pass unchanged, unless the output is a terminal: then they are shown
+// as the terminal back end shows them.
 #pragma once
 
 #include <string>
@@ -37,12 +39,14 @@ class PlainConsole final : public Console {
   bool NextInputLine(std::string& line);
   bool FillInput();
   void Emit(std::string_view bytes);
+  void EmitText(std::string_view text);
   void EmitStatusRowIfDrawn();
   void AdvanceRows(std::string_view text);
 
   int inputFd_ = -1;
   int outputFd_ = -1;
   std::string* transcript_ = nullptr;
+  bool terminalOutput_ = false;  // the output is a terminal, the input is not
   bool inputEnded_ = false;
   std::string input_;
   std::size_t inputPos_ = 0;

@@ -1,8 +1,7 @@
 // How bytes that would act on a terminal are shown instead: C0 control bytes
-// (other than tab) and DEL in caret notation (ESC is ^[, DEL is ^?), the C1
-// control code points as M- followed by caret notation (0x9B is M-^[), the way
-// cat -v shows them. Nothing a game file holds can move the cursor or change
-// colours.
+// (other than tab) and DEL in caret notation (ESC is ^[, DEL is ^?), the way
+// cat -v shows them. (terminal_text.h adds the M- forms of the C1 code
+// points.) Nothing a game file holds can move the cursor or change colours.
 #pragma once
 
 #include <string>
