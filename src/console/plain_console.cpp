@@ -106,13 +106,12 @@ void PlainConsole::MoveCursor(int row, int column) {
 
 void PlainConsole::AdvanceRows(std::string_view text) {
   // Only the row matters to the core (SCORE puts the cursor back on its row).
-  for (char c : text) {
-    (void)c;
-    if (++column_ > kScreenColumns) {
-      column_ = 1;
-      row_ = std::min(row_ + 1, windowBottom_);
-    }
-  }
+  // Each full screen line moves on one row, as far as the window's bottom.
+  std::size_t columns = static_cast<std::size_t>(column_ - 1) + text.size();
+  std::size_t rows = columns / kScreenColumns;
+  column_ = static_cast<int>(columns % kScreenColumns) + 1;
+  row_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(row_) + rows,
+                                                static_cast<std::size_t>(windowBottom_)));
 }
 
 void PlainConsole::Print(std::string_view text) {

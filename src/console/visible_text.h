@@ -22,7 +22,10 @@ inline void AppendCaretForm(std::string& out, unsigned char byte) {
 // Appends text with every C0 control byte and DEL in caret form; bytes of
 // 128 and above pass unchanged.
 inline void AppendVisibleBytes(std::string& out, std::string_view text) {
-  for (char c : text) {
+  std::size_t plain = 0;  // most texts hold no control byte at all
+  while (plain < text.size() && !IsControlByte(static_cast<unsigned char>(text[plain]))) ++plain;
+  out.append(text.substr(0, plain));
+  for (char c : text.substr(plain)) {
     auto byte = static_cast<unsigned char>(c);
     if (IsControlByte(byte)) {
       AppendCaretForm(out, byte);
