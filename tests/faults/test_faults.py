@@ -25,19 +25,6 @@ FATAL = b" file corrupted or not found.\nPress any key to exit...\n"
 START = ["vault", ""]
 
 
-def tree(root):
-    """Every file and folder under root with its content."""
-    listing = {}
-    for dirpath, dirnames, filenames in os.walk(root):
-        for name in dirnames:
-            listing[os.path.relpath(os.path.join(dirpath, name), root) + "/"] = None
-        for name in filenames:
-            path = os.path.join(dirpath, name)
-            with open(path, "rb") as f:
-                listing[os.path.relpath(path, root)] = f.read()
-    return listing
-
-
 def remove(rel):
     def act(folder):
         os.remove(os.path.join(folder, rel))
@@ -189,7 +176,7 @@ class FaultTest(unittest.TestCase):
                     mode, rel, switched = preload
                     extra = {"KORQUN_REFUSE_WHEN": os.path.join(root, "fault-on")} if switched else {}
                     environment = env.shim_env(self.shim, mode, os.path.join(folder, rel), **extra)
-                before = tree(folder)
+                before = env.tree(folder)
                 driver = Driver(root, environment)
                 for step in steps:
                     if callable(step):
@@ -209,7 +196,7 @@ class FaultTest(unittest.TestCase):
                 if texts[-1].endswith(FATAL):
                     self.assertTrue(output.endswith(FATAL), output.decode("latin-1"))
 
-                after = tree(folder)
+                after = env.tree(folder)
                 expected = dict(before)
                 for rel, content in list(state.items()) + list(changes.items()):
                     if content is None or rel.endswith("/"):

@@ -97,3 +97,16 @@ def read_snapshots(record_dir):
             pos = end2 + 1 + size
         snapshots.append(files)
     return snapshots
+
+
+def tree(root):
+    """Every file and folder under root with its content."""
+    listing = {}
+    for dirpath, dirnames, filenames in os.walk(root):
+        for name in dirnames:
+            listing[os.path.relpath(os.path.join(dirpath, name), root) + "/"] = None
+        for name in filenames:
+            path = os.path.join(dirpath, name)
+            with open(path, "rb") as f:
+                listing[os.path.relpath(path, root)] = f.read()
+    return listing

@@ -34,18 +34,6 @@ def write(folder, rel, content):
         f.write(content)
 
 
-def tree(root):
-    listing = {}
-    for dirpath, dirnames, filenames in os.walk(root):
-        for name in dirnames:
-            listing[os.path.relpath(os.path.join(dirpath, name), root) + "/"] = None
-        for name in filenames:
-            path = os.path.join(dirpath, name)
-            with open(path, "rb") as f:
-                listing[os.path.relpath(path, root)] = f.read()
-    return listing
-
-
 def binary(seed, size=3000):
     return random.Random(seed).randbytes(size)
 
@@ -186,7 +174,7 @@ class HostileInputTest(unittest.TestCase):
                 if prepare is not None:
                     prepare(folder)
                 game = next(d for d in os.listdir(work) if os.path.isdir(os.path.join(work, d)))
-                before = tree(outer)
+                before = env.tree(outer)
                 start = time.monotonic()
                 status, output = env.run(work, typed, timeout=600 if env.SANITIZE else 120)
                 elapsed = time.monotonic() - start
@@ -200,7 +188,7 @@ class HostileInputTest(unittest.TestCase):
                                         f"{output[-3000:].decode('latin-1')}")
                     at = found + len(text)
                 # Only the state files and the saved games may change.
-                after = tree(outer)
+                after = env.tree(outer)
                 state = (f"work/{game}/inv.qun", f"work/{game}/tim.qun", f"work/{game}/SAVES/")
                 changed = {path for path in set(before) | set(after)
                            if before.get(path, 0) != after.get(path, 0)}
