@@ -197,7 +197,11 @@ class TerminalTest(unittest.TestCase):
         pane.keys("Enter")
         pane.wait_text("Boing")
         pane.wait_for(lambda: "| 5/10" in pane.lines()[0], "the new score")
-        self.assertIn("Hero> jump", pane.text())
+        # SCORE redraws row 1 and puts the cursor back on its own row: the
+        # text goes on below "Boing", and nothing else on screen moved.
+        pane.wait_for(lambda: pane.lines()[6:7] == ["Hero>"], "the next prompt")
+        self.assertEqual(pane.lines()[1:7], ["Hello.", "", "Hero> jump", "Boing", "", "Hero>"])
+        self.assertEqual(pane.info("cursor_y"), "6")
         pane.literal("quit")
         pane.keys("Enter")
         self.assert_given_back(pane)
