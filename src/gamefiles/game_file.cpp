@@ -27,20 +27,18 @@ GameFile::~GameFile() {
 }
 
 void GameFile::CheckRead() {
-  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
-  if (reader_->error() != 0) Fail(game_, FailureCodeFromErrno(reader_->error()), path_);
+  int error = Reader().error();
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
 }
 
 bool GameFile::AtEnd() {
-  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
-  bool end = reader_->AtEnd();
+  bool end = Reader().AtEnd();
   CheckRead();
   return end;
 }
 
 bool GameFile::NextLine(std::string_view& line) {
-  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
-  bool got = reader_->NextLine(line);
+  bool got = Reader().NextLine(line);
   CheckRead();
   return got;
 }
@@ -51,8 +49,7 @@ LineReader& GameFile::Reader() {
 }
 
 void GameFile::Rewind() {
-  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
-  int error = reader_->Rewind();
+  int error = Reader().Rewind();
   if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
 }
 
@@ -104,42 +101,43 @@ void FileReplacement::Install() {
   installed_ = true;
 }
 
-std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
-  std::string_view line;
-  for (;;) {
-    if (!file.NextLine(line)) {
-      SignalEndOfFile(game.state);
-      line = {};
-      break;
-    }
-    if (!IsCommentLine(line)) break;
+namespace {
+
+// The next line that is no comment, or "" with the end-of-file signals set;
+// false at the end. Read through the file's reader itself: these loops read
+// most of the lines the interpreter reads. A read error met at the end is
+// taken up here; one met on the way, by the caller's CheckRead.
+inline bool NextScriptLine(Game& game, GameFile& file, LineReader& reader, std::string_view& line) {
+  bool got = true;
+  do {
+    got = reader.NextLine(line);
+  } while (got && IsCommentLine(line));
+  if (!got) {
+    file.CheckRead();
+    SignalEndOfFile(game.state);
+    line = {};
   }
   DebugTrace(game, line);
+  return got;
+}
+
+}  // namespace
+
+std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
+  std::string_view line;
+  NextScriptLine(game, file, file.Reader(), line);
+  file.CheckRead();
   return line;
 }
 
 bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTest endTest) {
-  // One tight loop instead of a call chain per line: these searches read
-  // most of the lines the interpreter reads.
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
   game.ArmReaction(Reaction::kFileError);
-  // The reader itself, with its errors taken up at the end of each step:
-  // these loops read most of the lines the interpreter reads.
   LineReader& reader = file.Reader();
   std::string_view line;
   for (;;) {
-    bool ended = false;
-    do {
-      if (!reader.NextLine(line)) {
-        file.CheckRead();
-        SignalEndOfFile(game.state);
-        line = {};
-        ended = true;
-        break;
-      }
-    } while (IsCommentLine(line));
-    DebugTrace(game, line);
-    if (ended && endTest == EndTest::kByRead) return false;
+    bool got = NextScriptLine(game, file, reader, line);
+    if (!got && endTest == EndTest::kByRead) return false;
     if (line == wanted) {
       file.CheckRead();
       return true;
