@@ -59,6 +59,8 @@ class FileReplacement {
   void Finish(bool sync = false);
   // Renames the temporary over the target.
   void Install();
+  const std::string& target() const { return target_; }
+  const std::string& temporary() const { return temporary_; }
 
  private:
   Game& game_;

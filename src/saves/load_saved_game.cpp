@@ -83,12 +83,7 @@ void LoadSavedGame(Game& game, const std::string& name) {
   inventory.Finish();
   timers.Finish();
   // A rename that fails half-way puts the old inventory back.
-  ReplacementRollback rollback(game.files, {{InventoryPath(folder), InventoryTemporaryPath(folder)},
-                                            {TimerPath(folder), TimerTemporaryPath(folder)}});
-  inventory.Install();
-  rollback.Replaced();
-  timers.Install();
-  rollback.Commit();
+  InstallTogether(game.files, {&inventory, &timers});
   state.score = score;
   state.stepCount = steps;
   game.roomFile.reset();

@@ -5,47 +5,16 @@
 // new.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <vector>
+#include <initializer_list>
 
 #include "gamefiles/file_system.h"
+#include "gamefiles/game_file.h"
 
 namespace korqun {
 
-class ReplacementRollback {
- public:
-  struct Target {
-    std::string path;
-    std::string temporary;  // free for the rollback once the target is in place
-  };
-
-  // Keeps the targets' present content in memory.
-  ReplacementRollback(FileSystem& files, std::vector<Target> targets);
-  // Puts back what the targets held, for those replaced so far, unless the
-  // whole group was committed.
-  ~ReplacementRollback();
-  ReplacementRollback(const ReplacementRollback&) = delete;
-  ReplacementRollback& operator=(const ReplacementRollback&) = delete;
-
-  // The next target, in the order given, is in place.
-  void Replaced() { ++replaced_; }
-  void Commit() { committed_ = true; }
-
- private:
-  enum class Old { kMissing, kUnknown, kContent };
-  struct Kept {
-    Old old = Old::kUnknown;
-    std::string content;
-  };
-
-  void PutBack(const Target& target, const Kept& kept);
-
-  FileSystem& files_;
-  std::vector<Target> targets_;
-  std::vector<Kept> kept_;
-  std::size_t replaced_ = 0;
-  bool committed_ = false;
-};
+// Installs the replacements in the order given. The targets' present content
+// is kept in memory first; a failing rename goes to the armed reaction as
+// usual, after the targets already replaced are put back.
+void InstallTogether(FileSystem& files, std::initializer_list<FileReplacement*> group);
 
 }  // namespace korqun

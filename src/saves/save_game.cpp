@@ -1,7 +1,5 @@
 #include "saves/save_game.h"
 
-#include <array>
-
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/numbers.h"
@@ -50,15 +48,7 @@ void SaveGame(Game& game, const std::string& name) {
   stateFile.Finish(true);
 
   // A rename that fails half-way puts the older saved game back whole.
-  ReplacementRollback rollback(game.files, {{inventoryCopy, TemporaryFor(inventoryCopy)},
-                                            {timerCopy, TemporaryFor(timerCopy)},
-                                            {statePath, TemporaryFor(statePath)}});
-  inventory.Install();
-  rollback.Replaced();
-  timers.Install();
-  rollback.Replaced();
-  stateFile.Install();
-  rollback.Commit();
+  InstallTogether(game.files, {&inventory, &timers, &stateFile});
   game.files.SyncFolder(SavesFolderPath(folder));
   game.ArmReaction(armedBefore);
   game.console.PrintLine("Game saved as " + name + ".");
