@@ -9,6 +9,7 @@
 #include "checker/argument_checks.h"
 #include "gamefiles/load_game.h"
 #include "gamefiles/numbers.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/text.h"
 #include "rooms/description_line.h"
 #include "rooms/enter_room.h"
@@ -18,10 +19,6 @@ namespace korqun::check {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string RoomFilePath(std::string_view room) {
-  return "rooms/" + std::string(room) + ".rm";
-}
 
 }  // namespace
 
@@ -107,12 +104,12 @@ bool GameChecker::ReferToRoom(const std::string& path, std::size_t line, const s
     return false;
   }
   std::error_code error;
-  if (fs::is_regular_file(folder_ + "/" + RoomFilePath(room), error)) {
+  if (fs::is_regular_file(folder_ + "/" + RoomFileName(room), error)) {
     std::string name(room);
     if (roomsQueued_.insert(name).second) roomQueue_.push_back(name);
     return true;
   }
-  std::string message = what + ": " + RoomFilePath(room) + " does not exist";
+  std::string message = what + ": " + RoomFileName(room) + " does not exist";
   std::string_view trimmed = TrimBlanks(room);
   if (trimmed != room) {
     message += room.front() == ' ' ? " (the room name begins with a blank)"
@@ -183,7 +180,7 @@ void GameChecker::CheckDescriptor() {
 }
 
 void GameChecker::CheckRoom(const std::string& room) {
-  std::optional<SourceFile> file = Read(RoomFilePath(room), false);
+  std::optional<SourceFile> file = Read(RoomFileName(room), false);
   if (!file) return;
   rooms_[room] = BlockFile{};
   if (HasLfLineEnds(*file)) return;
@@ -260,7 +257,7 @@ void GameChecker::CheckTimers() {
       auto room = rooms_.find(timer.room);
       if (room == rooms_.end()) continue;
       blocks = &room->second;
-      where = RoomFilePath(timer.room);
+      where = RoomFileName(timer.room);
       kind = "a room timer";
     }
     const std::string start = Quoted(timer.text) + " starts " + kind + ", but ";

@@ -38,11 +38,15 @@ std::string SavesFolderPath(std::string_view folder) {
   return InFolder(folder, "SAVES");
 }
 
+std::string RoomFileName(std::string_view room) {
+  std::string name = "rooms/";
+  name.append(room);
+  name.append(".rm");
+  return name;
+}
+
 std::string RoomPath(std::string_view folder, std::string_view room) {
-  std::string path = InFolder(folder, "rooms/");
-  path.append(room);
-  path.append(".rm");
-  return path;
+  return InFolder(folder, RoomFileName(room));
 }
 
 std::string SavedGamePath(std::string_view folder, std::string_view name,

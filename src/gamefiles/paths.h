@@ -9,6 +9,8 @@ namespace korqun {
 std::string GameFolderPath(std::string_view folder);  // "./" + folder
 std::string DescriptorPath(std::string_view folder);
 std::string RoomPath(std::string_view folder, std::string_view room);
+// The room file's path inside the game folder: "rooms/" + room + ".rm".
+std::string RoomFileName(std::string_view room);
 std::string GlobalActionPath(std::string_view folder);
 std::string InventoryPath(std::string_view folder);
 std::string TimerPath(std::string_view folder);

@@ -8,7 +8,8 @@
 
 namespace korqun {
 
-// The line that starts a description; it is searched from the file's top.
+// The line that starts a description: the first line after the header that
+// is exactly this.
 inline constexpr std::string_view kDescriptionStart = "&DESC";
 
 enum class DescriptionDirective {

@@ -54,14 +54,13 @@ void SetTimer(Game& game, double turns, std::string_view name) {
     timers.Close();
   }
   // Turns arrive from two characters; halves and fractions round to whole turns.
-  long long due = state.stepCount + static_cast<long long>(RoundHalfEven(turns));
-  std::string line = FormatTimerLine(due, name);
-  std::string_view digits = SplitTimerLine(line).due;
-  std::size_t width =
-      digits.size() == 2 && digits.front() == '0' && due < 10 && due >= 0 ? 1 : digits.size();
-  DebugTrace(game, SignedForm(static_cast<long long>(RoundHalfEven(turns))) +
-                       SignedForm(state.stepCount) + SignedForm(due) +
-                       SignedForm(static_cast<long long>(width)));
+  const auto wholeTurns = static_cast<long long>(RoundHalfEven(turns));
+  const long long due = state.stepCount + wholeTurns;
+  const std::string line = FormatTimerLine(due, name);
+  // The width of the due step before a single digit got its "0".
+  const std::size_t dueWidth = due >= 0 && due < 10 ? 1 : SplitTimerLine(line).due.size();
+  DebugTrace(game, SignedForm(wholeTurns) + SignedForm(state.stepCount) + SignedForm(due) +
+                       SignedForm(static_cast<long long>(dueWidth)));
   GameFile timers(game, path, Access::kAppend);
   timers.WriteLine(line);
   timers.Close();
@@ -103,19 +102,19 @@ void TickTimers(Game& game) {
       return;
     }
     fired.insert(name);
+    const auto endTimer = [&] {
+      timers.reset();
+      RemoveTimers(game, name);
+    };
     try {
       RunAction(game, TimerLabel(name), *blockFile);
     } catch (const Transfer& transfer) {
       // A block that moves on still ends its timer, or a stale line would
       // keep the name from ever being started again.
-      if (transfer.kind == Transfer::Kind::kEnterRoom) {
-        timers.reset();
-        RemoveTimers(game, name);
-      }
+      if (transfer.kind == Transfer::Kind::kEnterRoom) endTimer();
       throw;
     }
-    timers.reset();
-    RemoveTimers(game, name);
+    endTimer();
     timers.emplace(game, path, Access::kRead);
     state.eofFlag = 0;
   }
