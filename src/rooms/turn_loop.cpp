@@ -105,14 +105,18 @@ bool Matches(const BuiltIn& builtIn, std::string_view typed, std::string_view up
   return false;
 }
 
+// The first row that matches; the last row, the action lookup, takes any line.
+const BuiltIn& FindBuiltIn(std::string_view typed, std::string_view upper) {
+  for (const BuiltIn& builtIn : kBuiltIns) {
+    if (Matches(builtIn, typed, upper)) return builtIn;
+  }
+  return kBuiltIns.back();
+}
+
 }  // namespace
 
 bool IsBuiltInCommand(std::string_view typed) {
-  const std::string upper = UpperCase(typed);
-  for (const BuiltIn& builtIn : kBuiltIns) {
-    if (Matches(builtIn, typed, upper)) return builtIn.run != Action;
-  }
-  return false;
+  return FindBuiltIn(typed, UpperCase(typed)).run != Action;
 }
 
 void RunTurnLoop(Game& game) {
@@ -124,12 +128,7 @@ void RunTurnLoop(Game& game) {
     if (state.stepCount < INT16_MAX) ++state.stepCount;
     TickTimers(game);
     const std::string upper = UpperCase(typed);
-    for (const BuiltIn& builtIn : kBuiltIns) {
-      if (Matches(builtIn, typed, upper)) {
-        builtIn.run(game, typed, upper);
-        break;
-      }
-    }
+    FindBuiltIn(typed, upper).run(game, typed, upper);
   }
 }
 
