@@ -16,6 +16,22 @@ void CopyLines(Game& game, const std::string& from, FileReplacement& to) {
   source.Close();
 }
 
+// SAVE's own reaction is armed only while it runs: on its way out, whether it
+// saved or not, the reaction armed before it is back.
+class SaveReactionScope {
+ public:
+  explicit SaveReactionScope(Game& game) : game_(game), before_(game.armedReaction) {
+    game_.ArmReaction(Reaction::kSaveFailed);
+  }
+  ~SaveReactionScope() { game_.ArmReaction(before_); }
+  SaveReactionScope(const SaveReactionScope&) = delete;
+  SaveReactionScope& operator=(const SaveReactionScope&) = delete;
+
+ private:
+  Game& game_;
+  Reaction before_;
+};
+
 std::string TemporaryFor(const std::string& path) {
   return path + ".tmp";
 }
@@ -24,8 +40,7 @@ std::string TemporaryFor(const std::string& path) {
 
 void SaveGame(Game& game, const std::string& name) {
   GameState& state = game.state;
-  const Reaction armedBefore = game.armedReaction;
-  game.ArmReaction(Reaction::kSaveFailed);
+  const SaveReactionScope reaction(game);
   const std::string& folder = state.gameFolder;
   const std::string inventoryCopy = SavedGamePath(folder, name, "inv");
   if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy);
@@ -50,7 +65,6 @@ void SaveGame(Game& game, const std::string& name) {
   // A rename that fails half-way puts the older saved game back whole.
   InstallTogether(game.files, {&inventory, &timers, &stateFile});
   game.files.SyncFolder(SavesFolderPath(folder));
-  game.ArmReaction(armedBefore);
   game.console.PrintLine("Game saved as " + name + ".");
 }
 

@@ -94,7 +94,6 @@ void Fail(Game& game, FailureCode code, std::string_view path) {
       ResumeAtPrompt(game);
     case Reaction::kSaveFailed:
       console.PrintLine(SaveFailureText(code, path));
-      game.ArmReaction(Reaction::kFileError);  // what was armed when SAVE began
       ResumeAtPrompt(game);
     case Reaction::kNone:
     case Reaction::kFileError:
