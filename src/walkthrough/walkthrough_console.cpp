@@ -1,5 +1,7 @@
 #include "walkthrough/walkthrough_console.h"
 
+#include <algorithm>
+
 #include "console/visible_text.h"
 
 namespace korqun::walkthrough {
@@ -19,21 +21,27 @@ std::string Quote(std::string_view text) {
   return "\"" + std::string(text) + "\"";
 }
 
-// The last line of the text that holds more than blanks, quoted; a prompt
-// left at the end without its line counts only when nothing came before it.
-std::string LastLine(std::string_view text) {
-  std::size_t end = text.size();
-  std::size_t lastEnd = text.rfind('\n');
-  if (lastEnd != std::string_view::npos &&
-      text.substr(0, lastEnd).find_first_not_of(" \n") != std::string_view::npos) {
-    end = lastEnd;
+// The last line of output in text[from, end) that holds more than blanks,
+// whole even where it began before `from`, quoted; a prompt left at the end
+// without its line end counts only when nothing came before it.
+std::string LastLine(std::string_view text, std::size_t from, std::size_t end) {
+  auto hasText = [](std::string_view line) {
+    return line.find_first_not_of(" \n") != std::string_view::npos;
+  };
+  std::size_t lineEnd = end;
+  std::size_t complete = text.substr(0, end).rfind('\n');
+  if (complete != std::string_view::npos && complete >= from &&
+      hasText(text.substr(from, complete - from))) {
+    lineEnd = complete;
   }
-  while (end > 0) {
-    std::size_t start = text.rfind('\n', end - 1);
+  while (lineEnd > from) {
+    std::size_t start = text.substr(0, lineEnd).rfind('\n');
     start = start == std::string_view::npos ? 0 : start + 1;
-    std::string_view line = text.substr(start, end - start);
-    if (line.find_first_not_of(" \n") != std::string_view::npos) return Quote(line);
-    end = start == 0 ? 0 : start - 1;
+    if (hasText(text.substr(std::max(start, from), lineEnd - std::max(start, from)))) {
+      return Quote(text.substr(start, lineEnd - start));
+    }
+    if (start == 0) break;
+    lineEnd = start - 1;
   }
   return "no output";
 }
@@ -97,7 +105,7 @@ bool WalkthroughConsole::Check(std::size_t end) {
       case StepKind::kContains: {
         std::size_t at = window.find(step.text);
         if (at == std::string_view::npos) {
-          Fail(step.line, Describe(step), LastLine(window), end);
+          Fail(step.line, Describe(step), LastLine(transcript_, cursor_, end), end);
           return false;
         }
         cursor_ += at + step.text.size();
@@ -106,7 +114,7 @@ bool WalkthroughConsole::Check(std::size_t end) {
       case StepKind::kMatches: {
         std::match_results<std::string_view::const_iterator> match;
         if (!std::regex_search(window.begin(), window.end(), match, *step.pattern)) {
-          Fail(step.line, Describe(step), LastLine(window), end);
+          Fail(step.line, Describe(step), LastLine(transcript_, cursor_, end), end);
           return false;
         }
         cursor_ += static_cast<std::size_t>(match.position(0) + match.length(0));
