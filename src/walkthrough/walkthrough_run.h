@@ -1,7 +1,11 @@
 // Runs the tests of a walkthrough, each on a fresh copy of the game folder in
 // a temporary folder and in a child process of its own, so that a test that
 // hangs or crashes is stopped and reported, and the game folder itself, its
-// state files and its saved games are never touched.
+// state files and its saved games are never touched. The child plays the
+// game on the interpreter's own core with the plain back end rather than
+// running the korqun program: so it knows exactly when the game waits for a
+// line and when for a key, and which output answers which line, with no
+// program to find and always with the interpreter it was built with.
 #pragma once
 
 #include <string>
