@@ -167,7 +167,7 @@ export class Player {
   status() {
     return this.page.evaluate(() => {
       const bar = document.getElementById('status');
-      return bar.hidden ? null : bar.textContent;
+      return bar.hidden ? null : bar.querySelector('.full').textContent;
     });
   }
 

@@ -12,6 +12,8 @@ export class Screen {
   constructor(document, { firstLine = '', onEnded = () => {} } = {}) {
     this.document = document;
     this.statusBar = document.getElementById('status');
+    this.statusParts = ['.full', '.title', '.score'].map((part) =>
+      this.statusBar.querySelector(part));
     this.log = document.getElementById('log');
     this.partial = document.getElementById('partial');
     this.form = document.getElementById('entry');
@@ -102,7 +104,7 @@ export class Screen {
     this.cleared = true;
     if (statusToo) {
       this.statusBar.hidden = true;
-      this.statusBar.textContent = '';
+      for (const part of this.statusParts) part.textContent = '';
     }
   }
 
@@ -115,8 +117,14 @@ export class Screen {
     this.text = '';
   }
 
+  // The row as the 80-column screen shows it; narrow screens show its two
+  // parts, the room title and from the last "|" on the score, at either end.
   showStatus(row) {
-    this.statusBar.textContent = row;
+    const split = row.lastIndexOf('|');
+    const [full, title, score] = this.statusParts;
+    full.textContent = row;
+    title.textContent = split < 0 ? row.trim() : row.slice(0, split).trim();
+    score.textContent = split < 0 ? '' : row.slice(split).trim();
     this.statusBar.hidden = false;
   }
 
