@@ -125,12 +125,10 @@ describe('game pack', () => {
       writeFileSync(join(game, 'inv.qun'), 'left from a game played here\r\n');
       writeFileSync(join(game, 'SAVES', 'OLD.sav'), ' 0\r\nstart\r\n 1 \r\n');
       const packed = python(`
-import importlib.machinery, importlib.util, sys, tempfile, os
-loader = importlib.machinery.SourceFileLoader("korqun_web", sys.argv[1])
-module = importlib.util.module_from_spec(importlib.util.spec_from_loader("korqun_web", loader))
-loader.exec_module(module)
+import os, runpy, sys, tempfile
+packer = runpy.run_path(sys.argv[1])
 out = os.path.join(tempfile.mkdtemp(), "game.pack")
-module.write_pack(module.pack_entries(sys.argv[2]), out)
+packer["write_pack"](packer["pack_entries"](sys.argv[2]), out)
 sys.stdout.buffer.write(open(out, "rb").read())`, join(SOURCE, 'web', 'korqun-web'), game);
       const entries = readPack(new Uint8Array(packed));
       assert.deepEqual(entries.map((entry) => entry.path),

@@ -123,6 +123,10 @@ async function start() {
     },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    onAbort: (what) => {
+      document.body.dataset.korqun = 'failed';
+      tell(`The interpreter stopped: ${what}`);
+    },
   });
   const { FS } = korqun;
   const root = `/games/${config.folder}`;
