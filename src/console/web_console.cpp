@@ -68,8 +68,7 @@ void WebConsole::AdvanceColumns(std::size_t columns) {
 
 void WebConsole::Print(std::string_view text) {
   if (PrintingStatus()) {
-    statusRow_.Put(column_, text);
-    column_ += static_cast<int>(std::min<std::size_t>(MakeVisible(text).columns, kScreenColumns));
+    column_ = std::min(column_ + statusRow_.Put(column_, text), kScreenColumns + 1);
     statusDrawn_ = true;
     return;
   }

@@ -13,8 +13,9 @@ void StatusRow::Reset() {
   cells_.assign(kScreenColumns, " ");
 }
 
-void StatusRow::Put(int column, std::string_view text) {
-  auto index = static_cast<std::size_t>(column < 1 ? 0 : column - 1);
+int StatusRow::Put(int column, std::string_view text) {
+  const auto start = static_cast<std::size_t>(column < 1 ? 0 : column - 1);
+  std::size_t index = start;
   for (const Glyph& glyph : VisibleGlyphs(text)) {
     if (glyph.width == 0 && glyph.text != "\t") {
       // Joins the glyph before it (a combining mark).
@@ -22,12 +23,14 @@ void StatusRow::Put(int column, std::string_view text) {
       continue;
     }
     std::size_t width = glyph.width == 2 ? 2 : 1;
-    if (index + width > cells_.size()) break;  // half a wide glyph is not shown
-    for (std::size_t i = index; i < index + width; ++i) Clean(i);
-    cells_[index] = glyph.text == "\t" ? " " : glyph.text;
-    if (width == 2) cells_[index + 1].clear();
+    if (index + width <= cells_.size()) {  // half a wide glyph is not shown
+      for (std::size_t i = index; i < index + width; ++i) Clean(i);
+      cells_[index] = glyph.text == "\t" ? " " : glyph.text;
+      if (width == 2) cells_[index + 1].clear();
+    }
     index += width;
   }
+  return static_cast<int>(index - start);
 }
 
 // A wide glyph that loses one of its halves leaves a blank in the other.

@@ -22,7 +22,8 @@ class StatusRow {
   // Blanks the whole row.
   void Reset();
   // Puts text from column on (1-based); what passes column 80 is cut off.
-  void Put(int column, std::string_view text);
+  // Returns the columns the whole text takes.
+  int Put(int column, std::string_view text);
   // The row's glyphs in their visible form, trailing blanks included.
   std::string Text() const;
 
