@@ -66,10 +66,12 @@ export function chromiumPath() {
 }
 
 // The flags keep Chromium off the network that this machine does not have.
+// Its sandbox stays on, but for root, for whom Chromium does not start with it.
 export function launch() {
   return chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
