@@ -1,0 +1,114 @@
+#include "console/web_console.h"
+
+#include <algorithm>
+
+#include "console/terminal_text.h"
+#include "console/web_line_input.h"
+
+namespace korqun {
+namespace {
+
+struct VisibleText {
+  std::string text;
+  std::size_t columns = 0;
+};
+
+VisibleText MakeVisible(std::string_view text) {
+  VisibleText visible;
+  for (const Glyph& glyph : VisibleGlyphs(text)) {
+    visible.text += glyph.text;
+    visible.columns += static_cast<std::size_t>(glyph.text == "\t" ? 1 : glyph.width);
+  }
+  return visible;
+}
+
+}  // namespace
+
+void WebConsole::ShowStatusIfDrawn() {
+  if (!statusDrawn_) return;
+  statusDrawn_ = false;
+  page_.ShowStatus(statusRow_.Text());
+}
+
+void WebConsole::ClearWindow() {
+  page_.Clear(windowTop_ == 1);
+  row_ = windowTop_;
+  column_ = 1;
+}
+
+void WebConsole::SetWindow(int top, int bottom) {
+  top = std::clamp(top, 1, kScreenRows);
+  bottom = std::clamp(bottom, top, kScreenRows);
+  if (top > 1) ShowStatusIfDrawn();
+  if (top == 1) statusRow_.Reset();
+  windowTop_ = top;
+  windowBottom_ = bottom;
+  row_ = top;
+  column_ = 1;
+}
+
+void WebConsole::SetColours(Colour foreground, Colour background) {
+  statusColours_ = foreground == Colour::kBlack && background == Colour::kLightGrey;
+}
+
+void WebConsole::MoveCursor(int row, int column) {
+  // Only the status row is drawn at places; in the log the cursor's place is
+  // only counted (the core moves back to the start of the row it was on).
+  row_ = std::clamp(row, windowTop_, windowBottom_);
+  column_ = std::clamp(column, 1, kScreenColumns);
+}
+
+void WebConsole::AdvanceColumns(std::size_t columns) {
+  std::size_t total = static_cast<std::size_t>(column_ - 1) + columns;
+  std::size_t rows = total / kScreenColumns;
+  column_ = static_cast<int>(total % kScreenColumns) + 1;
+  row_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(row_) + rows,
+                                                static_cast<std::size_t>(windowBottom_)));
+}
+
+void WebConsole::Print(std::string_view text) {
+  if (PrintingStatus()) {
+    column_ = std::min(column_ + statusRow_.Put(column_, text), kScreenColumns + 1);
+    statusDrawn_ = true;
+    return;
+  }
+  ShowStatusIfDrawn();
+  VisibleText visible = MakeVisible(text);
+  if (!visible.text.empty()) page_.Append(visible.text);
+  AdvanceColumns(visible.columns);
+}
+
+void WebConsole::PrintLine(std::string_view text) {
+  Print(text);
+  if (PrintingStatus()) {
+    column_ = 1;
+    row_ = std::min(2, windowBottom_);
+    return;
+  }
+  page_.EndLine();
+  column_ = 1;
+  row_ = std::min(row_ + 1, windowBottom_);
+}
+
+std::string WebConsole::ReadLine(std::string_view prompt) {
+  Print(prompt);
+  ShowStatusIfDrawn();
+  WebLineInput input(history_);
+  for (;;) {
+    PageInput key = page_.NextLineKey(input.Line(), input.Cursor());
+    if (key.kind != PageInput::Kind::kLineKey) continue;
+    if (input.Apply(key.field, key.cursor, key.key)) break;
+  }
+  std::string line = input.Line();
+  page_.EndLineInput();
+  PrintLine(line);
+  history_.Add(line);
+  return line;
+}
+
+void WebConsole::WaitForKey() {
+  ShowStatusIfDrawn();
+  page_.NextKey();
+}
+
+}  // namespace korqun

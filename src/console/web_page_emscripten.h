@@ -1,0 +1,29 @@
+// The web page as the browser build sees it: each call goes to the page's
+// script (Module.korqunPage). The waits suspend the program until the page
+// answers, so the core's blocking reads need no change.
+#pragma once
+
+#include <string>
+
+#include "console/web_page.h"
+
+namespace korqun {
+
+class EmscriptenPage final : public WebPage {
+ public:
+  void Clear(bool statusToo) override;
+  void Append(std::string_view text) override;
+  void EndLine() override;
+  void ShowStatus(std::string_view row) override;
+  PageInput NextLineKey(std::string_view line, std::size_t cursor) override;
+  void EndLineInput() override;
+  PageInput NextKey() override;
+
+  // Asks the page to keep the folder (a path relative to the working
+  // directory) in its lasting storage; 0 or an errno value.
+  static int KeepFolder(const std::string& path);
+  // Tells the page that the program has ended.
+  static void Ended();
+};
+
+}  // namespace korqun

@@ -1,0 +1,45 @@
+// The file system of a web page: the page's in-memory files, through the
+// same calls as on a disk. A page keeps files beyond a reload only where it
+// copies them to its own storage, so syncing a folder (which SAVE does for
+// the SAVES folder once a saved game is in place) also hands the folder to
+// the page's keeper.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gamefiles/file_system.h"
+
+namespace korqun {
+
+class WebFileSystem final : public FileSystem {
+ public:
+  // keep(path) copies the folder to lasting storage; 0 or an errno value.
+  WebFileSystem(FileSystem& files, std::function<int(const std::string&)> keep)
+      : files_(files), keep_(std::move(keep)) {}
+
+  int Open(const std::string& path, Access access, int& handle) override {
+    return files_.Open(path, access, handle);
+  }
+  bool SizeAtOpen(int handle, std::uint64_t& size) override {
+    return files_.SizeAtOpen(handle, size);
+  }
+  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
+    return files_.Read(handle, buffer, size, got);
+  }
+  int Rewind(int handle) override { return files_.Rewind(handle); }
+  int Write(int handle, std::string_view data) override { return files_.Write(handle, data); }
+  int Sync(int handle) override { return files_.Sync(handle); }
+  int Close(int handle) override { return files_.Close(handle); }
+  int Rename(const std::string& from, const std::string& to) override {
+    return files_.Rename(from, to);
+  }
+  int Remove(const std::string& path) override { return files_.Remove(path); }
+  int SyncFolder(const std::string& path) override;
+
+ private:
+  FileSystem& files_;
+  std::function<int(const std::string&)> keep_;
+};
+
+}  // namespace korqun

@@ -1,0 +1,179 @@
+// Serves packed pages from a folder on the loopback address and plays them
+// in headless Chromium through playwright-core, as a player would: typing
+// into the text field, pressing keys at the pauses, reading the log and the
+// status bar.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { accessSync, constants } from 'node:fs';
+import { delimiter, extname, join, normalize, sep } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.json': 'application/json',
+  '.wasm': 'application/wasm',
+};
+
+// A static server for root; resolves to {url, close()}.
+export function serve(root) {
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    let file = normalize(join(root, path));
+    if (!file.startsWith(normalize(root) + sep) && file !== normalize(root)) {
+      response.writeHead(403).end();
+      return;
+    }
+    if (path.endsWith('/')) file = join(file, 'index.html');
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, {
+        'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+        'Cache-Control': 'no-store',
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}`,
+        close: () => new Promise((done) => server.close(done)),
+      });
+    });
+  });
+}
+
+// The browser: KORQUN_CHROMIUM, else chromium (or chromium-browser) on PATH;
+// null when there is none.
+export function chromiumPath() {
+  if (process.env.KORQUN_CHROMIUM) return process.env.KORQUN_CHROMIUM;
+  for (const folder of (process.env.PATH || '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const path = join(folder || '.', name);
+      try {
+        accessSync(path, constants.X_OK);
+        return path;
+      } catch {
+        // not here
+      }
+    }
+  }
+  return null;
+}
+
+// The flags keep Chromium off the network that this machine does not have.
+// Its sandbox stays on, but for root, for whom Chromium does not start with it.
+export function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+      '--disable-component-update', '--disable-sync'],
+  });
+}
+
+// One player at one page.
+export class Player {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', (error) => this.errors.push(error.message));
+    page.on('console', (message) => {
+      if (message.type() === 'error') this.errors.push(message.text());
+    });
+  }
+
+  async open(url) {
+    await this.page.goto(url);
+    await this.ready();
+  }
+
+  async reload() {
+    await this.page.reload();
+    await this.ready();
+  }
+
+  // The page's state: loading, busy, line, key, ended or failed.
+  mode() {
+    return this.page.evaluate(() => document.body.dataset.korqun);
+  }
+
+  // Waits until the interpreter waits for the player (or has ended).
+  async ready() {
+    await this.page.waitForFunction(() => {
+      const mode = document.body.dataset.korqun;
+      if (mode === 'failed') throw new Error(document.getElementById('notice').textContent);
+      return mode === 'line' || mode === 'key' || mode === 'ended';
+    }, null, { timeout: 20000 });
+    return this.mode();
+  }
+
+  async expectMode(mode) {
+    const now = await this.ready();
+    if (now !== mode) {
+      throw new Error(`the page waits for ${now}, not ${mode}; the log ends:\n` +
+                      (await this.log()).slice(-600));
+    }
+  }
+
+  // Types a line into the field (after what the field holds) and enters it.
+  async enter(text = '') {
+    await this.expectMode('line');
+    if (text) await this.page.keyboard.type(text);
+    await this.page.keyboard.press('Enter');
+    return this.ready();
+  }
+
+  // Replaces what the field holds and enters the line.
+  async command(text) {
+    await this.expectMode('line');
+    await this.page.fill('#line', text);
+    await this.page.keyboard.press('Enter');
+    return this.ready();
+  }
+
+  async key(name = 'Space') {
+    await this.expectMode('key');
+    await this.page.keyboard.press(name);
+    return this.ready();
+  }
+
+  async tap() {
+    await this.expectMode('key');
+    await this.page.click('#log');
+    return this.ready();
+  }
+
+  // Enters a command and answers every pause that follows it with a key.
+  async play(text) {
+    let mode = await this.command(text);
+    while (mode === 'key') mode = await this.key();
+    return mode;
+  }
+
+  // The log as lines of text, with the line being printed and the field.
+  log() {
+    return this.page.evaluate(() => {
+      const lines = [...document.querySelectorAll('#log > div')].map((line) => line.textContent);
+      lines.push(document.getElementById('partial').textContent +
+                 document.getElementById('line').value);
+      return lines.join('\n');
+    });
+  }
+
+  status() {
+    return this.page.evaluate(() => {
+      const bar = document.getElementById('status');
+      return bar.hidden ? null : bar.querySelector('.full').textContent;
+    });
+  }
+
+  field() {
+    return this.page.evaluate(() => document.getElementById('line').value);
+  }
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""Runs the web page's tests with node: the browser test (the packed sample
+game in headless Chromium) or, with --scripts, the page's scripts alone.
+
+What they need may be missing on a developer's machine (Emscripten, node,
+playwright-core from `npm ci --prefix tests/web`, Chromium): then the test
+says what is missing and exits 77, which CTest reports as skipped. In CI
+(CI=true) a missing piece fails the test instead."""
+import os
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SKIPPED = 77
+
+
+def missing(what):
+    if os.environ.get("CI") == "true":
+        print(f"web test: {what} (required in CI)", file=sys.stderr)
+        sys.exit(1)
+    print(f"web test skipped: {what}")
+    sys.exit(SKIPPED)
+
+
+def main():
+    scripts = "--scripts" in sys.argv[1:]
+    node = shutil.which("node")
+    if node is None:
+        missing("node not found")
+    if scripts:
+        test = os.path.join(HERE, "page_scripts.test.mjs")
+    else:
+        web = os.environ.get("KORQUN_WEB_DIR", "")
+        if not os.path.isfile(os.path.join(web, "lighthouse", "index.html")):
+            missing(f"no packed sample game in {web or '(KORQUN_WEB_DIR unset)'}: "
+                    "Emscripten's emcmake was not found when the build was configured")
+        if not os.path.isdir(os.path.join(HERE, "node_modules", "playwright-core")):
+            missing("playwright-core not installed: npm ci --prefix tests/web")
+        if not (os.environ.get("KORQUN_CHROMIUM") or shutil.which("chromium")
+                or shutil.which("chromium-browser")):
+            missing("chromium not found on PATH (or name it in KORQUN_CHROMIUM)")
+        test = os.path.join(HERE, "browser.test.mjs")
+    sys.exit(subprocess.run([node, "--test", test]).returncode)
+
+
+if __name__ == "__main__":
+    main()
