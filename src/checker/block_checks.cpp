@@ -176,17 +176,92 @@ std::optional<std::string> GameChecker::CommandProblem(const BlockCommand& comma
   return std::nullopt;
 }
 
-GameChecker::BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind kind,
-                                                const std::string& room,
-                                                const std::vector<bool>& skip) {
+void GameChecker::RecordCommand(const BlockCommand& command, const SourceFile& file,
+                                std::size_t index, Block* block) {
+  const SourceLine& source = file.Script(index);
+  const std::string argument(ArgumentsOf(command, source.text).argument);
+  const std::string_view word = command.word;
+  if (word == "GOTO") {
+    block->gotos.push_back({argument, file.path, source.number});
+  } else if (word == "TIMER") {
+    block->timers.push_back(argument);
+  } else if (word == "WIN") {
+    block->wins = true;
+  } else if (word == "LOSE") {
+    block->loses = true;
+  } else if (word == "ITEM" || word == "SITEM") {
+    UseItem(itemsGiven_, argument, file.path, source.number, source.text);
+  } else if (word == "RMITEM") {
+    UseItem(itemsRemoved_, argument, file.path, source.number, source.text);
+  } else if (word == "CHKITEM") {
+    UseItem(itemsTested_, argument, file.path, source.number, source.text);
+  }
+}
+
+std::optional<std::string> GameChecker::SkipProblem(const SourceFile& file, std::size_t index,
+                                                    const std::vector<bool>& skip) {
+  const std::size_t count = file.script.size();
+  if (index + 1 >= count || skip[index + 1]) return std::nullopt;
+  const std::string& guard = file.Script(index).text;
+  const std::string& skipped = file.Script(index + 1).text;
+  const BlockCommand* next = FindBlockCommand(skipped);
+  if (next == nullptr) return std::nullopt;
+  auto lineOf = [&](std::size_t i) { return "line " + std::to_string(file.Script(i).number); };
+  const std::string start = "when its test fails, " + Quoted(guard) + " skips " + Quoted(skipped);
+  if (next->messageLines > 0) {
+    // The skipped command's message lines are then read as commands.
+    std::vector<std::string> acting;
+    for (std::size_t j = index + 2; j < index + 2 + next->messageLines && j < count; ++j) {
+      const std::string& text = file.Script(j).text;
+      if (text == kBlockEnd) break;  // reported as a message "END"
+      if (const BlockCommand* command = FindBlockCommand(text)) {
+        acting.push_back(lineOf(j) + " " + Quoted(text) + " runs as " + std::string(command->word));
+      }
+    }
+    if (acting.empty()) return std::nullopt;
+    std::string message = start + " but not its message lines, which then run as commands: ";
+    for (std::size_t k = 0; k < acting.size(); ++k) message += (k == 0 ? "" : ", ") + acting[k];
+    return message + "; give each line its own CHKITEM, with SITEM and SAY in place of " +
+           std::string(next->word);
+  }
+  if (next->word != "CHKITEM" || index + 2 >= count) return std::nullopt;
+  const std::string_view first = TextAt(guard, 9, 1);
+  const std::string_view second = TextAt(skipped, 9, 1);
+  auto known = [](std::string_view digit) { return digit == "0" || digit == "1"; };
+  std::string message = start + ", the next test, so " + Quoted(file.Script(index + 2).text) +
+                        " on " + lineOf(index + 2) + " runs";
+  if (known(first) && known(second)) {
+    auto holds = [](std::string_view digit, std::string_view item, bool sense) {
+      return std::string((digit == "1") == sense ? "carries " : "lacks ") + Quoted(item);
+    };
+    message += " when the player " + holds(first, TextFrom(guard, 11), false) + " or " +
+               holds(second, TextFrom(skipped, 11), true) + ", not only when both tests pass";
+  } else {
+    message += " whatever the second test says";
+  }
+  return message +
+         "; a CHKITEM guards only the one line after it, so tests cannot be chained: give the "
+         "guarded line one test (a \"$\" item can note that both hold)";
+}
+
+BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind kind, const std::string& room,
+                                   const std::vector<bool>& skip) {
   const bool roomFile = kind == FileKind::kRoom;
   const std::size_t count = file.script.size();
   BlockFile blocks;
+  blocks.path = file.path;
   for (std::size_t i = 0; i < count; ++i) {
     std::string_view text = file.Script(i).text;
     if (text == kActionSection && !blocks.actionSection) blocks.actionSection = i;
     if (text == kTimerSection && !blocks.timerSection) blocks.timerSection = i;
   }
+  // Whether the lookup of a typed line or a timer finds the label on line i.
+  auto findable = [&](std::size_t i) {
+    const std::optional<std::size_t>& section =
+        file.Script(i).text.front() == '@' ? blocks.actionSection : blocks.timerSection;
+    if (file.Script(i).text.front() == '@' && !roomFile) return true;
+    return section && i > *section;
+  };
 
   std::map<std::string, std::size_t> seen;
   constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
@@ -229,7 +304,10 @@ GameChecker::BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind
       if (label && !blockHasLines) {
         // Labels in a row share the block that follows them.
         CheckLabel(file, kind, i, blocks, seen);
-        blocks.labels.push_back({text, i});
+        blocks.labels.push_back({text, i, file.Script(i).number});
+        Block& block = blocks.blocks.back();
+        block.labels.push_back(text);
+        block.findable = block.findable || findable(i);
         continue;
       }
       if (label || IsSection(text)) {
@@ -262,6 +340,7 @@ GameChecker::BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind
           continue;
         }
         if (auto problem = CommandProblem(*command, file, i, room)) report(i, *problem);
+        RecordCommand(*command, file, i, &blocks.blocks.back());
         messages = command->messageLines;
         if (command->word == "CHKITEM") {
           // The line after CHKITEM is skipped as it stands, comment or not.
@@ -273,6 +352,8 @@ GameChecker::BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind
           } else if (i + 1 < count && file.Script(i + 1).text == kBlockEnd) {
             report(i, "when its test fails, CHKITEM skips the \"END\" on line " +
                           std::to_string(file.Script(i + 1).number) + " and the block runs on");
+          } else if (auto problem = SkipProblem(file, i, skip)) {
+            report(i, *problem);
           }
         }
         continue;
@@ -280,7 +361,13 @@ GameChecker::BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind
     }
     if (label) {
       CheckLabel(file, kind, i, blocks, seen);
-      blocks.labels.push_back({text, i});
+      blocks.labels.push_back({text, i, file.Script(i).number});
+      Block block;
+      block.labels.push_back(text);
+      block.line = file.Script(i).number;
+      block.timer = text.front() == '&';
+      block.findable = findable(i);
+      blocks.blocks.push_back(std::move(block));
       open = i;
       endNamed = false;
       blockHasLines = false;

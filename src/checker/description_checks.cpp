@@ -51,6 +51,7 @@ void GameChecker::CheckDescription(const SourceFile& file, const std::string& ro
     return;
   }
   inside[start] = true;
+  Room& model = model_.rooms[room];
 
   bool ended = false;
   bool passedOn = false;
@@ -80,6 +81,7 @@ void GameChecker::CheckDescription(const SourceFile& file, const std::string& ro
     switch (description.directive) {
       case DescriptionDirective::kPassOn:
         passedOn = true;
+        model.passOn = Move{std::string(description.argument), file.path, line.number};
         if (problem) break;
         if (ReferToRoom(file.path, line.number, Quoted(line.text), description.argument)) {
           passOnRoom = description.argument;
@@ -92,6 +94,7 @@ void GameChecker::CheckDescription(const SourceFile& file, const std::string& ro
           problem = Quoted(line.text) + ": " + *item;
           break;
         }
+        UseItem(itemsTested_, description.argument, file.path, line.number, line.text);
         if (i + 1 < count && file.Script(i + 1).text == "%H") {
           bool held = description.directive == DescriptionDirective::kSkipIfHeld;
           problem = "while the player " + std::string(held ? "carries" : "lacks") + " " +
@@ -106,8 +109,11 @@ void GameChecker::CheckDescription(const SourceFile& file, const std::string& ro
         if (auto item = ItemProblem(description.argument)) {
           problem = Quoted(line.text) + ": " + *item;
         }
+        UseItem(itemsGiven_, description.argument, file.path, line.number, line.text);
         break;
       case DescriptionDirective::kStartTimer:
+        model.timers.push_back(
+            {std::string(description.argument), room, file.path, line.number, line.text});
         problem = TurnsFieldProblem("%T", line.text, kDirectiveTurnsPosition, description.argument);
         if (problem) break;
         if (auto name = TimerNameProblem(description.argument)) {
@@ -146,6 +152,9 @@ void GameChecker::CheckDescription(const SourceFile& file, const std::string& ro
   if (passedOn) {
     for (std::size_t t = firstTimer; t < timers_.size(); ++t) {
       if (!IsGlobalTimer(timers_[t].name)) timers_[t].room = passOnRoom;
+    }
+    for (TimerStart& timer : model.timers) {
+      if (!IsGlobalTimer(timer.name)) timer.room = model.passOn->room;
     }
   }
 }

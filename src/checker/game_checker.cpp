@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "checker/argument_checks.h"
+#include "gamefiles/line_reader.h"
 #include "gamefiles/load_game.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
@@ -20,13 +21,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The room file whose name differs a little from a missing room's, as a hint.
+std::optional<std::string> NearRoom(const std::string& folder, const std::string& room) {
+  std::error_code error;
+  std::vector<std::string> rooms;
+  for (const auto& entry : fs::directory_iterator(folder + "/rooms", error)) {
+    std::string name = entry.path().filename().string();
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".rm") == 0) {
+      rooms.push_back(name.substr(0, name.size() - 3));
+    }
+  }
+  std::sort(rooms.begin(), rooms.end());
+  for (const std::string& candidate : rooms) {
+    if (NearMiss(room, candidate)) {
+      return "; there is " + RoomFileName(candidate) + ": did you mean " + Quoted(candidate) + "?";
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 GameChecker::GameChecker(std::string folder, Findings& findings)
     : folder_(std::move(folder)), findings_(findings) {}
 
-void GameChecker::Report(const std::string& path, std::size_t line, std::string message) {
-  findings_.Add(path, line, std::move(message));
+void GameChecker::Report(const std::string& path, std::size_t line, std::string message,
+                         Severity severity) {
+  findings_.Add(path, line, std::move(message), severity);
 }
 
 std::optional<SourceFile> GameChecker::Read(const std::string& path, bool reportMissing) {
@@ -34,6 +55,14 @@ std::optional<SourceFile> GameChecker::Read(const std::string& path, bool report
   std::optional<SourceFile> file = ReadSourceFile(folder_, path, error);
   if (!file && (error != ENOENT || reportMissing)) {
     Report(path, 0, std::string("cannot be read: ") + std::strerror(error));
+  }
+  if (!file) return file;
+  for (const SourceLine& line : file->lines) {
+    if (line.comment || line.text.size() <= kLongestLine) continue;
+    Report(path, line.number,
+           "this line is " + std::to_string(line.text.size()) +
+               " bytes long; the interpreter reads only its first " + std::to_string(kLongestLine) +
+               " bytes and skips the rest of it");
   }
   return file;
 }
@@ -69,7 +98,10 @@ void GameChecker::Run() {
   CheckRoomFolder();
   drainQueue();
   CheckTimers();
+  CheckTimerBlocks();
   CheckFolders();
+  CheckItems();
+  CheckPaths();
 }
 
 bool GameChecker::CheckHeader(const SourceFile& file, std::string_view header,
@@ -126,6 +158,8 @@ bool GameChecker::ReferToRoom(const std::string& path, std::size_t line, const s
     if (!near.empty()) {
       message +=
           "; there is rooms/" + near.front() + ", but room names are matched in their letter case";
+    } else if (auto hint = NearRoom(folder_, std::string(room))) {
+      message += *hint;
     }
   }
   Report(path, line, message);
@@ -149,6 +183,7 @@ void GameChecker::CheckDescriptor() {
   }
   CheckHeader(*file, kGameHeader, "game");
   const std::size_t count = file->script.size();
+  if (count >= 2) model_.title = file->Script(1).text;
   if (count < static_cast<std::size_t>(kDescriptorLines)) {
     Report(path, file->Script(count - 1).number,
            "the descriptor ends after " + std::to_string(count) +
@@ -158,7 +193,10 @@ void GameChecker::CheckDescriptor() {
   }
   if (count >= 3) {
     const SourceLine& first = file->Script(2);
-    ReferToRoom(path, first.number, "the first room " + Quoted(first.text), first.text);
+    firstRoomLine_.push_back({first.text, path, first.number});
+    if (ReferToRoom(path, first.number, "the first room " + Quoted(first.text), first.text)) {
+      model_.firstRoom = first.text;
+    }
   }
   if (count >= 5) {
     const SourceLine& points = file->Script(4);
@@ -182,7 +220,8 @@ void GameChecker::CheckDescriptor() {
 void GameChecker::CheckRoom(const std::string& room) {
   std::optional<SourceFile> file = Read(RoomFileName(room), false);
   if (!file) return;
-  rooms_[room] = BlockFile{};
+  Room& model = model_.rooms[room];
+  model.file.path = file->path;
   if (HasLfLineEnds(*file)) return;
   if (file->script.empty()) {
     Report(file->path, 0,
@@ -200,10 +239,12 @@ void GameChecker::CheckRoom(const std::string& room) {
       Report(file->path, file->Script(1).number,
              "the line after the header is the room's title, but it is \"&DESC\": the room has "
              "no title");
+    } else {
+      model.title = file->Script(1).text;
     }
   }
   CheckDescription(*file, room, inside);
-  rooms_[room] = CheckBlocks(*file, FileKind::kRoom, room, inside);
+  model.file = CheckBlocks(*file, FileKind::kRoom, room, inside);
 }
 
 void GameChecker::CheckGlobalActions() {
@@ -211,10 +252,10 @@ void GameChecker::CheckGlobalActions() {
   std::error_code error;
   globalActionsExist_ = fs::exists(folder_ + "/act.qun", error);
   if (!file) return;
-  globalActions_ = BlockFile{};
+  model_.globalActions = BlockFile{file->path, {}, {}, {}, {}};
   if (HasLfLineEnds(*file)) return;
-  globalActions_ = CheckBlocks(*file, FileKind::kGlobalActions, "",
-                               std::vector<bool>(file->script.size(), false));
+  model_.globalActions = CheckBlocks(*file, FileKind::kGlobalActions, "",
+                                     std::vector<bool>(file->script.size(), false));
 }
 
 void GameChecker::CheckRoomFolder() {
@@ -248,15 +289,15 @@ void GameChecker::CheckTimers() {
     std::string where;
     std::string kind;
     if (IsGlobalTimer(name)) {
-      if (!globalActions_) continue;  // the missing file is reported once
-      blocks = &*globalActions_;
+      if (!model_.globalActions) continue;  // the missing file is reported once
+      blocks = &*model_.globalActions;
       where = "act.qun";
       kind = "a global timer";
     } else {
       if (timer.room.empty()) continue;
-      auto room = rooms_.find(timer.room);
-      if (room == rooms_.end()) continue;
-      blocks = &room->second;
+      auto room = model_.rooms.find(timer.room);
+      if (room == model_.rooms.end()) continue;
+      blocks = &room->second.file;
       where = RoomFileName(timer.room);
       kind = "a room timer";
     }
@@ -272,7 +313,83 @@ void GameChecker::CheckTimers() {
     if (!found) {
       Report(timer.path, timer.line,
              start + "no " + Quoted(label) + " label follows the \"[TIMER]\" line of " + where +
-                 "; the timer ends without running anything");
+                 "; the timer ends without running anything" + NearTimerLabel(label, *blocks));
+    }
+  }
+}
+
+std::string GameChecker::NearTimerLabel(const std::string& label, const BlockFile& searched) {
+  const std::string name = label.substr(1);
+  auto find = [](const BlockFile& file, const std::string& wanted) -> const Label* {
+    for (const Label& l : file.labels) {
+      if (l.text == wanted) return &l;
+    }
+    return nullptr;
+  };
+  auto at = [](const BlockFile& file, const Label& l) {
+    return Quoted(l.text) + " on " + file.path + ":" + std::to_string(l.line);
+  };
+  if (IsGlobalTimer(name)) {
+    if (const Label* l = find(searched, "&" + name.substr(1))) {
+      return "; there is " + at(searched, *l) +
+             ", but a global timer's label keeps its \"$\": "
+             "write " +
+             Quoted(label);
+    }
+  } else {
+    if (model_.globalActions) {
+      if (const Label* l = find(*model_.globalActions, label)) {
+        return "; there is " + at(*model_.globalActions, *l) +
+               ", but only global timers, whose names begin with \"$\", run blocks from act.qun";
+      }
+    }
+    if (const Label* l = find(searched, "&$" + name)) {
+      return "; there is " + at(searched, *l) + ", the label of the global timer " +
+             Quoted("$" + name);
+    }
+  }
+  if (const Label* l = find(searched, "@" + UpperCase(name))) {
+    return "; there is " + at(searched, *l) + ", but a timer's label begins with \"&\"";
+  }
+  for (const Label& l : searched.labels) {
+    if (l.text.front() != '&' || !searched.timerSection || l.script < *searched.timerSection) {
+      continue;
+    }
+    if (auto near = NearMiss(label, l.text)) {
+      return "; " + at(searched, l) + " " + *near;
+    }
+  }
+  return {};
+}
+
+void GameChecker::CheckTimerBlocks() {
+  std::set<std::string> started;
+  auto add = [&started](const std::string& written) {
+    started.insert(std::string(SplitTimerLine(FormatTimerLine(10, written)).name));
+  };
+  std::vector<const BlockFile*> files;
+  for (const auto& [name, room] : model_.rooms) {
+    for (const TimerStart& timer : room.timers) add(timer.name);
+    files.push_back(&room.file);
+  }
+  if (model_.globalActions) files.push_back(&*model_.globalActions);
+  for (const BlockFile* file : files) {
+    for (const Block& block : file->blocks) {
+      for (const std::string& timer : block.timers) add(timer);
+    }
+  }
+  for (const BlockFile* file : files) {
+    for (const Block& block : file->blocks) {
+      if (!block.timer || !block.findable) continue;
+      bool runs = std::any_of(block.labels.begin(), block.labels.end(), [&](const auto& label) {
+        return label.front() == '&' && started.count(label.substr(1)) != 0;
+      });
+      if (!runs) {
+        Report(file->path, block.line,
+               "no TIMER or %T line starts the timer " + Quoted(block.labels.front().substr(1)) +
+                   ", so block " + Quoted(block.labels.front()) + " never runs",
+               Severity::kNote);
+      }
     }
   }
 }
@@ -285,8 +402,8 @@ void GameChecker::CheckFolders() {
            "creates it)");
   }
   if (globalActionsExist_) return;
-  bool answers = std::any_of(rooms_.begin(), rooms_.end(), [](const auto& room) {
-    return room.second.actionSection.has_value();
+  bool answers = std::any_of(model_.rooms.begin(), model_.rooms.end(), [](const auto& room) {
+    return room.second.file.actionSection.has_value();
   });
   bool globalTimers = std::any_of(timers_.begin(), timers_.end(), [](const TimerStart& timer) {
     return IsGlobalTimer(timer.name);

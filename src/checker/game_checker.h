@@ -1,6 +1,7 @@
 // Checks a whole game folder: the descriptor, every room that can be reached
-// or stands in the rooms folder, the global action file, the timers and the
-// SAVES folder. Nothing in the folder is written.
+// or stands in the rooms folder, the global action file, the timers, the
+// items, the ways between the rooms and the SAVES folder. Nothing in the
+// folder is written.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "checker/findings.h"
+#include "checker/game_model.h"
 #include "checker/source_file.h"
 #include "script/block_commands.h"
 
@@ -21,30 +23,20 @@ class GameChecker {
  public:
   GameChecker(std::string folder, Findings& findings);
   void Run();
+  // What the run learnt about the game.
+  const GameModel& model() const { return model_; }
 
  private:
-  // Where the labels of a file stand and where its sections begin.
-  struct Label {
-    std::string text;
-    std::size_t script;  // index of the label line among the script lines
-  };
-  struct BlockFile {
-    std::optional<std::size_t> actionSection;
-    std::optional<std::size_t> timerSection;
-    std::vector<Label> labels;
-  };
-  // A timer started by a line, with the room whose file is open when it
-  // fires (empty when that depends on where the player is).
-  struct TimerStart {
-    std::string name;
-    std::string room;
+  enum class FileKind { kRoom, kGlobalActions };
+  // The lines that give, test or take an item.
+  struct ItemUse {
     std::string path;
     std::size_t line;
     std::string text;
   };
-  enum class FileKind { kRoom, kGlobalActions };
 
-  void Report(const std::string& path, std::size_t line, std::string message);
+  void Report(const std::string& path, std::size_t line, std::string message,
+              Severity severity = Severity::kProblem);
   std::optional<SourceFile> Read(const std::string& path, bool reportMissing);
   bool HasLfLineEnds(const SourceFile& file);
 
@@ -53,7 +45,11 @@ class GameChecker {
   void CheckGlobalActions();
   void CheckRoomFolder();
   void CheckTimers();
+  void CheckTimerBlocks();
   void CheckFolders();
+  // game_paths.cpp
+  void CheckItems();
+  void CheckPaths();
 
   // Checks the first line against a header; false when it is not the header.
   bool CheckHeader(const SourceFile& file, std::string_view header, std::string_view what);
@@ -61,6 +57,9 @@ class GameChecker {
   // `what` names the line in the message.
   bool ReferToRoom(const std::string& path, std::size_t line, const std::string& what,
                    std::string_view room);
+  // A hint for a timer label that is missing: a label of the other kind or
+  // one that differs a little. Empty when there is none.
+  std::string NearTimerLabel(const std::string& label, const BlockFile& searched);
 
   // description_checks.cpp: marks the description's script lines in `inside`.
   void CheckDescription(const SourceFile& file, const std::string& room, std::vector<bool>& inside);
@@ -72,15 +71,27 @@ class GameChecker {
   // The first problem of a command line, or nothing.
   std::optional<std::string> CommandProblem(const BlockCommand& command, const SourceFile& file,
                                             std::size_t index, const std::string& room);
+  // What a command line does to the game, for the walk and the map.
+  void RecordCommand(const BlockCommand& command, const SourceFile& file, std::size_t index,
+                     Block* block);
+  // The problem of a CHKITEM whose skip leaves the lines after it run as
+  // something they were not written to be; or nothing.
+  std::optional<std::string> SkipProblem(const SourceFile& file, std::size_t index,
+                                         const std::vector<bool>& skip);
+  void UseItem(std::map<std::string, std::vector<ItemUse>>& uses, std::string_view item,
+               const std::string& path, std::size_t line, const std::string& text);
 
   std::string folder_;
   Findings& findings_;
+  GameModel model_;
   std::vector<std::string> roomQueue_;
   std::set<std::string> roomsQueued_;
-  std::map<std::string, BlockFile> rooms_;
-  std::optional<BlockFile> globalActions_;
+  std::vector<Move> firstRoomLine_;  // the descriptor's line 3, as a move
   bool globalActionsExist_ = false;
   std::vector<TimerStart> timers_;
+  std::map<std::string, std::vector<ItemUse>> itemsGiven_;
+  std::map<std::string, std::vector<ItemUse>> itemsTested_;
+  std::map<std::string, std::vector<ItemUse>> itemsRemoved_;
 };
 
 }  // namespace korqun::check

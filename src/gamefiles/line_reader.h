@@ -17,6 +17,9 @@
 
 namespace korqun {
 
+// The longest line the interpreter reads whole; the rest of a longer line is skipped.
+inline constexpr std::size_t kLongestLine = 32767;
+
 // A line whose very first character is "#" is a comment: the script line
 // reader skips it. An empty line, or a blank before the "#", is no comment.
 inline bool IsCommentLine(std::string_view line) {

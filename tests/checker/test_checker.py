@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Runs korqun-check on small game folders, each broken in one way, and
-compares its exact report and exit status; also a sound folder, the sample
-game, and the usage errors."""
+compares its exact report and exit status; also sound folders, the notes, the
+JSON report, game bytes that would act on a terminal, the sample game, and the
+command line."""
+import json
 import os
 import shutil
 import subprocess
@@ -69,7 +71,8 @@ CASES = [
       '"%H" on line 5, and the description runs on']),
     ("GOTO to a missing room", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]",
                                                    "@SOUTH", "GOTO hal", "END"]},
-     ['rooms/study.rm:7: "GOTO hal": rooms/hal.rm does not exist']),
+     ['rooms/study.rm:7: "GOTO hal": rooms/hal.rm does not exist; there is rooms/hall.rm: did '
+      'you mean "hall"?']),
     ("%P to a missing room", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%P cellar", "%H"]},
      ['rooms/study.rm:4: "%P cellar": rooms/cellar.rm does not exist']),
     ("lower-case label in a room reached by GOTO", {
@@ -141,11 +144,21 @@ CASES = [
                                                          "[ACTION]", "@WAIT", "TIMER 02 dust", "END",
                                                          "[TIMER]", "&DUST", "END"]},
      ['rooms/study.rm:7: "TIMER 02 dust" starts a room timer, but no "&dust" label follows the '
-      '"[TIMER]" line of rooms/study.rm; the timer ends without running anything']),
+      '"[TIMER]" line of rooms/study.rm; the timer ends without running anything; "&DUST" on '
+      'rooms/study.rm:10 differs only in letter case']),
     ("global timer without its label", {"act.qun": ["@HELP", "TIMER 05 $bell", "END", "[TIMER]",
                                                     "&bell", "END"]},
      ['act.qun:2: "TIMER 05 $bell" starts a global timer, but no "&$bell" label follows '
-      'the "[TIMER]" line of act.qun; the timer ends without running anything']),
+      'the "[TIMER]" line of act.qun; the timer ends without running anything; there is "&bell" '
+      'on act.qun:5, but a global timer\'s label keeps its "$": write "&$bell"']),
+    ("room timer whose block stands in act.qun", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%T 02 dust", "%H", "[TIMER]", "&dusk",
+                           "END"],
+        "act.qun": ["@HELP", "TIMER 05 $bell", "END", "[TIMER]", "&$bell", "END", "&dust", "END"]},
+     ['rooms/study.rm:4: "%T 02 dust" starts a room timer, but no "&dust" label follows the '
+      '"[TIMER]" line of rooms/study.rm; the timer ends without running anything; there is '
+      '"&dust" on act.qun:7, but only global timers, whose names begin with "$", run blocks from '
+      'act.qun']),
     ("timer label before [TIMER]", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "&dust",
                                                        "END", "[TIMER]"]},
      ['rooms/study.rm:5: label "&dust" stands before the "[TIMER]" line on line 7, so it is '
@@ -161,6 +174,96 @@ CASES = [
     ("room file with an upper-case ending", {"rooms/cellar.RM": ["[KORQUN ROOM]", "C", "&DESC", "%H"]},
      ['rooms/cellar.RM: room files are opened with the lower-case ending ".rm", so this file '
       'is never opened']),
+    # What goes wrong only in play: a skip that leaves a command's lines to
+    # run on their own, items and rooms that nothing leads to, long lines.
+    ("CHKITEM skipping an ITEM, whose message then runs as GOTO", {
+        "act.qun": ["@X", "CHKITEM 1 key", "ITEM lamp", "Goto is a word.", "You have it.", "END"]},
+     ['act.qun:2: when its test fails, "CHKITEM 1 key" skips "ITEM lamp" but not its message '
+      'lines, which then run as commands: line 4 "Goto is a word." runs as GOTO; give each line '
+      'its own CHKITEM, with SITEM and SAY in place of ITEM']),
+    ("CHKITEM skipping the next CHKITEM", {
+        "act.qun": ["@X", "CHKITEM 1 key", "CHKITEM 0 lamp", "SAY Yes.", "END",
+                    "@Y", "SITEM lamp", "END"]},
+     ['act.qun:2: when its test fails, "CHKITEM 1 key" skips "CHKITEM 0 lamp", the next test, so '
+      '"SAY Yes." on line 4 runs when the player lacks "key" or lacks "lamp", not only when both '
+      'tests pass; a CHKITEM guards only the one line after it, so tests cannot be chained: give '
+      'the guarded line one test (a "$" item can note that both hold)']),
+    ("item tested that no line gives, near one that is given", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%I crow bar", "A crowbar.", "%H",
+                           "[ACTION]", "@TAKE BAR", "SITEM crowbar", "END", "@X BAR",
+                           "CHKITEM 1 crow bar", "SAY Iron.", "END"]},
+     ['rooms/study.rm:4: "%I crow bar" tests "crow bar", but no ITEM, SITEM or %G line gives it, '
+      'so the player never carries it; "crowbar", given on rooms/study.rm:9, differs only in '
+      'blanks (1 more line uses it)']),
+    ("item taken away that no line gives", {"act.qun": ["@X", "RMITEM kye", "END"]},
+     ['act.qun:2: "RMITEM kye" takes away "kye", but no ITEM, SITEM or %G line gives it, so this '
+      'does nothing; "key", given on rooms/hall.rm:11, differs by one character']),
+    ("room that nothing names", {"rooms/cellar.rm": ["[KORQUN ROOM]", "C", "&DESC", "%H", "[ACTION]",
+                                                     "@L", "GOTO cellar", "END"]},
+     ['rooms/cellar.rm: nothing leads to this room: no GOTO or %P line names "cellar", so it is '
+      'never entered']),
+    ("room named only by a timer that nothing starts", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[TIMER]", "&trap", "GOTO attic",
+                           "END"],
+        "rooms/attic.rm": ["[KORQUN ROOM]", "A", "&DESC", "%H"]},
+     ['rooms/attic.rm: no way from the first room "hall" leads here: the player never reaches '
+      'rooms/study.rm:7, the line that names "attic"']),
+    ("room named only from a room that nothing names", {
+        "rooms/crypt.rm": ["[KORQUN ROOM]", "Crypt", "&DESC", "%P attic", "%H"],
+        "rooms/attic.rm": ["[KORQUN ROOM]", "A", "&DESC", "%H"]},
+     ['rooms/attic.rm: no way from the first room "hall" leads here: the player never reaches '
+      'rooms/crypt.rm:4, the line that names "attic"',
+      'rooms/crypt.rm: nothing leads to this room: no GOTO or %P line names "crypt", so it is '
+      'never entered']),
+    ("line longer than the interpreter reads", {"act.qun": ["@HELP", "SAY " + "x" * 32764, "END"]},
+     ["act.qun:2: this line is 32768 bytes long; the interpreter reads only its first 32767 bytes "
+      "and skips the rest of it"]),
+]
+
+# Sound variants of the sound game: each must report nothing.
+SOUND_CASES = [
+    ("TIMER with a blank and one digit", {"act.qun": ["@HELP", "TIMER  5 $bell", "END", "[TIMER]",
+                                                      "&$bell", "END"]}),
+    ("%T with a blank and one digit", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC",
+                                                          "%T  5 dust", "%H", "[TIMER]", "&dust",
+                                                          "END"]}),
+    ("room reached only through a global timer started by a global action", {
+        "act.qun": ["@HELP", "TIMER 05 $bell", "END", "[TIMER]", "&$bell", "GOTO attic", "END"],
+        "rooms/attic.rm": ["[KORQUN ROOM]", "A", "&DESC", "%H"]}),
+    ("room reached only through a room timer of a room passed on to", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%T 02 dust", "%P attic", "%H"],
+        "rooms/attic.rm": ["[KORQUN ROOM]", "A", "&DESC", "%H", "[TIMER]", "&dust", "GOTO cellar",
+                           "END"],
+        "rooms/cellar.rm": ["[KORQUN ROOM]", "C", "&DESC", "%H"]}),
+    ("CHKITEM guarding an ITEM whose messages are plain text", {
+        "act.qun": ["@X", "CHKITEM 1 key", "ITEM lamp", "You find a lamp.", "You have it.", "END"]}),
+    ("line as long as the interpreter reads", {"act.qun": ["@HELP", "SAY " + "x" * 32763, "END"]}),
+]
+
+# What --notes adds: each game and all its notes.
+NO_WIN = "int.qun: note: no block holds a WIN line, so the game cannot be won"
+STUDY_IS_A_TRAP = ("rooms/study.rm: note: the player cannot leave this room: no GOTO or %P of its "
+                   "own and no global action or timer moves the player, and nothing here ends "
+                   "the game")
+NOTE_CASES = [
+    ("the sound game", {}, [NO_WIN, STUDY_IS_A_TRAP]),
+    ("item given that nothing tests", {"act.qun": ["@X", "SITEM lamp", "WIN", "END"]},
+     ['act.qun:2: note: "SITEM lamp" gives "lamp", but no CHKITEM, %I or %N line tests it and no '
+      'RMITEM takes it away; the player only sees it in INV', STUDY_IS_A_TRAP]),
+    ("timer block that nothing starts, and a way back", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@S", "GOTO hall",
+                           "END", "[TIMER]", "&dust", "LOSE", "END"]},
+     [NO_WIN, 'rooms/study.rm:10: note: no TIMER or %T line starts the timer "dust", so block '
+              '"&dust" never runs']),
+    ("a global action that moves, and a room that never looks there", {
+        "act.qun": ["@HOME", "GOTO hall", "END", "@X", "SITEM $note", "END"]},
+     [NO_WIN, STUDY_IS_A_TRAP,
+      'act.qun:5: note: "SITEM $note" gives "$note", but no CHKITEM, %I or %N line tests it and no '
+      'RMITEM takes it away, and INV does not list it, so it changes nothing']),
+    ("a global action that moves is a way out of a room with [ACTION]", {
+        "act.qun": ["@HOME", "GOTO hall", "END"],
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]"]},
+     [NO_WIN]),
 ]
 
 
@@ -208,6 +311,73 @@ class Checker(unittest.TestCase):
     def test_a_sound_game_reports_nothing(self):
         write_game(os.path.join(self.scratch, "game"), {})
         self.assertEqual(self.check("game"), (0, "no problems found\n", ""))
+        for name, changes in SOUND_CASES:
+            with self.subTest(name):
+                folder = os.path.join(self.scratch, name.replace(" ", "_"))
+                write_game(folder, changes)
+                self.assertEqual(self.check(os.path.basename(folder)), (0, "no problems found\n", ""))
+
+    def test_notes_show_only_when_asked_for(self):
+        for name, changes, notes in NOTE_CASES:
+            with self.subTest(name):
+                folder = os.path.join(self.scratch, name.replace(" ", "_"))
+                write_game(folder, changes)
+                prefix = os.path.basename(folder) + "/"
+                self.assertEqual(self.check(prefix), (0, "no problems found\n", ""))
+                expected = sorted(notes)
+                status, out, err = self.check("--notes", prefix)
+                lines = out.splitlines()
+                self.assertEqual((status, err, lines[-1]),
+                                 (0, "", "no problems found, %d note%s" % (len(expected), "" if len(expected) == 1 else "s")))
+                self.assertEqual(sorted(line[len(prefix):] for line in lines[:-1]), expected)
+
+    def test_json_report(self):
+        write_game(os.path.join(self.scratch, "game"), {
+            "int.qun": ["[KORQUN]", "T", "hall", "Hero", "ten"]})
+        status, out, err = self.check("--format=json", "--notes", "game")
+        self.assertEqual((status, err), (1, ""))
+        findings = json.loads(out)
+        self.assertEqual(findings[0], {"file": "game/int.qun", "line": None, "severity": "note",
+                                       "message": "no block holds a WIN line, so the game cannot "
+                                                  "be won"})
+        self.assertEqual(findings[1], {"file": "game/int.qun", "line": 5, "severity": "problem",
+                                       "message": 'the maximum points "ten" are no number, so the '
+                                                  "maximum is 0"})
+        self.assertEqual(len(findings), 3)
+        # Without --notes the notes stay out; a sound game gives an empty array.
+        self.assertEqual(len(json.loads(self.check("--format=json", "game")[1])), 1)
+        write_game(os.path.join(self.scratch, "sound"), {})
+        self.assertEqual(self.check("--format=json", "sound"), (0, "[]\n", ""))
+
+    def test_game_bytes_that_would_act_on_a_terminal_are_shown_visibly(self):
+        # An escape sequence in a room file's name and in lines quoted by
+        # findings: the checker shows it as the interpreter does, never raw.
+        esc = "\x1b]0;owned\x07\x1b[2J"
+        write_game(os.path.join(self.scratch, "game"), {
+            "rooms/study.rm": ["[KORQUN ROOM]", "S" + esc, "&DESC", "%H", "[ACTION]",
+                               "@UP", "GOTO attic" + esc, "SYA " + esc, "END"],
+            "rooms/c" + esc + ".rm": ["[KORQUN ROOM]", "Cellar" + esc, "&DESC", "%H", "[ACTION]",
+                                      "@go" + esc, "END"]})
+        shown = "^[]0;owned^G^[[2J"
+        for args in [("game",), ("--format=json", "game"), ("--map", "game")]:
+            with self.subTest(args=args):
+                result = subprocess.run([CHECKER, *args], cwd=self.scratch, stdout=subprocess.PIPE,
+                                        stderr=subprocess.PIPE, timeout=60)
+                self.assertNotIn(b"\x1b", result.stdout + result.stderr)
+                self.assertNotIn(b"\x07", result.stdout + result.stderr)
+                self.assertIn(shown.encode(), result.stdout)
+        status, out, _ = self.check("game")
+        self.assertIn('game/rooms/study.rm:7: "GOTO attic%s": rooms/attic%s.rm does not exist'
+                      % (shown, shown), out)
+        self.assertIn('game/rooms/study.rm:8: "SYA %s" is no command' % shown, out)
+        self.assertIn('game/rooms/c%s.rm: nothing leads to this room' % shown, out)
+        self.assertIn('game/rooms/c%s.rm:6: label "@go%s" holds lower-case letters' % (shown, shown),
+                      out)
+        # A folder name typed by the user is shown the same way.
+        result = subprocess.run([CHECKER, "no" + esc], cwd=self.scratch, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=60)
+        self.assertEqual(result.returncode, 2)
+        self.assertNotIn(b"\x1b", result.stderr)
 
     def test_each_broken_game_reports_its_one_problem(self):
         for name, changes, findings in CASES:
@@ -242,14 +412,32 @@ class Checker(unittest.TestCase):
 
     def test_usage_errors(self):
         write_game(os.path.join(self.scratch, "game"), {})
+        os.makedirs(os.path.join(self.scratch, "empty"))
         for args, message in [((), "korqun-check: no game folder named"),
                               (("game", "game"), "korqun-check: only one game folder at a time"),
                               (("nowhere",), "korqun-check: nowhere: no such folder"),
-                              (("game/int.qun",), "korqun-check: game/int.qun: no such folder")]:
+                              (("game/int.qun",), "korqun-check: game/int.qun: no such folder"),
+                              (("--verbose", "game"), "korqun-check: unknown option --verbose"),
+                              (("--format=xml", "game"),
+                               'korqun-check: unknown format "xml" (text or json)'),
+                              (("--map", "--notes", "game"),
+                               "korqun-check: --map writes only the map, without --notes or "
+                               "--format"),
+                              (("--map", "empty"), "korqun-check: empty: no game here (no int.qun)")]:
             with self.subTest(args=args):
                 status, out, err = self.check(*args)
                 self.assertEqual((status, out), (2, ""))
-                self.assertEqual(err, message + "\nusage: korqun-check FOLDER\n")
+                self.assertEqual(err, message + "; usage: korqun-check [--notes] [--format=json] "
+                                 "[--map] FOLDER\n")
+
+    def test_help_and_version(self):
+        for option in ("-h", "--help"):
+            status, out, err = self.check(option, "game")  # a folder after it changes nothing
+            self.assertEqual((status, err), (0, ""))
+            self.assertTrue(out.startswith("usage: korqun-check [--notes] [--format=json] FOLDER\n"))
+            self.assertIn("--map", out)
+        status, out, err = self.check("--version")
+        self.assertEqual((status, out, err), (0, "korqun-check (Kor-QUN v1.10b build 200708d)\n", ""))
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Plays the sample game, games/lighthouse, through the plain back end: the
-walkthrough's winning and losing paths, the global ship timer, the tide's room
+walkthrough's winning and losing paths (its own checks are korqun-test's,
+tests/walkthrough), the global ship timer, the tide's room
 timer and a saved game; checks the line ends of every game file and that the
 game checker finds nothing to report."""
 import os
@@ -21,16 +22,21 @@ SUMMARY = re.compile(r"You have (won|lost) the game in (-?\d+) steps and your fi
 LANDING = [GAME, "", "", ""]  # folder, the loaded message, the two pauses of the prologue
 
 
-def walkthrough(section):
-    """The typed lines of one '>>> section' of WALKTHROUGH.txt: notes after
-    two blanks are dropped and '(key)' becomes the empty line of a key press."""
+def walkthrough(first_word):
+    """The typed lines of the test in WALKTHROUGH.txt whose name begins with
+    the word: '> (key)' becomes the empty line of a key press, '>N line' is
+    the line N times."""
     with open(os.path.join(GAME_DIR, "WALKTHROUGH.txt"), "rb") as f:
         lines = f.read().decode("ascii").split("\r\n")
-    start = lines.index(">>> " + section) + 1
+    start = next(i for i, line in enumerate(lines) if line.startswith("* " + first_word + " "))
     typed = []
-    for line in lines[start:lines.index("<<<", start)]:
-        command = re.split(r"  +", line)[0]
-        typed.append("" if command == "(key)" else command)
+    for line in lines[start + 1:]:
+        if line.startswith("* "):
+            break
+        typing = re.fullmatch(r">(\d*)(?: (.*))?", line)
+        if typing:
+            command = typing.group(2) or ""
+            typed += ["" if command == "(key)" else command] * int(typing.group(1) or 1)
     return typed
 
 

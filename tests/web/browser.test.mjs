@@ -21,14 +21,21 @@ const WEB = process.env.KORQUN_WEB_DIR || join(BUILD, 'web');
 const KORQUN = resolve(process.env.KORQUN_BIN || join(BUILD, 'src', 'korqun'));
 const SUMMARY = 'You have won the game in 15 steps and your final score is 50 out of possible 50.';
 
-// The typed lines of one '>>> section' of the walkthrough; null for a key.
-function walkthrough(section) {
+// The typed lines of the walkthrough's test whose name begins with the word
+// ("* win ..."); null for a key, and ">N line" is the line N times.
+function walkthrough(firstWord) {
   const lines = readFileSync(join(SOURCE, 'games', 'lighthouse', 'WALKTHROUGH.txt'), 'latin1')
     .split('\r\n');
-  const start = lines.indexOf(`>>> ${section}`) + 1;
-  return lines.slice(start, lines.indexOf('<<<', start))
-    .map((line) => line.split(/ {2,}/)[0])
-    .map((command) => (command === '(key)' ? null : command));
+  const start = lines.findIndex((line) => line.startsWith(`* ${firstWord} `)) + 1;
+  const end = lines.findIndex((line, i) => i >= start && line.startsWith('* '));
+  const typed = [];
+  for (const line of lines.slice(start, end < 0 ? lines.length : end)) {
+    const typing = /^>(\d*)(?: (.*))?$/.exec(line);
+    if (!typing) continue;
+    const command = typing[2] ?? '';
+    for (let n = Number(typing[1] || 1); n > 0; n--) typed.push(command === '(key)' ? null : command);
+  }
+  return typed;
 }
 
 // The room title on the status bar.

@@ -1,0 +1,152 @@
+// What the checker finds from the game as a whole: items that are tested but
+// never given, rooms that cannot be reached or left, a game without a WIN.
+#include <algorithm>
+
+#include "checker/argument_checks.h"
+#include "checker/game_checker.h"
+
+namespace korqun::check {
+namespace {
+
+std::string At(const std::string& path, std::size_t line) {
+  return path + ":" + std::to_string(line);
+}
+
+}  // namespace
+
+void GameChecker::UseItem(std::map<std::string, std::vector<ItemUse>>& uses, std::string_view item,
+                          const std::string& path, std::size_t line, const std::string& text) {
+  if (ItemProblem(item)) return;  // reported where it stands
+  uses[std::string(item)].push_back({path, line, text});
+}
+
+void GameChecker::CheckItems() {
+  // An item that differs a little from `item` among `others`, as a hint.
+  auto near = [](const std::string& item, const std::map<std::string, std::vector<ItemUse>>& others,
+                 const std::string& verb) -> std::string {
+    for (const auto& [other, uses] : others) {
+      if (auto how = NearMiss(item, other)) {
+        return "; " + Quoted(other) + ", " + verb + " on " +
+               At(uses.front().path, uses.front().line) + ", " + *how;
+      }
+    }
+    return {};
+  };
+  std::set<std::string> unGiven;
+  for (const auto* uses : {&itemsTested_, &itemsRemoved_}) {
+    for (const auto& [item, lines] : *uses) {
+      if (itemsGiven_.count(item) == 0) unGiven.insert(item);
+    }
+  }
+  for (const std::string& item : unGiven) {
+    auto tested = itemsTested_.find(item);
+    auto removed = itemsRemoved_.find(item);
+    std::size_t more = (tested == itemsTested_.end() ? 0 : tested->second.size()) +
+                       (removed == itemsRemoved_.end() ? 0 : removed->second.size()) - 1;
+    std::string message;
+    const ItemUse* first = nullptr;
+    if (tested != itemsTested_.end()) {
+      first = &tested->second.front();
+      message = Quoted(first->text) + " tests " + Quoted(item) +
+                ", but no ITEM, SITEM or %G line gives it, so the player never carries it";
+    } else {
+      first = &removed->second.front();
+      message = Quoted(first->text) + " takes away " + Quoted(item) +
+                ", but no ITEM, SITEM or %G line gives it, so this does nothing";
+    }
+    message += near(item, itemsGiven_, "given");
+    if (more != 0) {
+      message += " (" + std::to_string(more) + (more == 1 ? " more line uses" : " more lines use") +
+                 " it)";
+    }
+    Report(first->path, first->line, message);
+  }
+  for (const auto& [item, lines] : itemsGiven_) {
+    if (itemsTested_.count(item) != 0 || itemsRemoved_.count(item) != 0) continue;
+    const ItemUse& first = lines.front();
+    std::string message = Quoted(first.text) + " gives " + Quoted(item) +
+                          ", but no CHKITEM, %I or %N line tests it and no RMITEM takes it away";
+    message += item.front() == '$' ? ", and INV does not list it, so it changes nothing"
+                                   : "; the player only sees it in INV";
+    Report(first.path, first.line, message + near(item, itemsTested_, "tested"), Severity::kNote);
+  }
+}
+
+void GameChecker::CheckPaths() {
+  std::vector<const BlockFile*> files;
+  for (const auto& [name, room] : model_.rooms) files.push_back(&room.file);
+  if (model_.globalActions) files.push_back(&*model_.globalActions);
+
+  bool wins = false;
+  for (const BlockFile* file : files) {
+    for (const Block& block : file->blocks) wins = wins || block.wins;
+  }
+  if (!wins) {
+    Report("int.qun", 0, "no block holds a WIN line, so the game cannot be won", Severity::kNote);
+  }
+
+  // Moves that every room has: global actions (for rooms with an "[ACTION]"
+  // line) and global timers.
+  bool globalActionMoves = false;
+  bool globalTimerMoves = false;
+  if (model_.globalActions) {
+    for (const Block& block : model_.globalActions->blocks) {
+      if (!block.findable || block.gotos.empty()) continue;
+      (block.timer ? globalTimerMoves : globalActionMoves) = true;
+    }
+  }
+
+  const Reach reach = WalkFromFirstRoom(model_);
+  for (const auto& [name, room] : model_.rooms) {
+    if (model_.firstRoom && reach.rooms.count(name) == 0) {
+      std::vector<const Move*> naming;
+      for (const BlockFile* file : files) {
+        for (const Block& block : file->blocks) {
+          for (const Move& move : block.gotos) {
+            if (move.room == name && move.path != room.file.path) naming.push_back(&move);
+          }
+        }
+      }
+      for (const auto& [other, otherRoom] : model_.rooms) {
+        if (other != name && otherRoom.passOn && otherRoom.passOn->room == name) {
+          naming.push_back(&*otherRoom.passOn);
+        }
+      }
+      if (naming.empty()) {
+        Report(room.file.path, 0,
+               "nothing leads to this room: no GOTO or %P line names " + Quoted(name) +
+                   ", so it is never entered");
+      } else {
+        std::sort(naming.begin(), naming.end(), [](const Move* a, const Move* b) {
+          return a->path != b->path ? a->path < b->path : a->line < b->line;
+        });
+        std::string message = "no way from the first room " + Quoted(*model_.firstRoom) +
+                              " leads here: the player never reaches " +
+                              At(naming.front()->path, naming.front()->line) +
+                              ", the line that names " + Quoted(name);
+        if (naming.size() > 1) {
+          message += " (nor the " + std::to_string(naming.size() - 1) +
+                     (naming.size() == 2 ? " other)" : " others)");
+        }
+        Report(room.file.path, 0, message);
+      }
+      continue;
+    }
+    bool leaves = room.passOn.has_value() || globalTimerMoves ||
+                  (globalActionMoves && room.file.actionSection.has_value());
+    bool ends = false;
+    for (const Block& block : room.file.blocks) {
+      if (!block.findable) continue;
+      leaves = leaves || !block.gotos.empty();
+      ends = ends || block.wins || block.loses;
+    }
+    if (!leaves && !ends) {
+      Report(room.file.path, 0,
+             "the player cannot leave this room: no GOTO or %P of its own and no global action "
+             "or timer moves the player, and nothing here ends the game",
+             Severity::kNote);
+    }
+  }
+}
+
+}  // namespace korqun::check

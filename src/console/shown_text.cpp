@@ -1,0 +1,23 @@
+#include "console/shown_text.h"
+
+#include "console/terminal_text.h"
+#include "console/visible_text.h"
+
+namespace korqun {
+
+std::string Utf8ShownText(std::string_view text) {
+  std::string visible;
+  AppendVisibleBytes(visible, text);
+  std::string shown;
+  for (const Glyph& glyph : VisibleGlyphs(visible)) shown += glyph.text;
+  return shown;
+}
+
+std::string ShownText(std::string_view text, bool terminal) {
+  if (terminal) return Utf8ShownText(text);
+  std::string visible;
+  AppendVisibleBytes(visible, text);
+  return visible;
+}
+
+}  // namespace korqun

@@ -1,0 +1,73 @@
+// Plays one test of a walkthrough through the plain back end: each time the
+// game waits for a line or a key, the checks written before it are made on
+// what the game printed, and the walkthrough's next line or key is given.
+// The first failure stops the game.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/plain_console.h"
+#include "walkthrough/walkthrough_file.h"
+
+namespace korqun::walkthrough {
+
+struct Failure {
+  std::size_t line;  // in the walkthrough file
+  std::string expected;
+  std::string got;
+  std::string output;  // the transcript up to the point the check looked at
+};
+
+class WalkthroughConsole final : public Console {
+ public:
+  // `progress` is given the transcript and the walkthrough line of the next
+  // input each time the game waits, so that they are known should the test
+  // be stopped.
+  using Progress = std::function<void(std::string_view transcript, std::size_t line)>;
+  WalkthroughConsole(const Test& test, Progress progress);
+
+  void ClearWindow() override { plain_->ClearWindow(); }
+  void SetWindow(int top, int bottom) override { plain_->SetWindow(top, bottom); }
+  void SetColours(Colour foreground, Colour background) override {
+    plain_->SetColours(foreground, background);
+  }
+  void MoveCursor(int row, int column) override { plain_->MoveCursor(row, column); }
+  int CursorRow() const override { return plain_->CursorRow(); }
+  void Print(std::string_view text) override { plain_->Print(text); }
+  void PrintLine(std::string_view text) override { plain_->PrintLine(text); }
+  std::string ReadLine(std::string_view prompt) override;
+  void WaitForKey() override;
+
+  // After the game has ended or stopped: the checks still to make, and a
+  // line or key that the walkthrough gives after the game ended.
+  void Finish();
+  const std::optional<Failure>& failure() const { return failure_; }
+
+ private:
+  // The next input step from next_ on, or steps.size().
+  std::size_t NextInput() const;
+  // The walkthrough line the game is at: its next input, or its last line.
+  std::size_t InputLine() const;
+  // Makes the checks before the next input on the output up to `end`;
+  // false (with failure_ set) when one fails.
+  bool Check(std::size_t end);
+  void Fail(std::size_t line, std::string expected, std::string got, std::size_t end);
+  // After the game took an input of `kind`: checks, then the kind the
+  // walkthrough has there. `end` is where the output the checks see ends.
+  void Took(StepKind kind, std::size_t end, std::string_view prompt);
+
+  const Test& test_;
+  Progress progress_;
+  std::string transcript_;
+  std::optional<PlainConsole> plain_;
+  std::size_t next_ = 0;    // the next step
+  std::size_t cursor_ = 0;  // where the next check begins to look
+  std::optional<Failure> failure_;
+};
+
+}  // namespace korqun::walkthrough

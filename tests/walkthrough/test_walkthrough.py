@@ -1,0 +1,265 @@
+#!/usr/bin/env python3
+"""korqun-test: the sample game's walkthrough passes and faults seeded into
+the game are reported at the walkthrough line that catches them; each kind
+of line in a walkthrough, checked against a small game; every test on a
+fresh copy of the game; the time limit; the command line."""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
+                        os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
+TESTER = os.path.join(BUILD, "src", "walkthrough", "korqun-test")
+WALKTHROUGH = "lighthouse/WALKTHROUGH.txt"
+
+# A small game: one room that answers PING, SHOOT, PAUSE and BYE.
+ECHO = {
+    "int.qun": ["[KORQUN]", "Echo", "hall", "You", "5"],
+    "act.qun": ["@HELP", "SAY Type ping.", "END"],
+    "rooms/hall.rm": ["[KORQUN ROOM]", "The Hall", "&DESC", "Hello there.", "%H", "[ACTION]",
+                      "@PING", "SAY Pong 42.", "END", "@SHOOT", "SAY !Bang\x1b[5m", "END",
+                      "@PAUSE", "WAIT", "SAY After the key.", "END", "@BYE", "WIN", "END"],
+    "SAVES/README.txt": ["Saved games."],
+}
+START = ["> echo", "> (key)"]
+
+# (name, lines of one test, the failing line's index in them or None, what
+# the failure says after "expected ")
+CASES = [
+    ("a text, a pattern and a text that must not show",
+     START + ["Hello there.", "> ping", "/Pong \\d+\\./", "!Hello", "> ping", "/pong 42/i",
+              "> bye", "You have won the game in 3 steps", "> n"], None, None),
+    ("a text that does not show", START + ["> ping", "Pang"], 3, '"Pang" ; got "Pong 42."'),
+    ("a pattern that does not match", START + ["> ping", "/Pong \\d{3}/"], 3,
+     'a match for /Pong \\d{3}/ ; got "Pong 42."'),
+    ("a text that must not show, shown", START + ["> ping", "!Pong"], 3,
+     'no "Pong" ; got "Pong 42."'),
+    ("a pattern that must not match, matched", START + ["> ping", "!/P.ng/"], 3,
+     'no match for /P.ng/ ; got "Pong 42."'),
+    ("a check sees only what follows the last typed line", START + ["> ping", "Hello there."], 3,
+     '"Hello there." ; got "Pong 42."'),
+    ("checks are found in their order", START + ["> ping", "42", "Pong"], 4,
+     '"Pong" ; got "Pong 42."'),
+    ("a text that begins with a mark, and control bytes shown visibly",
+     START + ["> shoot", "\\!Bang", "> ping", "!Bang"], None, None),
+    ("the prompt is part of the output", START + ["> ping", "You> "], None, None),
+    ("a line typed several times, and several keys",
+     START + [">3 ping", "> pause", ">1 (key)", "After the key.", "> bye",
+              "in 5 steps", "> n"], None, None),
+    ("a key where the game prompts", START + ["> (key)"], 2,
+     'a pause for a key ; got the prompt "You> "'),
+    ("a typed line where the game waits for a key", ["> echo", "> ping"], 1,
+     'the prompt for "ping" ; got a pause for a key (write "> (key)")'),
+    ("a line after the game has ended", START + ["> bye", "> n", "> ping"], 4,
+     'the prompt for "ping" ; got the end of the game'),
+    ("a walkthrough may stop before the game does", START + ["> ping", "Pong"], None, None),
+    ("a failing text with control bytes", START + ["> shoot", "Boom"], 3,
+     '"Boom" ; got "!Bang^[[5m"'),
+]
+
+
+def write_files(folder, files):
+    for path, lines in files.items():
+        target = os.path.join(folder, path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        with open(target, "wb") as f:
+            f.write(b"".join(line.encode("latin-1") + b"\r\n" for line in lines))
+
+
+def listing(folder):
+    """Every file under the folder with its bytes."""
+    found = {}
+    for root, _, files in os.walk(folder):
+        for name in files:
+            path = os.path.join(root, name)
+            with open(path, "rb") as f:
+                found[os.path.relpath(path, folder)] = f.read()
+    return found
+
+
+class Walkthroughs(unittest.TestCase):
+    def setUp(self):
+        if not os.access(TESTER, os.X_OK):
+            self.fail("korqun-test not built at " + TESTER)
+        self.scratch = tempfile.mkdtemp(prefix="korqun-walkthrough-")
+        self.games = os.path.join(self.scratch, "games")
+        shutil.copytree(os.path.join(SOURCE, "games"), self.games)
+        write_files(os.path.join(self.games, "echo"), ECHO)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch)
+
+    def run_tester(self, *args, cwd=None):
+        result = subprocess.run([TESTER, *args], cwd=cwd or self.games, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, timeout=120)
+        return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
+
+    def walkthrough_line(self, text, after=0):
+        with open(os.path.join(self.games, WALKTHROUGH), "rb") as f:
+            lines = f.read().decode("ascii").split("\r\n")
+        return lines.index(text, after) + 1
+
+    def test_the_sample_walkthrough_passes_and_leaves_the_game_alone(self):
+        before = listing(os.path.join(self.games, "lighthouse"))
+        status, out, err = self.run_tester(WALKTHROUGH)
+        self.assertEqual((status, err), (0, ""), out)
+        self.assertEqual(out, "PASS  win with every point\n"
+                              "PASS  lose by jumping from the gallery\n"
+                              "PASS  lose by dawdling: the Orla reaches the reef\n"
+                              "PASS  the tide drives you out of the cove\n"
+                              "4 tests passed\n")
+        self.assertEqual(listing(os.path.join(self.games, "lighthouse")), before)
+
+    def test_faults_seeded_into_the_game_are_reported_at_their_line(self):
+        win = self.walkthrough_line("* win with every point")
+        jump = self.walkthrough_line("* lose by jumping from the gallery")
+        tide = self.walkthrough_line("* the tide drives you out of the cove")
+        # (room file, text, its replacement, tests that fail, the first
+        # failure's line, what it says)
+        faults = [
+            ("cottage", "You pocket the box", "You take the box", 1,
+             self.walkthrough_line("You pocket the box of matches.", win),
+             '"You pocket the box of matches." ; got "You take the box of matches. It rattles: '
+             'plenty left."'),
+            ("arrival", "%S\r\n", "", 4,
+             self.walkthrough_line("Press any key to continue...", win) + 2,
+             '"Press any key to continue..." ; got "Your kitbag lies on the stones where the '
+             'boatman threw it. You shoulder it."'),
+            ("headland", "@EAST\r\nGOTO cottage", "@EAST\r\nGOTO cove", 2,
+             self.walkthrough_line("Keeper's Cottage", win),
+             '"Keeper\'s Cottage" ; got "On a shelf by the cask stands a can of lamp oil."'),
+            ("gallery", "towards the reef.\r\nLOSE", "towards the reef.\r\nWIN", 1,
+             self.walkthrough_line("The wind does the rest.", jump) + 1,
+             "a match for /You have lost the game in 11 steps and your final score is 20 out of "
+             'possible 50\\./ ; got "You have won the game in 11 steps and your final score is '
+             '20 out of possible 50."'),
+            ("cove", "%T 04 tide", "%T 03 tide", 1, self.walkthrough_line("> wait", tide),
+             'the prompt for "wait" ; got a pause for a key (write "> (key)")'),
+        ]
+        room_folder = os.path.join(self.games, "lighthouse", "rooms")
+        for room, old, new, failing, line, message in faults:
+            with self.subTest(room=room, fault=new):
+                path = os.path.join(room_folder, room + ".rm")
+                with open(path, "rb") as f:
+                    sound = f.read()
+                self.assertIn(old.encode(), sound)
+                with open(path, "wb") as f:
+                    f.write(sound.replace(old.encode(), new.encode(), 1))
+                try:
+                    status, out, err = self.run_tester(WALKTHROUGH)
+                finally:
+                    with open(path, "wb") as f:
+                        f.write(sound)
+                self.assertEqual((status, err), (1, ""))
+                reports = re.findall(r"^(lighthouse/WALKTHROUGH\.txt:(\d+): expected .*)$", out,
+                                     re.M)
+                self.assertEqual(len(reports), failing, out)
+                self.assertEqual(reports[0][0], "%s:%d: expected %s" % (WALKTHROUGH, line, message))
+                self.assertRegex(out, r"\n    \| .*\n")  # the last lines of output follow
+                self.assertTrue(out.endswith("%d of 4 tests failed\n" % failing), out)
+
+    def test_each_kind_of_walkthrough_line(self):
+        for name, lines, failing, message in CASES:
+            with self.subTest(name):
+                path = os.path.join(self.games, "echo", "WALKTHROUGH.txt")
+                with open(path, "wb") as f:
+                    f.write(("# one test\n* t\n" + "\n".join(lines) + "\n").encode("latin-1"))
+                status, out, err = self.run_tester("echo/WALKTHROUGH.txt")
+                self.assertEqual(err, "")
+                self.assertNotIn("\x1b", out)
+                if failing is None:
+                    self.assertEqual((status, out), (0, "PASS  t\n1 test passed\n"))
+                    continue
+                self.assertEqual(status, 1, out)
+                first = out.splitlines()[1]
+                self.assertEqual(first, "echo/WALKTHROUGH.txt:%d: expected %s" % (failing + 3,
+                                                                                    message))
+                self.assertTrue(out.startswith("FAIL  t\n"))
+                self.assertTrue(out.endswith("\n1 of 1 test failed\n"), out)
+
+    def test_every_test_plays_a_fresh_copy_of_the_game(self):
+        with open(os.path.join(self.games, "echo", "WALKTHROUGH.txt"), "w") as f:
+            f.write("* save\n> echo\n> (key)\n> save mine\nGame saved as MINE.\n"
+                    "* load in a later test\n> echo\n> (key)\n> load mine\n"
+                    "Savegame not found or corrupt.\n")
+        before = listing(os.path.join(self.games, "echo"))
+        status, out, _ = self.run_tester("echo/WALKTHROUGH.txt")
+        self.assertEqual((status, out), (0, "PASS  save\nPASS  load in a later test\n"
+                                            "2 tests passed\n"))
+        self.assertEqual(listing(os.path.join(self.games, "echo")), before)
+
+    def test_a_test_that_runs_too_long_is_stopped(self):
+        # Every line the room does not answer reads the whole global action
+        # file: many such lines take far longer than the limit.
+        with open(os.path.join(self.games, "echo", "act.qun"), "wb") as f:
+            f.write(b"@HELP\r\nSAY Type ping.\r\nEND\r\n" + b"SAY padding\r\n" * 400000)
+        with open(os.path.join(self.games, "echo", "WALKTHROUGH.txt"), "w") as f:
+            f.write("* slow\n> echo\n> (key)\n>100000 xyzzy\n")
+        status, out, err = self.run_tester("--timeout", "0.3", "echo/WALKTHROUGH.txt")
+        self.assertEqual((status, err), (1, ""))
+        self.assertEqual(out.splitlines()[:2], [
+            "FAIL  slow",
+            "echo/WALKTHROUGH.txt:4: expected the test to end within 0.3 seconds ; got no end: the "
+            "game was stopped"])
+        self.assertIn("    | You> ", out)
+        self.assertEqual(os.listdir(self.scratch), ["games"])  # no copy was left behind
+
+    def test_a_walkthrough_kept_outside_its_game(self):
+        with open(os.path.join(self.scratch, "echo-tests.txt"), "w") as f:
+            f.write("* hello\n> echo\n> (key)\nHello there.\n")
+        status, out, _ = self.run_tester("--game", "echo", "../echo-tests.txt")
+        self.assertEqual((status, out), (0, "PASS  hello\n1 test passed\n"))
+        status, _, err = self.run_tester("../echo-tests.txt")
+        self.assertEqual(status, 2)
+        self.assertIn("no game here (no int.qun); name the game with --game FOLDER", err)
+
+    def test_walkthroughs_that_cannot_be_read(self):
+        cases = [
+            (["> echo"], 1, 'this line stands before the first test; a test begins with "* name"'),
+            (["* t", ">echo"], 2, 'a typed line is ">", a blank, then the line: write "> echo"'),
+            (["* t", ">0 wait"], 2, '">N line" types a line N times, N from 1 to 100000'),
+            (["* t", "/Hello"], 2, 'a pattern ends with "/" (or "/i" to ignore letter case); '
+                                   'write "\\/Hello" for a text that begins with "/"'),
+            (["*"], 1, 'a test needs a name: "* name"'),
+            (["# nothing"], 0, 'no test in this file; a test begins with "* name"'),
+        ]
+        path = os.path.join(self.games, "echo", "WALKTHROUGH.txt")
+        for lines, line, message in cases:
+            with self.subTest(lines=lines):
+                with open(path, "w") as f:
+                    f.write("\r\n".join(lines) + "\r\n")
+                status, out, err = self.run_tester("echo/WALKTHROUGH.txt")
+                where = "echo/WALKTHROUGH.txt" + (":%d" % line if line else "")
+                self.assertEqual((status, out, err), (2, "", where + ": " + message + "\n"))
+        with open(path, "w") as f:
+            f.write("* t\n/(/\n")
+        status, _, err = self.run_tester("echo/WALKTHROUGH.txt")
+        self.assertEqual(status, 2)
+        self.assertTrue(err.startswith("echo/WALKTHROUGH.txt:2: the pattern /(/ is not a valid "
+                                       "regular expression ("), err)
+
+    def test_command_line(self):
+        usage = "; usage: korqun-test [--game FOLDER] [--timeout SECONDS] WALKTHROUGH...\n"
+        for args, message in [((), "no walkthrough file named"),
+                              (("--fast", WALKTHROUGH), "unknown option --fast"),
+                              (("--timeout", "soon", WALKTHROUGH),
+                               "--timeout soon: not a number of seconds"),
+                              (("--game",), "--game needs a folder"),
+                              (("missing.txt",), "missing.txt: cannot be read")]:
+            with self.subTest(args=args):
+                self.assertEqual(self.run_tester(*args), (2, "", "korqun-test: " + message + usage))
+        for option in ("-h", "--help"):
+            status, out, err = self.run_tester(option)
+            self.assertEqual((status, err), (0, ""))
+            self.assertTrue(out.startswith("usage: korqun-test [--game FOLDER] [--timeout SECONDS] "
+                                           "WALKTHROUGH...\n"))
+        self.assertEqual(self.run_tester("--version"),
+                         (0, "korqun-test (Kor-QUN v1.10b build 200708d)\n", ""))
+
+
+if __name__ == "__main__":
+    unittest.main()
