@@ -6,28 +6,24 @@
 // state file and saved game holding one of the contents that a fault-free
 // run gives it at some point, never a cut or mixed one.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/plain_console.h"
-#include "faults/faulty_file_system.h"
 #include "shell/driver.h"
+#include "support/memory_file_system.h"
 
-namespace korqun::testing {
+namespace korqun {
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,16 +32,20 @@ using FileMap = std::map<std::string, std::string>;  // path in the game folder 
 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "reliability" / "games";
 
+// The kinds of call the walk makes fail in turn.
+constexpr std::array kWalked{FileCall::kOpen,  FileCall::kRead,   FileCall::kWrite, FileCall::kSync,
+                             FileCall::kClose, FileCall::kRename, FileCall::kRemove};
+using CallCounts = std::array<int, kWalked.size()>;
+
+CallCounts CountsOf(const MemoryFileSystem& files) {
+  CallCounts counts{};
+  for (std::size_t i = 0; i < kWalked.size(); ++i) counts[i] = files.Count(kWalked[i]);
+  return counts;
+}
+
 // The files the interpreter writes: everything but the game's own files.
 bool IsGameFile(const std::string& rel) {
   return rel == "int.qun" || rel == "act.qun" || rel.starts_with("rooms/");
-}
-
-std::string ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
 }
 
 struct RunResult {
@@ -79,54 +79,34 @@ void PrintTo(const ScenarioText& scenario, std::ostream* out) {
   *out << scenario.name;
 }
 
-class FaultInjection : public ::testing::Test {
- protected:
-  void SetUp() override {
-    home_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "korqun-faults-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-  }
-  void TearDown() override {
-    fs::current_path(home_);
-    std::error_code error;
-    fs::remove_all(scratch_, error);
-  }
+// A fresh copy of the fixture.
+MemoryFileSystem Fixture(bool withoutSavedInventory = false) {
+  MemoryFileSystem files;
+  files.AddTree(kFixture / "vault", "vault");
+  files.AddFile("vault/inv.qun", kStaleInventory);
+  files.AddFile("vault/tim.qun", kStaleTimers);
+  if (withoutSavedInventory) files.Erase("vault/SAVES/OLD.inv");
+  return files;
+}
 
-  // A fresh copy of the fixture, played with `input` on `files`.
-  RunResult Play(const std::string& input, FileSystem& files, bool withoutSavedInventory = false) {
-    std::error_code error;
-    fs::current_path(home_);
-    fs::remove_all(scratch_ / "vault", error);
-    fs::copy(kFixture / "vault", scratch_ / "vault", fs::copy_options::recursive);
-    std::ofstream(scratch_ / "vault" / "inv.qun", std::ios::binary) << kStaleInventory;
-    std::ofstream(scratch_ / "vault" / "tim.qun", std::ios::binary) << kStaleTimers;
-    if (withoutSavedInventory) fs::remove(scratch_ / "vault" / "SAVES" / "OLD.inv");
-    fs::current_path(scratch_);
-    RunResult result;
-    {
-      PlainConsole console(input, &result.transcript);
-      result.status = RunKorqun(console, files);
-    }
-    fs::current_path(home_);
-    result.files = Files();
-    return result;
+// The files of the game folder that the interpreter writes.
+FileMap WrittenFiles(const MemoryFileSystem& files) {
+  FileMap written;
+  for (auto& [rel, content] : files.FilesIn("vault")) {
+    if (!IsGameFile(rel)) written[rel] = content;
   }
+  return written;
+}
 
-  // The files of the game folder that the interpreter writes.
-  FileMap Files() const {
-    FileMap files;
-    for (const auto& entry : fs::recursive_directory_iterator(scratch_ / "vault")) {
-      if (!entry.is_regular_file()) continue;
-      std::string rel = fs::relative(entry.path(), scratch_ / "vault").generic_string();
-      if (!IsGameFile(rel)) files[rel] = ReadWhole(entry.path());
-    }
-    return files;
+RunResult Play(const std::string& input, MemoryFileSystem& files) {
+  RunResult result;
+  {
+    PlainConsole console(input, &result.transcript);
+    result.status = RunKorqun(console, files);
   }
-
-  fs::path home_;
-  fs::path scratch_;
-};
+  result.files = WrittenFiles(files);
+  return result;
+}
 
 // Every content each written file has after some prefix of the input; a
 // missing file is recorded as nullopt.
@@ -143,18 +123,18 @@ const std::vector<std::string> kWatched = {"inv.qun", "tim.qun", "SAVES/OLD.inv"
                                            "SAVES/OLD.sav"};
 
 struct Expectations {
-  std::string success;   // the fault-free transcript
-  std::string failure;   // LOAD: the transcript when the saved game is missing
-  FileMap failureFiles;  // LOAD: the files then
-  StateSet states;       // every content each file has at some moment
-  FileMap oldSave;       // SAVES/OLD.* as the fixture holds them
-  std::array<int, static_cast<std::size_t>(FaultKind::kCount)> commandFrom{};  // SAVE/LOAD calls:
-  std::array<int, static_cast<std::size_t>(FaultKind::kCount)> commandTo{};    // (from, to]
+  std::string success;       // the fault-free transcript
+  std::string failure;       // LOAD: the transcript when the saved game is missing
+  FileMap failureFiles;      // LOAD: the files then
+  StateSet states;           // every content each file has at some moment
+  FileMap oldSave;           // SAVES/OLD.* as the fixture holds them
+  CallCounts commandFrom{};  // SAVE/LOAD calls: (from, to]
+  CallCounts commandTo{};
 };
 
-std::string Describe(FaultKind kind, int ordinal, int error, const std::string& path) {
-  return std::string(kFaultKindNames[static_cast<std::size_t>(kind)]) + " call " +
-         std::to_string(ordinal) + " (" + path + ") failing with errno " + std::to_string(error);
+std::string Describe(FileCall kind, int ordinal, int error, const std::string& path) {
+  return std::string(FileCallName(kind)) + " call " + std::to_string(ordinal) + " (" + path +
+         ") failing with errno " + std::to_string(error);
 }
 
 // The transcript ends with the fatal message after output that a fault-free
@@ -173,14 +153,12 @@ std::optional<std::string> FatalLabel(const std::string& transcript, const Expec
   return match[1].matched ? match[1].str() : std::string("INT.QUN");
 }
 
-class FaultWalk : public FaultInjection, public ::testing::WithParamInterface<ScenarioText> {
+class FaultWalk : public ::testing::TestWithParam<ScenarioText> {
  protected:
-  std::array<int, static_cast<std::size_t>(FaultKind::kCount)> CallsFor(const std::string& input) {
-    FaultyFileSystem counting;
+  static CallCounts CallsFor(const std::string& input) {
+    MemoryFileSystem counting = Fixture();
     Play(input, counting);
-    std::array<int, static_cast<std::size_t>(FaultKind::kCount)> calls{};
-    for (std::size_t i = 0; i < calls.size(); ++i) calls[i] = counting.Calls(FaultKind(i));
-    return calls;
+    return CountsOf(counting);
   }
 };
 
@@ -192,31 +170,36 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
   Expectations expected;
   for (const char* ext : {"inv", "tim", "sav"}) {
     std::string rel = std::string("SAVES/OLD.") + ext;
-    expected.oldSave[rel] = ReadWhole(kFixture / "vault" / rel);
+    expected.oldSave[rel] = Fixture().File("vault/" + rel).value();
   }
   expected.states["inv.qun"].insert(kStaleInventory);
   expected.states["tim.qun"].insert(kStaleTimers);
   for (const auto& [path, content] : expected.oldSave) expected.states[path].insert(content);
   // The fault-free runs, with a snapshot of the files after every change.
-  std::array<int, static_cast<std::size_t>(FaultKind::kCount)> calls{};
+  CallCounts calls{};
   RunResult reference;
   for (bool missingSave : {false, true}) {
     if (missingSave && !loading) break;
-    FaultyFileSystem recording;
-    recording.OnChange([&] { AddSnapshot(expected.states, Files(), kWatched); });
-    RunResult run = Play(input, recording, missingSave);
+    MemoryFileSystem recording = Fixture(missingSave);
+    recording.AfterCall([&](const RecordedCall& call) {
+      if (call.call != FileCall::kRead) {
+        AddSnapshot(expected.states, WrittenFiles(recording), kWatched);
+      }
+    });
+    RunResult run = Play(input, recording);
     ASSERT_EQ(run.status, 0);
     AddSnapshot(expected.states, run.files, kWatched);
     if (!missingSave) {
       reference = run;
-      for (std::size_t i = 0; i < calls.size(); ++i) calls[i] = recording.Calls(FaultKind(i));
+      calls = CountsOf(recording);
     }
   }
   expected.success = reference.transcript;
   if (loading) {
     // The fault runs have the saved inventory: its old content counts.
     expected.states["SAVES/OLD.inv"].insert(expected.oldSave["SAVES/OLD.inv"]);
-    RunResult notFound = Play(input, RealFileSystem(), true);
+    MemoryFileSystem withoutSave = Fixture(true);
+    RunResult notFound = Play(input, withoutSave);
     expected.failure = notFound.transcript;
     expected.failureFiles = notFound.files;
     ASSERT_NE(expected.failure.find("Savegame not found or corrupt.\n"), std::string::npos);
@@ -230,8 +213,10 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
     expected.commandFrom = CallsFor(input.substr(0, at) + "look\n");
     expected.commandTo = CallsFor(input.substr(0, at) + command);
     // Both runs end with the close of the room file, which the full run makes later.
-    --expected.commandFrom[static_cast<std::size_t>(FaultKind::kClose)];
-    --expected.commandTo[static_cast<std::size_t>(FaultKind::kClose)];
+    constexpr std::size_t kClose = 4;
+    static_assert(kWalked[kClose] == FileCall::kClose);
+    --expected.commandFrom[kClose];
+    --expected.commandTo[kClose];
   }
   if (saving) {
     ASSERT_NE(expected.success.find("Game saved as OLD.\n"), std::string::npos);
@@ -239,16 +224,16 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
 
   int injected = 0;
   int absorbed = 0;
-  for (std::size_t kindIndex = 0; kindIndex < expected.commandTo.size(); ++kindIndex) {
-    const auto kind = static_cast<FaultKind>(kindIndex);
+  for (std::size_t kindIndex = 0; kindIndex < kWalked.size(); ++kindIndex) {
+    const FileCall kind = kWalked[kindIndex];
     for (int error : {EIO, ENOSPC, EACCES}) {
       for (int ordinal = 1; ordinal <= calls[kindIndex]; ++ordinal) {
-        FaultyFileSystem faulty;
-        faulty.FailCall(kind, ordinal, error);
+        MemoryFileSystem faulty = Fixture();
+        faulty.SetFault({.call = kind, .nth = ordinal, .error = error});
         const RunResult run = Play(input, faulty);
         ASSERT_TRUE(faulty.Injected());
         ++injected;
-        SCOPED_TRACE(Describe(kind, ordinal, error, faulty.InjectedPath()) +
+        SCOPED_TRACE(Describe(kind, ordinal, error, faulty.InjectedCall().path) +
                      "\n--- transcript ---\n" + run.transcript);
         EXPECT_EQ(run.status, 0);
 
@@ -263,7 +248,8 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
         }
         for (const auto& [path, content] : run.files) {
           bool known = std::find(kWatched.begin(), kWatched.end(), path) != kWatched.end();
-          bool leftover = kind == FaultKind::kRemove && "./vault/" + path == faulty.InjectedPath();
+          bool leftover =
+              kind == FileCall::kRemove && "./vault/" + path == faulty.InjectedCall().path;
           EXPECT_TRUE(known || leftover) << "file left behind: " << path;
         }
 
@@ -308,4 +294,4 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, FaultWalk, ::testing::ValuesIn(kScenarios),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace korqun::testing
+}  // namespace korqun
