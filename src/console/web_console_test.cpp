@@ -12,7 +12,7 @@
 
 #include "console/plain_console.h"
 #include "gamefiles/game.h"
-#include "rooms/status_line.h"
+#include "gamefiles/status_line.h"
 #include "shell/driver.h"
 
 namespace korqun {

@@ -1,4 +1,4 @@
-#include "rooms/status_line.h"
+#include "gamefiles/status_line.h"
 
 #include "gamefiles/game.h"
 #include "gamefiles/numbers.h"
