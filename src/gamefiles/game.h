@@ -16,12 +16,16 @@ namespace korqun {
 struct Game {
   Game(Console& console, FileSystem& files) : console(console), files(files) {}
 
-  void ArmReaction(Reaction reaction) { armedReaction = reaction; }
+  void ArmReaction(Reaction reaction, FailureMessage message = nullptr) {
+    armedReaction = reaction;
+    failureMessage = message;
+  }
 
   Console& console;
   FileSystem& files;
   GameState state;
   Reaction armedReaction = Reaction::kNone;
+  FailureMessage failureMessage = nullptr;  // for kBackToPrompt
   std::optional<GameFile> roomFile;
 };
 

@@ -1,12 +1,9 @@
-// The failure reactions. GameNotFound and FileError end the program;
-// SaveNotFound and SaveFailed go back to the current room's prompt through
-// the resume entry of the room.
+#include "gamefiles/failure.h"
+
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "gamefiles/debug_trace.h"
-#include "gamefiles/failure.h"
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
@@ -19,32 +16,6 @@ namespace {
   // The room file stays open as it is: every reader of it rewinds it first.
   game.state.resumeFlag = 1;
   TransferToRoom(game.state.currentRoom);
-}
-
-std::string SaveFailureText(FailureCode code, std::string_view path) {
-  constexpr std::string_view kTemporarySuffix = ".tmp";
-  if (path.ends_with(kTemporarySuffix)) path.remove_suffix(kTemporarySuffix.size());
-  const bool inSaves = path.find("/SAVES/") != std::string_view::npos;
-  std::string reason;
-  switch (code) {
-    case FailureCode::kBadFileName:
-      return "Game not saved: a savegame name may not hold \"/\", \"\\\" or \":\".";
-    case FailureCode::kFileNotFound:
-    case FailureCode::kPathNotFound:
-      if (inSaves) return "Game not saved: the game folder has no SAVES folder.";
-      reason = "not found";
-      break;
-    case FailureCode::kDiskFull:
-      reason = "the disk is full";
-      break;
-    case FailureCode::kPermissionDenied:
-      reason = "writing is not allowed";
-      break;
-    default:
-      reason = "the file could not be written";
-      break;
-  }
-  return "Game not saved: " + std::string(path) + ": " + reason + ".";
 }
 
 }  // namespace
@@ -92,8 +63,8 @@ void Fail(Game& game, FailureCode code, std::string_view path) {
     case Reaction::kSaveNotFound:
       console.PrintLine("Savegame not found or corrupt.");
       ResumeAtPrompt(game);
-    case Reaction::kSaveFailed:
-      console.PrintLine(SaveFailureText(code, path));
+    case Reaction::kBackToPrompt:
+      console.PrintLine(game.failureMessage(code, path));
       ResumeAtPrompt(game);
     case Reaction::kNone:
     case Reaction::kFileError:
