@@ -10,15 +10,6 @@
 #include "gamefiles/transfer.h"
 
 namespace korqun {
-namespace {
-
-[[noreturn]] void ResumeAtPrompt(Game& game) {
-  // The room file stays open as it is: every reader of it rewinds it first.
-  game.state.resumeFlag = 1;
-  TransferToRoom(game.state.currentRoom);
-}
-
-}  // namespace
 
 FailureCode FailureCodeFromErrno(int error) {
   switch (error) {
@@ -62,10 +53,11 @@ void Fail(Game& game, FailureCode code, std::string_view path) {
       TransferToEnd();
     case Reaction::kSaveNotFound:
       console.PrintLine("Savegame not found or corrupt.");
-      ResumeAtPrompt(game);
+      // The room file stays open as it is: every reader of it rewinds it first.
+      TransferToPrompt();
     case Reaction::kBackToPrompt:
       console.PrintLine(game.failureMessage(code, path));
-      ResumeAtPrompt(game);
+      TransferToPrompt();
     case Reaction::kNone:
     case Reaction::kFileError:
       break;

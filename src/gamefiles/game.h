@@ -1,14 +1,12 @@
 // Everything one run of the interpreter works with: the console, the file
-// system, the game state, the armed failure reaction and the room file, which
-// stays open while its room is current.
+// system, the game state and the armed failure reaction. The room file, open
+// while its room is current, belongs to the driver (shell/driver.cpp), which
+// hands it to the room's turn loop.
 #pragma once
-
-#include <optional>
 
 #include "console/console.h"
 #include "gamefiles/failure.h"
 #include "gamefiles/file_system.h"
-#include "gamefiles/game_file.h"
 #include "gamefiles/game_state.h"
 
 namespace korqun {
@@ -26,7 +24,6 @@ struct Game {
   GameState state;
   Reaction armedReaction = Reaction::kNone;
   FailureMessage failureMessage = nullptr;  // for kBackToPrompt
-  std::optional<GameFile> roomFile;
 };
 
 }  // namespace korqun

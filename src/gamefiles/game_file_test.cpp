@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,22 +31,15 @@ TEST(ReadScriptLineTest, SkipsCommentLinesAndSignalsTheEnd) {
     TestGame t;
     t.files.AddFile("f", c.content);
     GameFile file(t.game, "f", Access::kRead);
-    GameState& state = t.game.state;
     for (const std::string& expected : c.lines) {
-      state.eofFlag = 0;
-      EXPECT_EQ(ReadScriptLine(t.game, file), expected) << testing::PrintToString(c.content);
-      EXPECT_EQ(state.eofFlag, 0) << testing::PrintToString(c.content);
+      EXPECT_EQ(ReadScriptLineView(t.game, file), expected) << testing::PrintToString(c.content);
     }
-    state.inventoryEofCount = 5;
-    EXPECT_EQ(ReadScriptLine(t.game, file), "") << testing::PrintToString(c.content);
-    EXPECT_EQ(state.eofFlag, 1);
-    EXPECT_EQ(state.timerScanEof, 1);
-    EXPECT_EQ(state.timerCopyEof, 1);
-    EXPECT_EQ(state.inventoryEofCount, 6);
+    EXPECT_EQ(ReadScriptLineView(t.game, file), std::nullopt) << testing::PrintToString(c.content);
     EXPECT_EQ(t.game.armedReaction, Reaction::kFileError);
-    // Reading past the end goes on giving the empty text; nothing is printed.
+    // Reading past the end goes on giving the end, or the empty text; nothing
+    // is printed.
     EXPECT_EQ(ReadScriptLine(t.game, file), "");
-    EXPECT_EQ(state.inventoryEofCount, 7);
+    EXPECT_EQ(ReadScriptLineView(t.game, file), std::nullopt);
     EXPECT_EQ(t.Transcript(), "");
   }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gamefiles/game_file.h"
 #include "support/test_game.h"
 
 namespace korqun {
