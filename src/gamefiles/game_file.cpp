@@ -134,6 +134,16 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
   game.ArmReaction(Reaction::kFileError);
   LineReader& reader = file.Reader();
+  if constexpr (debugSwitch == 0) {
+    // Untraced, the lines passed are seen by no one, and a comment line never
+    // equals a wanted line that is no comment: the reader can search whole
+    // blocks. Whatever the end test, the search ends at the end of the file.
+    if (!IsCommentLine(wanted)) {
+      bool found = reader.SkipToLine(wanted);
+      file.CheckRead();
+      return found;
+    }
+  }
   std::string_view line;
   for (;;) {
     bool got = NextScriptLine(game, file, reader, line);

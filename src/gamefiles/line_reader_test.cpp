@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,76 @@ TEST(LineReaderTest, RewindsAndReadsBytes) {
   EXPECT_EQ(reader.NextByte(), -1);
   ASSERT_EQ(reader.Rewind(), 0);
   EXPECT_EQ(reader.PeekByte(), 'a');
+}
+
+// Where a search for `wanted` stops: whether it found it, then the lines left.
+struct SearchResult {
+  bool found;
+  Lines rest;
+  bool operator==(const SearchResult&) const = default;
+};
+
+SearchResult Search(const std::string& content, const std::string& wanted, std::size_t chunk,
+                    bool blockSearch) {
+  MemoryFileSystem files;
+  files.SetReadChunk(chunk);
+  files.SetSizeAtOpen(chunk % 2 == 0);
+  files.AddFile("f", content);
+  int handle = -1;
+  EXPECT_EQ(files.Open("f", Access::kRead, handle), 0);
+  LineReader reader(files, handle);
+  SearchResult result{false, {}};
+  std::string_view line;
+  if (blockSearch) {
+    result.found = reader.SkipToLine(wanted);
+  } else {
+    while (!result.found && reader.NextLine(line)) result.found = line == wanted;
+  }
+  while (reader.NextLine(line)) result.rest.emplace_back(line);
+  return result;
+}
+
+// The block search stops where a line-by-line search stops, whatever CR, LF,
+// NUL and Ctrl-Z bytes stand around the line, and however the reads cut the
+// file.
+TEST(LineReaderTest, SkipToLineStopsWhereALineByLineSearchStops) {
+  std::mt19937 random(20240611);
+  const std::string bytes = std::string("ab@@@\r\r\r\n\n\n#", 12) + '\0';
+  for (int round = 0; round < 4000; ++round) {
+    std::string content;
+    for (std::size_t n = random() % 40; n > 0; --n) content += bytes[random() % bytes.size()];
+    if (random() % 16 == 0) content.insert(random() % (content.size() + 1), 1, '\x1a');
+    // A line of the file, or one that only looks like one of its lines.
+    std::string wanted = "@";
+    for (std::size_t n = random() % 3; n > 0; --n) wanted += "ab@"[random() % 3];
+    const Lines lines = ReadAllLines(content, kBlock);
+    if (!lines.empty() && random() % 2 == 0) wanted = lines[random() % lines.size()];
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{5}, kBlock}) {
+      EXPECT_EQ(Search(content, wanted, chunk, true), Search(content, wanted, chunk, false))
+          << "chunk " << chunk << ", " << testing::PrintToString(wanted) << " in "
+          << testing::PrintToString(content);
+    }
+  }
+}
+
+TEST(LineReaderTest, SkipToLineFindsLinesAtEveryPlaceOfABlock) {
+  // The wanted line, its CR or its LF at the end of a checked part or of a
+  // block, and the same with empty lines or LF CR pairs before it.
+  for (std::size_t boundary : {std::size_t{8 * 1024}, kBlock}) {
+    for (const std::string before : {"x\r\n", "\r\n\r\n", "x\n\r\r\n", "\r\r"}) {
+      for (std::size_t shift = 0; shift < 12; ++shift) {
+        std::string content(boundary - shift, 'x');
+        content += before + "@LABEL\r\nafter\r\n" + before + "@LABEL";
+        for (const std::string wanted : {"@LABEL", "@LAB", "xx@LABEL"}) {
+          for (std::size_t chunk : {kBlock, kBlock - 1, std::size_t{4093}}) {
+            EXPECT_EQ(Search(content, wanted, chunk, true), Search(content, wanted, chunk, false))
+                << "boundary " << boundary << " shift " << shift << " chunk " << chunk << " "
+                << testing::PrintToString(before) << " " << wanted;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
