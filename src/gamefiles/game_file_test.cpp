@@ -44,5 +44,34 @@ TEST(ReadScriptLineTest, SkipsCommentLinesAndSignalsTheEnd) {
   }
 }
 
+// A search reads on to the wanted line as the script line reader would: past
+// comment lines, never finding one, and to the end when the line is missing.
+TEST(SkipToScriptLineTest, StopsAfterTheWantedLineWhateverItsEndTest) {
+  const struct {
+    std::string content;
+    std::string wanted;
+    bool found;
+    std::optional<std::string> next;  // the line read after the search
+  } cases[] = {
+      {"a\r\n[TIMER]\r\n&t\r\n", "[TIMER]", true, "&t"},
+      {"#[TIMER]\r\n[TIMER] \r\n[TIMER]\r\n#c\r\nx", "[TIMER]", true, "x"},
+      {"#@GO\r\n", "@GO", false, std::nullopt},
+      {"#@GO\r\n", "#@GO", false, std::nullopt},  // a comment is never a line found
+      {"@GO\r\n@go\r\n", "@go", true, std::nullopt},
+      {"a\n@GO\r\n\n@GO\r\n@GO", "@GO", true, std::nullopt},  // LF-joined lines are no match
+      {"", "@GO", false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    for (EndTest endTest : {EndTest::kBeforeRead, EndTest::kAfterRead, EndTest::kByRead}) {
+      TestGame t;
+      t.files.AddFile("f", c.content);
+      GameFile file(t.game, "f", Access::kRead);
+      EXPECT_EQ(SkipToScriptLine(t.game, file, c.wanted, endTest), c.found)
+          << testing::PrintToString(c.content);
+      EXPECT_EQ(ReadScriptLineView(t.game, file), c.next) << testing::PrintToString(c.content);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korqun
