@@ -1,10 +1,10 @@
 // Walks through every file-system call of scripted games and makes each one
-// fail in turn (the Nth open, read, write, sync, close, rename or remove),
-// then checks that the run ends in a defined way: the fatal file error
-// message, "Game not saved: ..." with play going on, or "Savegame not found
-// or corrupt." with nothing changed; exit status 0 in every case; and every
-// state file and saved game holding one of the contents that a fault-free
-// run gives it at some point, never a cut or mixed one.
+// fail in turn (the Nth open, read, rewind, write, sync, close, rename, remove
+// or folder sync), then checks that the run ends in a defined way: the fatal
+// file error message, "Game not saved: ..." with play going on, or "Savegame
+// not found or corrupt." with nothing changed; exit status 0 in every case;
+// and every state file and saved game holding one of the contents that a
+// fault-free run gives it at some point, never a cut or mixed one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +33,9 @@ using FileMap = std::map<std::string, std::string>;  // path in the game folder 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "reliability" / "games";
 
 // The kinds of call the walk makes fail in turn.
-constexpr std::array kWalked{FileCall::kOpen,  FileCall::kRead,   FileCall::kWrite, FileCall::kSync,
-                             FileCall::kClose, FileCall::kRename, FileCall::kRemove};
+constexpr std::array kWalked{FileCall::kOpen,   FileCall::kRead,   FileCall::kWrite,
+                             FileCall::kSync,   FileCall::kClose,  FileCall::kRename,
+                             FileCall::kRemove, FileCall::kRewind, FileCall::kSyncFolder};
 using CallCounts = std::array<int, kWalked.size()>;
 
 CallCounts CountsOf(const MemoryFileSystem& files) {
