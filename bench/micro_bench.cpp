@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "console/plain_console.h"
@@ -104,11 +105,8 @@ void BM_ReadScriptLine(benchmark::State& state) {
   std::size_t lines = 0;
   for (auto _ : state) {
     room.Rewind();
-    fixture.game.state.eofFlag = 0;
-    for (;;) {
-      std::string line = korqun::ReadScriptLine(fixture.game, room);
-      if (fixture.game.state.eofFlag != 0) break;
-      benchmark::DoNotOptimize(line.data());
+    while (std::optional<std::string_view> line = korqun::ReadScriptLineView(fixture.game, room)) {
+      benchmark::DoNotOptimize(line->data());
       ++lines;
     }
   }
@@ -122,9 +120,7 @@ void BM_RunActionMissingLabel(benchmark::State& state) {
   korqun::GameFile room(fixture.game, kRoom, korqun::Access::kRead);
   for (auto _ : state) {
     room.Rewind();
-    fixture.game.state.actionMisses = 0;
-    korqun::RunAction(fixture.game, "@DANCE WILDLY", room);
-    if (fixture.game.state.actionMisses != 1) std::abort();
+    if (korqun::RunAction(fixture.game, "@DANCE WILDLY", room)) std::abort();
   }
 }
 BENCHMARK(BM_RunActionMissingLabel);

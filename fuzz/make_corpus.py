@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Gathers the fixture games into the fuzz target's input format.
 
-Each case folder under tests/cases/ (its game folders and its typed input)
-and each game folder under games/ and tests/reliability/games/ (with a typed
+Each case folder under tests/cases/ (its game folders and its typed input;
+one seed per row of a table case) and each game folder under games/ and tests/reliability/games/ (with a typed
 input made from the labels its files answer) becomes one file in
 fuzz/corpus/: the typed input, then every file of the game as
 "\\n--8<--\\n" + path + "\\n" + content.
 """
 import hashlib
+import json
 import os
 import re
 import sys
@@ -35,6 +36,23 @@ def encode(typed, files):
     for rel, content in files:
         out += SEPARATOR + rel.encode() + b"\n" + content
     return out
+
+
+def rows(case):
+    """The rows of a table case: name, path, line number, the line put there."""
+    found = []
+    with open(os.path.join(case, "rows"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                name, path, number, text = line.rstrip("\n").split(" ", 3)
+                found.append((name, path, int(number), json.loads(text).encode("latin-1")))
+    return found
+
+
+def replace_line(content, number, text):
+    lines = content.split(b"\n")
+    lines[number - 1] = text + (b"\r" if lines[number - 1].endswith(b"\r") else b"")
+    return b"\n".join(lines)
 
 
 def labels(files):
@@ -69,7 +87,15 @@ def main():
             with open(os.path.join(base, "input"), "rb") as f:
                 typed = f.read()
             folders = [d for d in sorted(os.listdir(base)) if os.path.isdir(os.path.join(base, d))]
-            seeds["case-" + case] = encode(typed, game_files(base, folders))
+            files = game_files(base, folders)
+            if not os.path.exists(os.path.join(base, "rows")):
+                seeds["case-" + case] = encode(typed, files)
+                continue
+            for name, path, number, text in rows(base):
+                patched = [(rel, replace_line(content, number, text) if rel == path else content)
+                           for rel, content in files]
+                row_typed = replace_line(typed, number, text) if path == "input" else typed
+                seeds["case-" + case + "_" + name] = encode(row_typed, patched)
     for games in (os.path.join(root, "games"), os.path.join(root, "tests", "reliability", "games")):
         if not os.path.isdir(games):
             continue

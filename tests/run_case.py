@@ -4,7 +4,13 @@ lines) and `expected` (the plain back end's transcript). The case is copied to
 a scratch folder first, so the games' writes never touch the source tree.
 Optional files: `expected_files` lists `path` lines followed by the expected
 content of that file after the run, between lines `<<<` and `>>>` (each line
-is expected with a CR LF end); `absent` lists paths that must not exist afterwards."""
+is expected with a CR LF end); `absent` lists paths that must not exist afterwards.
+
+A case folder with a `rows` file is a table of cases that differ in one line:
+each row names itself, a file of the case, a line number and the line that
+takes its place (a JSON string), and `run_case.py CASE ROW` runs the case with
+that line replaced against `expected.ROW`. Usage: run_case.py CASE [ROW]"""
+import json
 import os
 import shutil
 import subprocess
@@ -39,18 +45,46 @@ def read_expected_files(path):
     return expected
 
 
+def read_rows(case):
+    """{row name: (path, line number, new line)} of a table case."""
+    rows = {}
+    with open(os.path.join(case, "rows"), encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            name, path, number, text = line.rstrip("\n").split(" ", 3)
+            rows[name] = (path, int(number), json.loads(text).encode("latin-1"))
+    return rows
+
+
+def replace_line(path, number, text):
+    """Replaces line `number` (from 1) of the file, keeping its line end."""
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    old = lines[number - 1]
+    lines[number - 1] = text + (b"\r" if old.endswith(b"\r") else b"")
+    with open(path, "wb") as f:
+        f.write(b"\n".join(lines))
+
+
 def main():
     case = sys.argv[1]
+    row = sys.argv[2] if len(sys.argv) > 2 else None
     binary = os.environ["KORQUN_BIN"]
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "case")
         shutil.copytree(case, work, symlinks=True)
-        with open(os.path.join(case, "input"), "rb") as f:
+        expected_name = "expected"
+        if row is not None:
+            path, number, text = read_rows(case)[row]
+            replace_line(os.path.join(work, path), number, text)
+            expected_name = "expected." + row
+        with open(os.path.join(work, "input"), "rb") as f:
             typed = f.read()
         run = subprocess.run([binary], cwd=work, input=typed, capture_output=True, timeout=100)
         if run.returncode != 0:
             fail(f"exit status {run.returncode}\n{run.stderr.decode('latin-1')}")
-        with open(os.path.join(case, "expected"), "rb") as f:
+        with open(os.path.join(case, expected_name), "rb") as f:
             expected = f.read()
         if run.stdout != expected:
             import difflib

@@ -1,6 +1,10 @@
 // Failures are never returned: they go to the reaction armed at that moment.
+// GameNotFound and FileError end the program; SaveNotFound and BackToPrompt
+// go back to the current room's prompt. Each reaction ends in a transfer to
+// the driver loop (gamefiles/transfer.h).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace korqun {
@@ -12,7 +16,7 @@ enum class Reaction {
   kGameNotFound,  // "Game not found", key, end
   kFileError,     // label + " file corrupted or not found.", key, end
   kSaveNotFound,  // "Savegame not found or corrupt.", back to the prompt
-  kSaveFailed,    // the game was not saved, back to the prompt
+  kBackToPrompt,  // the arming operation's own message, back to the prompt
 };
 
 // Failure codes, shown only by the debug trace.
@@ -34,6 +38,10 @@ enum class FailureCode : int {
 };
 
 FailureCode FailureCodeFromErrno(int error);
+
+// What the kBackToPrompt reaction tells the player of a failure; the
+// operation that arms it words it.
+using FailureMessage = std::string (*)(FailureCode code, std::string_view path);
 
 // Hands a failure to the armed reaction; never returns. `path` names the file
 // concerned, for reactions that show it.

@@ -1,14 +1,12 @@
 // Everything one run of the interpreter works with: the console, the file
-// system, the game state, the armed failure reaction and the room file, which
-// stays open while its room is current.
+// system, the game state and the armed failure reaction. The room file, open
+// while its room is current, belongs to the driver (shell/driver.cpp), which
+// hands it to the room's turn loop.
 #pragma once
-
-#include <optional>
 
 #include "console/console.h"
 #include "gamefiles/failure.h"
 #include "gamefiles/file_system.h"
-#include "gamefiles/game_file.h"
 #include "gamefiles/game_state.h"
 
 namespace korqun {
@@ -16,13 +14,16 @@ namespace korqun {
 struct Game {
   Game(Console& console, FileSystem& files) : console(console), files(files) {}
 
-  void ArmReaction(Reaction reaction) { armedReaction = reaction; }
+  void ArmReaction(Reaction reaction, FailureMessage message = nullptr) {
+    armedReaction = reaction;
+    failureMessage = message;
+  }
 
   Console& console;
   FileSystem& files;
   GameState state;
   Reaction armedReaction = Reaction::kNone;
-  std::optional<GameFile> roomFile;
+  FailureMessage failureMessage = nullptr;  // for kBackToPrompt
 };
 
 }  // namespace korqun

@@ -103,10 +103,10 @@ void FileReplacement::Install() {
 
 namespace {
 
-// The next line that is no comment, or "" with the end-of-file signals set;
-// false at the end. Read through the file's reader itself: these loops read
-// most of the lines the interpreter reads. A read error met at the end is
-// taken up here; one met on the way, by the caller's CheckRead.
+// The next line that is no comment; false at the end, with the line empty.
+// Read through the file's reader itself: these loops read most of the lines
+// the interpreter reads. A read error met at the end is taken up here; one met
+// on the way, by the caller's CheckRead.
 inline bool NextScriptLine(Game& game, GameFile& file, LineReader& reader, std::string_view& line) {
   bool got = true;
   do {
@@ -114,7 +114,6 @@ inline bool NextScriptLine(Game& game, GameFile& file, LineReader& reader, std::
   } while (got && IsCommentLine(line));
   if (!got) {
     file.CheckRead();
-    SignalEndOfFile(game.state);
     line = {};
   }
   DebugTrace(game, line);
@@ -123,10 +122,11 @@ inline bool NextScriptLine(Game& game, GameFile& file, LineReader& reader, std::
 
 }  // namespace
 
-std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
+std::optional<std::string_view> ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
   std::string_view line;
-  NextScriptLine(game, file, file.Reader(), line);
+  bool got = NextScriptLine(game, file, file.Reader(), line);
   file.CheckRead();
+  if (!got) return std::nullopt;
   return line;
 }
 
@@ -134,6 +134,16 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
   game.ArmReaction(Reaction::kFileError);
   LineReader& reader = file.Reader();
+  if constexpr (debugSwitch == 0) {
+    // Untraced, the lines passed are seen by no one, and a comment line never
+    // equals a wanted line that is no comment: the reader can search whole
+    // blocks. Whatever the end test, the search ends at the end of the file.
+    if (!IsCommentLine(wanted)) {
+      bool found = reader.SkipToLine(wanted);
+      file.CheckRead();
+      return found;
+    }
+  }
   std::string_view line;
   for (;;) {
     bool got = NextScriptLine(game, file, reader, line);
@@ -149,20 +159,13 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
   }
 }
 
-std::string_view ReadScriptLineView(Game& game, GameFile& file) {
+std::optional<std::string_view> ReadScriptLineView(Game& game, GameFile& file) {
   game.ArmReaction(Reaction::kFileError);
   return ReadScriptLineKeepingReaction(game, file);
 }
 
 std::string ReadScriptLine(Game& game, GameFile& file) {
-  return std::string(ReadScriptLineView(game, file));
-}
-
-void SignalEndOfFile(GameState& state) {
-  state.eofFlag = 1;
-  state.timerScanEof = 1;
-  state.timerCopyEof = 1;
-  if (state.inventoryEofCount < INT16_MAX) ++state.inventoryEofCount;
+  return std::string(ReadScriptLineView(game, file).value_or(std::string_view{}));
 }
 
 }  // namespace korqun

@@ -70,13 +70,16 @@ class FileReplacement {
   bool installed_ = false;
 };
 
-// The next line of the file that does not begin with "#"; "" with the
-// end-of-file signals set at the end. Arms the FileError reaction.
+// The next line of the file that does not begin with "#", as a view valid
+// until the file's next read; nullopt at the end of the file. Arms the
+// FileError reaction.
+std::optional<std::string_view> ReadScriptLineView(Game& game, GameFile& file);
+// The same as text, "" at the end of the file: for a reader that reads a
+// known number of lines and takes what is missing as empty.
 std::string ReadScriptLine(Game& game, GameFile& file);
-// The same, as a view valid until the file's next read.
-std::string_view ReadScriptLineView(Game& game, GameFile& file);
-// The same without arming a reaction, for a reader that keeps its own armed.
-std::string_view ReadScriptLineKeepingReaction(Game& game, GameFile& file);
+// ReadScriptLineView without arming a reaction, for a reader that keeps its
+// own armed.
+std::optional<std::string_view> ReadScriptLineKeepingReaction(Game& game, GameFile& file);
 
 // When a search for a line tests for the end of the file.
 enum class EndTest {
@@ -85,8 +88,8 @@ enum class EndTest {
   kByRead,      // only the read that meets the end stops the search
 };
 // Reads script lines, exactly as repeated ReadScriptLineView calls would
-// (the end-of-file signals and the trace included), up to the first that
-// equals `wanted`; true when found, false at the end of the file.
+// (the trace included), up to the first that equals `wanted`; true when
+// found, false at the end of the file.
 bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTest endTest);
 
 }  // namespace korqun

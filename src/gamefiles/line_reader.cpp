@@ -101,6 +101,77 @@ bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
   }
 }
 
+// Whether a line starts at `at`, a byte of the checked block at or after
+// pos_, which is a line start. Only the run of CR and LF bytes right before
+// `at` can tell: it is read forward by the line rules from where it begins.
+bool LineReader::LineStartsAt(std::size_t at) const {
+  const char* block = buffer_.get();
+  std::size_t run = at;
+  while (run > pos_ && (block[run - 1] == '\r' || block[run - 1] == '\n')) --run;
+  bool start = run == pos_;  // otherwise the run follows a byte of some line
+  bool afterLf = false;
+  std::size_t i = run;
+  while (i < at) {
+    if (block[i] == '\r' && (start || !afterLf)) {
+      ++i;
+      if (block[i] == '\n') ++i;  // i <= at: the byte there is known
+      start = true;
+      afterLf = false;
+    } else {
+      start = false;
+      afterLf = block[i] == '\n';
+      ++i;
+    }
+  }
+  return i == at && start;
+}
+
+// Whether the CR at `cr` (at or after pos_) ends a line: it does unless it
+// follows an LF of its own line.
+bool LineReader::IsLineEnd(std::size_t cr) const {
+  return cr == pos_ || buffer_[cr - 1] != '\n' || LineStartsAt(cr);
+}
+
+bool LineReader::SkipToLine(std::string_view wanted) {
+  std::string_view line;
+  if (wanted.empty() || wanted.find_first_of("\r\n") != std::string_view::npos) {
+    while (NextLine(line)) {
+      if (line == wanted) return true;
+    }
+    return false;
+  }
+  for (;;) {
+    if (!Fill()) return false;
+    const char* block = buffer_.get();
+    const std::string_view checked(block + pos_, len_ - pos_);
+    // A line that equals `wanted` and ends inside the checked bytes.
+    for (std::size_t at = checked.find(wanted); at != std::string_view::npos;
+         at = checked.find(wanted, at + 1)) {
+      const std::size_t end = at + wanted.size();
+      if (end >= checked.size()) break;  // its end lies beyond: read as a line below
+      if (checked[end] == '\r' && LineStartsAt(pos_ + at)) {
+        pos_ += at;
+        return NextLine(line);  // takes the line and its line end
+      }
+    }
+    // Passes the whole lines; the line that runs beyond the checked bytes is
+    // read as such. A CR as the last byte is left to it: its LF may follow.
+    std::size_t next = pos_;
+    for (std::size_t cr = len_ - 1; cr > pos_;) {
+      const void* found = memrchr(block + pos_, '\r', cr - pos_);
+      if (found == nullptr) break;
+      cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
+      if (IsLineEnd(cr)) {
+        next = cr + 1 + (block[cr + 1] == '\n' ? 1 : 0);
+        break;
+      }
+    }
+    pos_ = next;
+    if (!NextLine(line)) return false;
+    if (line == wanted) return true;
+  }
+}
+
 int LineReader::Rewind() {
   pos_ = len_ = raw_ = 0;
   ended_ = false;

@@ -45,6 +45,10 @@ class LineReader {
     }
     return NextLineAcrossBlocks(line);
   }
+  // Reads lines as NextLine does up to the first that equals `wanted`, and
+  // past it; false at the end of the file or on a read error. A wanted line
+  // without CR and LF is looked for in whole blocks rather than line by line.
+  bool SkipToLine(std::string_view wanted);
   // The next byte (NUL bytes skipped), or -1 at the end or on an error.
   int NextByte() {
     return pos_ < len_ || Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
@@ -67,6 +71,8 @@ class LineReader {
   bool Fill();
   void CheckNextChunk();
   bool NextLineAcrossBlocks(std::string_view& line);
+  bool LineStartsAt(std::size_t at) const;
+  bool IsLineEnd(std::size_t cr) const;
 
   static constexpr std::size_t kBlock = 64 * 1024;
   // NUL and Ctrl-Z are looked for a chunk at a time, as far as the block is

@@ -4,6 +4,7 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
@@ -23,8 +24,6 @@ void LoadGame(Game& game) {
   GameState& state = game.state;
   game.ArmReaction(Reaction::kGameNotFound);
   state.currentFileLabel = "INT.QUN";
-  // A game started again begins with nothing of the last one open.
-  game.roomFile.reset();
   const std::string path = DescriptorPath(state.gameFolder);
   GameFile descriptor(game, path, Access::kRead);
   DebugTrace(game, "opened " + path);
@@ -39,7 +38,7 @@ void LoadGame(Game& game) {
   const std::string firstRoom = ReadScriptLine(game, descriptor);
   state.playerName = ReadScriptLine(game, descriptor);
   // A maximum outside the 16-bit range is a broken descriptor.
-  auto maxPoints = RoundToInt16(NumericValue(ReadScriptLineView(game, descriptor)));
+  auto maxPoints = RoundToInt16(NumericValue(ReadScriptLine(game, descriptor)));
   if (!maxPoints) Fail(game, FailureCode::kOverflow, path);
   state.maxPoints = *maxPoints;
   state.stepCount = 0;

@@ -13,9 +13,6 @@ std::string InFolder(std::string_view folder, std::string_view entry) {
 
 }  // namespace
 
-std::string GameFolderPath(std::string_view folder) {
-  return "./" + std::string(folder);
-}
 std::string DescriptorPath(std::string_view folder) {
   return InFolder(folder, "int.qun");
 }

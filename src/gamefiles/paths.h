@@ -6,7 +6,6 @@
 
 namespace korqun {
 
-std::string GameFolderPath(std::string_view folder);  // "./" + folder
 std::string DescriptorPath(std::string_view folder);
 std::string RoomPath(std::string_view folder, std::string_view room);
 // The room file's path inside the game folder: "rooms/" + room + ".rm".

@@ -1,6 +1,7 @@
-// Moves that replace what is running: entering a room, starting the game
-// afresh, ending the program. They travel as one exception type back to the
-// driver loop, so a million moves use no more stack than one.
+// Moves that replace what is running: entering a room, going back to the
+// current room's prompt, starting the game afresh, ending the program. They
+// travel as one exception type back to the driver loop, so a million moves use
+// no more stack than one.
 #pragma once
 
 #include <string>
@@ -8,13 +9,18 @@
 namespace korqun {
 
 struct Transfer {
-  enum class Kind { kStartGame, kEnterRoom, kEndProgram };
+  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kEndProgram };
   Kind kind;
   std::string room;  // for kEnterRoom
 };
 
 [[noreturn]] inline void TransferToRoom(std::string room) {
   throw Transfer{Transfer::Kind::kEnterRoom, std::move(room)};
+}
+// Back to the prompt of the room that is current, its file as it stands: no
+// room entry, no description.
+[[noreturn]] inline void TransferToPrompt() {
+  throw Transfer{Transfer::Kind::kResumeAtPrompt, {}};
 }
 [[noreturn]] inline void TransferToNewGame() {
   throw Transfer{Transfer::Kind::kStartGame, {}};

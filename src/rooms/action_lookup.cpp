@@ -4,6 +4,7 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
 #include "script/run_action.h"
@@ -25,31 +26,30 @@ std::string ActionLabel(std::string_view typedLine) {
   return "@" + UpperCase(typedLine);
 }
 
-void LookUpAction(Game& game, std::string_view typedLine) {
+void LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine) {
   GameState& state = game.state;
-  // A block that moved or restarted may have left a count behind.
-  state.actionMisses = 0;
-  if (!FindActionSection(game, *game.roomFile)) {
+  if (!FindActionSection(game, roomFile)) {
     DebugTrace(game, "actions not found");
     return;
   }
   DebugTrace(game, "actions found");
   state.currentFileLabel = state.currentRoom + ".RM";
   const std::string label = ActionLabel(typedLine);
-  RunAction(game, label, *game.roomFile);
-  if (state.actionMisses == 1) {
+  // The files in which the command's label was not found: the room file,
+  // then the global action file; when both miss, nothing answers the command.
+  int actionMisses = RunAction(game, label, roomFile) ? 0 : 1;
+  if (actionMisses == 1) {
     state.currentFileLabel = "ACT.QUN";
     GameFile globalActions(game, GlobalActionPath(state.gameFolder), Access::kRead);
-    RunAction(game, label, globalActions);
+    if (!RunAction(game, label, globalActions)) ++actionMisses;
     globalActions.Close();
   }
-  if (state.actionMisses == 2) {
+  if (actionMisses == 2) {
     std::string message = "I don`t know what `";
     message.append(typedLine);
     message.append("` means.");
     game.console.PrintLine(message);
   }
-  state.actionMisses = 0;
   game.console.PrintLine("");
 }
 

@@ -8,6 +8,7 @@
 namespace korqun {
 
 struct Game;
+class GameFile;
 
 // Labels of typed lines are searched from the line after this one, to the end
 // of the room file; the global action file is searched from its first line.
@@ -16,6 +17,6 @@ inline constexpr std::string_view kActionSection = "[ACTION]";
 // "@" and the typed line upper-cased (a to z only); blanks stay as typed.
 std::string ActionLabel(std::string_view typedLine);
 
-void LookUpAction(Game& game, std::string_view typedLine);
+void LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine);
 
 }  // namespace korqun

@@ -2,12 +2,13 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/status_line.h"
 #include "gamefiles/transfer.h"
 #include "rooms/description_line.h"
-#include "rooms/status_line.h"
 #include "rooms/turn_loop.h"
 #include "state/inventory.h"
 #include "state/timers.h"
@@ -17,10 +18,11 @@ namespace {
 
 // Reads the next description line; false at the end of the file, so that a
 // room without "&DESC" or "%H" never waits for more lines.
-bool NextDescriptionLine(Game& game, std::string& line) {
-  game.state.eofFlag = 0;
-  line = ReadScriptLine(game, *game.roomFile);
-  return game.state.eofFlag == 0;
+bool NextDescriptionLine(Game& game, GameFile& roomFile, std::string& line) {
+  std::optional<std::string_view> next = ReadScriptLineView(game, roomFile);
+  if (!next) return false;
+  line.assign(*next);
+  return true;
 }
 
 void PauseForKey(Game& game) {
@@ -31,31 +33,29 @@ void PauseForKey(Game& game) {
 // Runs the description from the line after "&DESC". The search for "&DESC"
 // goes on from the title: the header before it is never "&DESC", and a title
 // that is "&DESC" itself starts the description, so the file is read once.
-void ShowDescription(Game& game, bool titleStartsDescription) {
+void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription) {
   std::string line;
   if (!titleStartsDescription) {
     do {
-      if (!NextDescriptionLine(game, line)) return;
+      if (!NextDescriptionLine(game, roomFile, line)) return;
     } while (line != kDescriptionStart);
   }
 
-  while (NextDescriptionLine(game, line)) {
+  while (NextDescriptionLine(game, roomFile, line)) {
     const DescriptionLine description = ClassifyDescriptionLine(line);
     switch (description.directive) {
       case DescriptionDirective::kPassOn: {
         PauseForKey(game);
-        std::string next(description.argument);
-        game.roomFile.reset();
-        TransferToRoom(std::move(next));  // room timers keep running
+        TransferToRoom(std::string(description.argument));  // room timers keep running
       }
       case DescriptionDirective::kPause:
         PauseForKey(game);
         break;
       case DescriptionDirective::kSkipIfHeld:
-        if (HasItem(game, description.argument)) ReadScriptLine(game, *game.roomFile);
+        if (HasItem(game, description.argument)) ReadScriptLineView(game, roomFile);
         break;
       case DescriptionDirective::kSkipIfLacking:
-        if (!HasItem(game, description.argument)) ReadScriptLine(game, *game.roomFile);
+        if (!HasItem(game, description.argument)) ReadScriptLineView(game, roomFile);
         break;
       case DescriptionDirective::kGive: {
         std::string item(description.argument);
@@ -76,32 +76,26 @@ void ShowDescription(Game& game, bool titleStartsDescription) {
 
 }  // namespace
 
-void EnterRoom(Game& game, const std::string& room) {
+void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameState& state = game.state;
-  if (state.resumeFlag == 1) {
-    state.resumeFlag = 0;
-    game.console.PrintLine("");
-    RunTurnLoop(game);
-  }
   state.currentFileLabel = room + ".RM";
   const std::string path = RoomPath(state.gameFolder, room);
   DebugTrace(game, "opening " + path);
-  game.roomFile.reset();
   if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path);
-  game.roomFile.emplace(game, path, Access::kRead);
+  GameFile& file = roomFile.emplace(game, path, Access::kRead);
 
-  if (ReadScriptLineView(game, *game.roomFile) != kRoomHeader) {
+  if (ReadScriptLineView(game, file) != kRoomHeader) {
     game.console.PrintLine("Room `" + room + "` not recognized as a KorQUN room. Quitting...");
     TransferToEnd();
   }
-  state.roomTitle = ReadScriptLine(game, *game.roomFile);
+  state.roomTitle = ReadScriptLine(game, file);
   DebugTrace(game, "room title: " + state.roomTitle);
   state.currentRoom = room;
   game.console.ClearWindow();
   DrawStatusLine(game, state.roomTitle, state.score);
-  ShowDescription(game, state.roomTitle == kDescriptionStart);
+  ShowDescription(game, file, state.roomTitle == kDescriptionStart);
   game.console.PrintLine("");
-  RunTurnLoop(game);
+  RunTurnLoop(game, file);
 }
 
 }  // namespace korqun

@@ -2,14 +2,20 @@
 // its directives, then the room's turn loop. Never returns.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korqun {
 
 struct Game;
+class GameFile;
 
 inline constexpr std::string_view kRoomHeader = "[KORQUN ROOM]";
 
-[[noreturn]] void EnterRoom(Game& game, const std::string& room);
+// Opens the room's file into `roomFile`, which the driver owns: it stays open
+// while the room is current and is closed by the driver when it takes up the
+// next move.
+[[noreturn]] void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room);
 
 }  // namespace korqun

@@ -3,13 +3,13 @@
 #include <string>
 
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/paths.h"
 
 namespace korqun {
 
 void ListInventory(Game& game) {
   GameState& state = game.state;
-  state.eofFlag = 0;
   state.currentFileLabel = "INV.QUN";
   GameFile inventory(game, InventoryPath(state.gameFolder), Access::kRead);
   std::string listing = "You are carrying: ";
@@ -30,7 +30,6 @@ void ListInventory(Game& game) {
   listing += '.';
   game.console.PrintLine(listing);
   game.console.PrintLine("");
-  state.eofFlag = 0;
 }
 
 }  // namespace korqun

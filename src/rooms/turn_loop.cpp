@@ -1,10 +1,12 @@
 #include "rooms/turn_loop.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
@@ -13,6 +15,7 @@
 #include "rooms/inventory_listing.h"
 #include "saves/load_saved_game.h"
 #include "saves/save_game.h"
+#include "script/run_action.h"
 #include "state/timers.h"
 
 namespace korqun {
@@ -25,30 +28,39 @@ std::string SaveName(std::string_view upper) {
   return std::string(TextAt(upper, 6, kSaveNameLength));
 }
 
-void Look(Game&, std::string_view, std::string_view) {}
+// One typed line and what it is handled with.
+struct Turn {
+  Game& game;
+  GameFile& roomFile;
+  std::string_view typed;
+  std::string_view upper;
+};
 
-void SaveHelp(Game& game, std::string_view, std::string_view) {
-  game.console.PrintLine(
+void Look(const Turn&) {}
+
+void SaveHelp(const Turn& turn) {
+  turn.game.console.PrintLine(
       "To save a game, type `SAVE` and the name (UP TO 8 CHARACTERS ONLY) of the savegame. If "
       "that savegame exists, IT WILL BE OVERWRITTEN.");
-  game.console.PrintLine("");
+  turn.game.console.PrintLine("");
 }
 
-void Save(Game& game, std::string_view, std::string_view upper) {
-  SaveGame(game, SaveName(upper));
-  game.console.PrintLine("");
+void Save(const Turn& turn) {
+  SaveGame(turn.game, SaveName(turn.upper));
+  turn.game.console.PrintLine("");
 }
 
-void LoadHelp(Game& game, std::string_view, std::string_view) {
-  game.console.PrintLine("To load a game, type `LOAD` and the name of the savegame.");
-  game.console.PrintLine("");
+void LoadHelp(const Turn& turn) {
+  turn.game.console.PrintLine("To load a game, type `LOAD` and the name of the savegame.");
+  turn.game.console.PrintLine("");
 }
 
-void Load(Game& game, std::string_view, std::string_view upper) {
-  LoadSavedGame(game, SaveName(upper));
+void Load(const Turn& turn) {
+  LoadSavedGame(turn.game, SaveName(turn.upper));
 }
 
-void Quit(Game& game, std::string_view, std::string_view) {
+void Quit(const Turn& turn) {
+  Game& game = turn.game;
   DebugTrace(game, "deleting temp files");
   for (const std::string& path :
        {InventoryPath(game.state.gameFolder), TimerPath(game.state.gameFolder)}) {
@@ -58,16 +70,22 @@ void Quit(Game& game, std::string_view, std::string_view) {
   TransferToEnd();
 }
 
-void Inventory(Game& game, std::string_view, std::string_view) {
-  ListInventory(game);
+void Inventory(const Turn& turn) {
+  ListInventory(turn.game);
 }
 
-void GiveStepBack(Game& game, std::string_view, std::string_view) {
-  if (game.state.stepCount > INT16_MIN) --game.state.stepCount;
+void GiveStepBack(const Turn& turn) {
+  std::int16_t& stepCount = turn.game.state.stepCount;
+  if (stepCount > INT16_MIN) --stepCount;
 }
 
-void Action(Game& game, std::string_view typed, std::string_view) {
-  LookUpAction(game, typed);
+void Action(const Turn& turn) {
+  LookUpAction(turn.game, turn.roomFile, turn.typed);
+}
+
+// A due timer's block; what it does not find is not reported.
+void RunTimerBlock(Game& game, GameFile& blockFile, std::string_view timerName) {
+  RunAction(game, TimerLabel(timerName), blockFile, timerName);
 }
 
 enum class Match { kWhole, kFirstFour, kEmptyLine, kAnything };
@@ -75,7 +93,7 @@ enum class Match { kWhole, kFirstFour, kEmptyLine, kAnything };
 struct BuiltIn {
   Match match;
   std::string_view word;
-  void (*run)(Game&, std::string_view typed, std::string_view upper);
+  void (*run)(const Turn& turn);
 };
 
 // Tried in order; the first that matches decides.
@@ -119,17 +137,22 @@ bool IsBuiltInCommand(std::string_view typed) {
   return FindBuiltIn(typed, UpperCase(typed)).run != Action;
 }
 
-void RunTurnLoop(Game& game) {
+void RunTurnLoop(Game& game, GameFile& roomFile) {
   GameState& state = game.state;
   for (;;) {
     game.console.Print(state.playerName);
     const std::string typed = ReadCommandLine(game);
     // Kept in range: a game played past 32767 steps goes on at that count.
     if (state.stepCount < INT16_MAX) ++state.stepCount;
-    TickTimers(game);
+    TickTimers(game, roomFile, RunTimerBlock);
     const std::string upper = UpperCase(typed);
-    FindBuiltIn(typed, upper).run(game, typed, upper);
+    FindBuiltIn(typed, upper).run({game, roomFile, typed, upper});
   }
+}
+
+void ResumeTurnLoop(Game& game, GameFile& roomFile) {
+  game.console.PrintLine("");
+  RunTurnLoop(game, roomFile);
 }
 
 }  // namespace korqun

@@ -5,6 +5,7 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
@@ -17,11 +18,8 @@ namespace {
 // Copies a saved file into the replacement of a state file; lines that begin
 // with "#" are not restored.
 void RestoreLines(Game& game, GameFile& source, FileReplacement& to) {
-  game.state.eofFlag = 0;
-  for (;;) {
-    std::string_view line = ReadScriptLineKeepingReaction(game, source);
-    if (game.state.eofFlag != 0) break;
-    to.WriteLine(line);
+  while (std::optional<std::string_view> line = ReadScriptLineKeepingReaction(game, source)) {
+    to.WriteLine(*line);
   }
 }
 
@@ -86,7 +84,6 @@ void LoadSavedGame(Game& game, const std::string& name) {
   InstallTogether(game.files, {&inventory, &timers});
   state.score = score;
   state.stepCount = steps;
-  game.roomFile.reset();
   // The saved game is in place: entering its room is an ordinary room entry,
   // whose failures are file errors, not a saved game that was not found.
   game.ArmReaction(Reaction::kFileError);

@@ -16,25 +16,56 @@ void CopyLines(Game& game, const std::string& from, FileReplacement& to) {
   source.Close();
 }
 
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+std::string TemporaryFor(const std::string& path) {
+  return path + std::string(kTemporarySuffix);
+}
+
+// What the player is told when a save cannot be made; the file named is the
+// saved file, never its temporary.
+std::string SaveFailureText(FailureCode code, std::string_view path) {
+  if (path.ends_with(kTemporarySuffix)) path.remove_suffix(kTemporarySuffix.size());
+  const bool inSaves = path.find("/SAVES/") != std::string_view::npos;
+  std::string reason;
+  switch (code) {
+    case FailureCode::kBadFileName:
+      return "Game not saved: a savegame name may not hold \"/\", \"\\\" or \":\".";
+    case FailureCode::kFileNotFound:
+    case FailureCode::kPathNotFound:
+      if (inSaves) return "Game not saved: the game folder has no SAVES folder.";
+      reason = "not found";
+      break;
+    case FailureCode::kDiskFull:
+      reason = "the disk is full";
+      break;
+    case FailureCode::kPermissionDenied:
+      reason = "writing is not allowed";
+      break;
+    default:
+      reason = "the file could not be written";
+      break;
+  }
+  return "Game not saved: " + std::string(path) + ": " + reason + ".";
+}
+
 // SAVE's own reaction is armed only while it runs: on its way out, whether it
 // saved or not, the reaction armed before it is back.
 class SaveReactionScope {
  public:
-  explicit SaveReactionScope(Game& game) : game_(game), before_(game.armedReaction) {
-    game_.ArmReaction(Reaction::kSaveFailed);
+  explicit SaveReactionScope(Game& game)
+      : game_(game), before_(game.armedReaction), beforeMessage_(game.failureMessage) {
+    game_.ArmReaction(Reaction::kBackToPrompt, SaveFailureText);
   }
-  ~SaveReactionScope() { game_.ArmReaction(before_); }
+  ~SaveReactionScope() { game_.ArmReaction(before_, beforeMessage_); }
   SaveReactionScope(const SaveReactionScope&) = delete;
   SaveReactionScope& operator=(const SaveReactionScope&) = delete;
 
  private:
   Game& game_;
   Reaction before_;
+  FailureMessage beforeMessage_;
 };
-
-std::string TemporaryFor(const std::string& path) {
-  return path + ".tmp";
-}
 
 }  // namespace
 

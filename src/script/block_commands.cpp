@@ -5,11 +5,12 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
+#include "gamefiles/status_line.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
-#include "rooms/status_line.h"
 #include "script/end_game.h"
 #include "state/inventory.h"
 #include "state/timers.h"
@@ -19,8 +20,10 @@ namespace {
 
 void Goto(BlockContext& context, const BlockArguments& arguments) {
   std::string room(arguments.argument);
-  context.game.roomFile.reset();
   RemoveTimers(context.game, "all");
+  // A timer whose block moves on ends all the same (a global one is not among
+  // "all"), or its stale line would keep the name from being started again.
+  if (context.firingTimer) RemoveTimers(context.game, *context.firingTimer);
   TransferToRoom(std::move(room));
 }
 
@@ -76,7 +79,7 @@ void CheckItem(BlockContext& context, const BlockArguments& arguments) {
     DebugTrace(game, "this should work, but guess what, IT DOESN`T!");
     // The skipped line is read raw: a comment line is the one skipped.
     std::string_view skipped;
-    if (!context.file.NextLine(skipped)) SignalEndOfFile(game.state);
+    context.file.NextLine(skipped);
   }
 }
 
@@ -114,10 +117,6 @@ constexpr std::array<BlockCommand, 12> kCommands{{
 }};
 
 }  // namespace
-
-std::span<const BlockCommand> BlockCommands() {
-  return kCommands;
-}
 
 const BlockCommand* FindBlockCommand(std::string_view line) {
   for (const BlockCommand& command : kCommands) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
+#include <optional>
 #include <string_view>
 
 namespace korqun {
@@ -16,6 +16,8 @@ struct BlockContext {
   Game& game;
   GameFile& file;
   double chkitemExpectation = 0;  // kept from one CHKITEM line to the next
+  // The timer whose block this is, when the timer tick runs it.
+  std::optional<std::string_view> firingTimer = std::nullopt;
 };
 
 // What the text from a command's argument position names.
@@ -38,8 +40,8 @@ struct BlockCommand {
   void (*run)(BlockContext& context, const BlockArguments& arguments);
 };
 
-// The commands in the order in which they are tried.
-std::span<const BlockCommand> BlockCommands();
+// The first command, in the order in which they are tried, whose word the
+// line begins with; nullptr for none.
 const BlockCommand* FindBlockCommand(std::string_view line);
 BlockArguments ArgumentsOf(const BlockCommand& command, std::string_view line);
 

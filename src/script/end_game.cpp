@@ -21,7 +21,6 @@ void EndGame(Game& game, bool won) {
   summary += '.';
   game.console.PrintLine(summary);
   std::string answer = ReadKeyboardAnswer(game, "Try again? (Y/N) ");
-  game.roomFile.reset();
   if (UpperCase(answer) == "Y") {
     state.score = 0;
     TransferToNewGame();

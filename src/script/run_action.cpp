@@ -4,6 +4,7 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "script/block_commands.h"
 
 namespace korqun {
@@ -16,22 +17,20 @@ bool FindLabel(Game& game, std::string_view label, GameFile& file) {
 
 }  // namespace
 
-void RunAction(Game& game, std::string_view label, GameFile& file) {
-  if (!FindLabel(game, label, file)) {
-    ++game.state.actionMisses;
-    return;
-  }
+bool RunAction(Game& game, std::string_view label, GameFile& file,
+               std::optional<std::string_view> firingTimer) {
+  if (!FindLabel(game, label, file)) return false;
   DebugTrace(game, "action " + std::string(label) + " found");
-  BlockContext context{game, file};
+  BlockContext context{.game = game, .file = file, .firingTimer = firingTimer};
   std::string line;
   for (;;) {
-    if (line == kBlockEnd) return;
+    if (line == kBlockEnd) return true;
     if (const BlockCommand* command = FindBlockCommand(line)) {
       command->run(context, ArgumentsOf(*command, line));
     }
-    game.state.eofFlag = 0;
-    line = ReadScriptLine(game, file);
-    if (game.state.eofFlag != 0) return;  // the end of the file closes the block
+    std::optional<std::string_view> next = ReadScriptLineView(game, file);
+    if (!next) return true;  // the end of the file closes the block
+    line.assign(*next);
   }
 }
 

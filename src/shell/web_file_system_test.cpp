@@ -1,23 +1,23 @@
 #include "shell/web_file_system.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/memory_file_system.h"
 
 namespace korqun {
 namespace {
 
 TEST(WebFileSystemTest, SyncingAFolderHandsItToTheKeeper) {
-  char pattern[] = "/tmp/korqun-webfs-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string folder = pattern;
+  MemoryFileSystem disk;
+  disk.AddFolder("g/SAVES");
+  const std::string folder = "./g/SAVES";
   std::vector<std::string> kept;
   int answer = 0;
-  WebFileSystem files(RealFileSystem(), [&](const std::string& path) {
+  WebFileSystem files(disk, [&](const std::string& path) {
     kept.push_back(path);
     return answer;
   });
@@ -27,7 +27,6 @@ TEST(WebFileSystemTest, SyncingAFolderHandsItToTheKeeper) {
   // A folder that cannot be synced is not kept either.
   EXPECT_EQ(files.SyncFolder(folder + "/missing"), ENOENT);
   EXPECT_EQ(kept, (std::vector<std::string>{folder, folder}));
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

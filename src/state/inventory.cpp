@@ -4,6 +4,7 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/paths.h"
 #include "state/field_reader.h"
 
@@ -17,27 +18,26 @@ void AddItem(Game& game, std::string_view item) {
 }
 
 bool HasItem(Game& game, std::string_view item) {
-  GameState& state = game.state;
-  state.inventoryEofCount = 0;
   game.ArmReaction(Reaction::kFileError);
-  GameFile inventory(game, InventoryPath(state.gameFolder), Access::kRead);
+  GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kRead);
   std::string field;
   bool found = false;
-  // Ends at the first match or at the second end of the file.
+  // Ends at the first match or at the second end of the file: the read that
+  // meets the end leaves the field as it was, and it is compared once more.
+  int inventoryEofCount = 0;
   for (;;) {
-    if (!ReadField(inventory, field)) SignalEndOfFile(state);
+    if (!ReadField(inventory, field)) ++inventoryEofCount;
     DebugTrace(game, field);
     if (field == item) {
       DebugTrace(game, "has item");
       found = true;
       break;
     }
-    if (state.inventoryEofCount >= 2) {
+    if (inventoryEofCount >= 2) {
       DebugTrace(game, "no item");
       break;
     }
   }
-  state.inventoryEofCount = 0;
   inventory.Close();
   return found;
 }
@@ -48,10 +48,9 @@ void RemoveItem(Game& game, std::string_view item) {
   GameFile inventory(game, path, Access::kRead);
   FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));
   while (!inventory.AtEnd()) {
-    state.eofFlag = 0;
-    std::string_view line = ReadScriptLineView(game, inventory);
+    std::optional<std::string_view> line = ReadScriptLineView(game, inventory);
     // Only lines really read are copied: trailing comment lines add nothing.
-    if (state.eofFlag == 0 && line != item) replacement.WriteLine(line);
+    if (line && *line != item) replacement.WriteLine(*line);
   }
   inventory.Close();
   replacement.Install();

@@ -5,18 +5,16 @@
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
-#include "gamefiles/transfer.h"
-#include "script/run_action.h"
 
 namespace korqun {
 namespace {
 
 // Positions the block file after its "[TIMER]" line; false when it has none.
 bool FindTimerSection(Game& game, GameFile& file) {
-  game.state.timerScanEof = 0;
   return SkipToScriptLine(game, file, kTimerSection, EndTest::kByRead);
 }
 
@@ -42,11 +40,8 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   const std::string path = TimerPath(state.gameFolder);
   {
     GameFile timers(game, path, Access::kRead);
-    state.eofFlag = 0;
-    for (;;) {
-      std::string_view line = ReadScriptLineView(game, timers);
-      if (state.eofFlag != 0) break;
-      if (SplitTimerLine(line).name == name) {
+    while (std::optional<std::string_view> line = ReadScriptLineView(game, timers)) {
+      if (SplitTimerLine(*line).name == name) {
         DebugTrace(game, "has timer");
         return;
       }
@@ -66,20 +61,18 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   timers.Close();
 }
 
-void TickTimers(Game& game) {
+void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
   GameState& state = game.state;
   const std::string path = TimerPath(state.gameFolder);
   std::optional<GameFile> timers;
   timers.emplace(game, path, Access::kRead);
-  state.eofFlag = 0;
   std::optional<GameFile> globalActions;
   // Each name fires at most once per tick, so that blocks which start
   // zero-turn timers for one another cannot make a tick endless.
   std::set<std::string, std::less<>> fired;
-  for (;;) {
-    std::string line = ReadScriptLine(game, *timers);
-    if (state.eofFlag != 0) break;
-    TimerLine timer = SplitTimerLine(line);
+  // The scan starts over after every block, in the rewritten file.
+  while (std::optional<std::string_view> line = ReadScriptLineView(game, *timers)) {
+    TimerLine timer = SplitTimerLine(*line);
     if (NumericValue(timer.due) != state.stepCount) continue;
     if (fired.count(timer.name) != 0) continue;
     const std::string name(timer.name);
@@ -92,9 +85,8 @@ void TickTimers(Game& game) {
       }
       blockFile = &*globalActions;
     } else {
-      if (!game.roomFile) break;
-      game.roomFile->Rewind();
-      blockFile = &*game.roomFile;
+      roomFile.Rewind();
+      blockFile = &roomFile;
     }
     if (!FindTimerSection(game, *blockFile)) {
       DebugTrace(game, "There was an error while trying to find timers in room '" +
@@ -102,21 +94,10 @@ void TickTimers(Game& game) {
       return;
     }
     fired.insert(name);
-    const auto endTimer = [&] {
-      timers.reset();
-      RemoveTimers(game, name);
-    };
-    try {
-      RunAction(game, TimerLabel(name), *blockFile);
-    } catch (const Transfer& transfer) {
-      // A block that moves on still ends its timer, or a stale line would
-      // keep the name from ever being started again.
-      if (transfer.kind == Transfer::Kind::kEnterRoom) endTimer();
-      throw;
-    }
-    endTimer();
+    runBlock(game, *blockFile, name);
+    timers.reset();
+    RemoveTimers(game, name);
     timers.emplace(game, path, Access::kRead);
-    state.eofFlag = 0;
   }
 }
 
@@ -127,13 +108,10 @@ void RemoveTimers(Game& game, std::string_view name) {
   GameFile timers(game, path, Access::kRead);
   FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));
   const bool all = UpperCase(name) == "ALL";
-  state.timerCopyEof = 0;
-  for (;;) {
-    std::string_view line = ReadScriptLineView(game, timers);
-    if (state.timerCopyEof != 0) break;
-    std::string_view lineName = SplitTimerLine(line).name;
+  while (std::optional<std::string_view> line = ReadScriptLineView(game, timers)) {
+    std::string_view lineName = SplitTimerLine(*line).name;
     bool keep = all ? IsGlobalTimer(lineName) : lineName != name;
-    if (keep) replacement.WriteLine(line);
+    if (keep) replacement.WriteLine(*line);
   }
   timers.Close();
   replacement.Install();

@@ -10,6 +10,7 @@
 namespace korqun {
 
 struct Game;
+class GameFile;
 
 // Timer blocks are searched from the line after this one to the end of the
 // file: the room file open when the timer fires, or the global action file.
@@ -24,8 +25,15 @@ inline std::string TimerLabel(std::string_view name) {
 }
 
 void SetTimer(Game& game, double turns, std::string_view name);
-// Fires every timer due at the current step, in file order.
-void TickTimers(Game& game);
+
+// Runs the block of a due timer, searching `blockFile` for its label from the
+// line after "[TIMER]" on. A block that moves on or ends the game does not
+// come back.
+using TimerBlockRunner = void (*)(Game& game, GameFile& blockFile, std::string_view timerName);
+// Fires every timer due at the current step, in file order: hands each one's
+// block to `runBlock`, then removes the timer. A room timer's block is
+// searched in the room file, a global timer's in the global action file.
+void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock);
 // Removes every timer of that name; "ALL" in any letter case removes every
 // room timer and keeps the global ones.
 void RemoveTimers(Game& game, std::string_view name);

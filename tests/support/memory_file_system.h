@@ -1,0 +1,143 @@
+// The file system every test runs the interpreter on: files and folders in
+// memory, handles that keep their file while it is renamed over or removed
+// (as POSIX handles do), and faults on demand. Each call is recorded with its
+// path and result, so that a test can assert what was synced and in which
+// order calls came, and any one call can be made to fail: the Nth call of a
+// kind, counted only while a window is open and/or only on some paths.
+//
+// Paths are taken as the interpreter forms them, relative to the working
+// directory: "./g/inv.qun" and "g/inv.qun" name the same file. The working
+// directory itself always exists.
+//
+// A new operation of the FileSystem seam gets a FileCall kind, a name in
+// FileCallName and a method that starts with Begin() and ends with Finish().
+#pragma once
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gamefiles/file_system.h"
+
+namespace korqun {
+
+enum class FileCall { kOpen, kRead, kRewind, kWrite, kSync, kClose, kRename, kRemove, kSyncFolder };
+inline constexpr std::size_t kFileCallKinds = 9;
+std::string_view FileCallName(FileCall call);
+
+struct RecordedCall {
+  FileCall call;
+  // The path named, or the path a handle was opened with; for Rename the
+  // target, its source being `from`.
+  std::string path;
+  std::string from;
+  int result = 0;  // 0 or the errno value returned
+  bool injected = false;
+};
+
+// One failing call: the nth of those that qualify (from 1) returns `error`.
+struct Fault {
+  FileCall call;
+  int nth = 1;
+  int error = EIO;
+  bool onlyInWindow = false;                           // counted only while the window is open
+  std::function<bool(const std::string&)> paths = {};  // counted only on these paths; empty: all
+};
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  MemoryFileSystem();
+  // Moved, never copied: a copy would share the files of the original.
+  MemoryFileSystem(MemoryFileSystem&&) = default;
+  MemoryFileSystem& operator=(MemoryFileSystem&&) = default;
+  MemoryFileSystem(const MemoryFileSystem&) = delete;
+  MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
+
+  // What the file system holds. Adding a file makes its folders.
+  void AddFolder(std::string_view path);
+  void AddFile(std::string_view path, std::string content);
+  // A folder of the disk, copied in under `to`.
+  void AddTree(const std::filesystem::path& from, std::string_view to);
+  void Erase(std::string_view path);
+  bool HasFolder(std::string_view path) const;
+  // A file's content; nullopt when there is none.
+  std::optional<std::string> File(std::string_view path) const;
+  // Every file below a folder ("" for all), by its path relative to it.
+  std::map<std::string, std::string> FilesIn(std::string_view folder) const;
+
+  // Each read hands back at most this many bytes (short reads).
+  void SetReadChunk(std::size_t bytes) { chunk_ = bytes; }
+  // Whether an open for reading tells the file's size, as the real one does.
+  void SetSizeAtOpen(bool known) { sizeAtOpen_ = known; }
+
+  // One fault at a time; it fires once.
+  void SetFault(Fault fault);
+  void OpenWindow() { windowOpen_ = true; }
+  void CloseWindow() { windowOpen_ = false; }
+  bool Injected() const { return injected_.has_value(); }
+  const RecordedCall& InjectedCall() const { return *injected_; }
+
+  // Called before each call is carried out (a fault decided), and after it.
+  void BeforeCall(std::function<void(FileCall, const std::string& path)> hook) {
+    before_ = std::move(hook);
+  }
+  void AfterCall(std::function<void(const RecordedCall&)> hook) { after_ = std::move(hook); }
+
+  const std::vector<RecordedCall>& Calls() const { return calls_; }
+  int Count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
+  int OpenHandles() const { return static_cast<int>(handles_.size()); }
+
+  int Open(const std::string& path, Access access, int& handle) override;
+  bool SizeAtOpen(int handle, std::uint64_t& size) override;
+  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
+  int Rewind(int handle) override;
+  int Write(int handle, std::string_view data) override;
+  int Sync(int handle) override;
+  int Close(int handle) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Remove(const std::string& path) override;
+  int SyncFolder(const std::string& path) override;
+
+ private:
+  struct Handle {
+    std::shared_ptr<std::string> data;  // the file, kept while the handle is open
+    std::string path;
+    Access access;
+    std::size_t pos = 0;
+  };
+
+  // Records the call; returns the injected error, or 0 to carry it out.
+  int Begin(FileCall call, const std::string& path, const std::string& from = {});
+  int Finish(int result);
+  Handle* Find(int handle);
+  const std::string& PathOf(int handle) const;
+  // 0 when `path` names a place a file can be (its folder exists), else the errno.
+  int CheckFolderOf(const std::string& normal) const;
+
+  std::map<std::string, std::shared_ptr<std::string>> files_;  // by normalised path
+  std::set<std::string> folders_;
+  std::map<int, Handle> handles_;
+  int nextHandle_ = 3;
+  std::size_t chunk_ = SIZE_MAX;
+  bool sizeAtOpen_ = true;
+
+  std::optional<Fault> fault_;
+  int qualifying_ = 0;
+  bool windowOpen_ = false;
+  std::optional<RecordedCall> injected_;
+  std::function<void(FileCall, const std::string&)> before_;
+  std::function<void(const RecordedCall&)> after_;
+  std::vector<RecordedCall> calls_;
+  int counts_[kFileCallKinds] = {};
+};
+
+}  // namespace korqun
