@@ -1,7 +1,7 @@
 // Everything one run of the interpreter works with: the console, the file
-// system, the game state and the armed failure reaction. The room file, open
-// while its room is current, belongs to the driver (shell/driver.cpp), which
-// hands it to the room's turn loop.
+// system, the game state, the armed failure reaction and the game folder held
+// open. The room file, open while its room is current, belongs to the driver
+// (shell/driver.cpp), which hands it to the room's turn loop.
 #pragma once
 
 #include "console/console.h"
@@ -13,6 +13,11 @@ namespace korqun {
 
 struct Game {
   Game(Console& console, FileSystem& files) : console(console), files(files) {}
+  ~Game() {
+    if (heldFolder >= 0) files.CloseFolder(heldFolder);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
 
   void ArmReaction(Reaction reaction, FailureMessage message = nullptr) {
     armedReaction = reaction;
@@ -24,6 +29,11 @@ struct Game {
   GameState state;
   Reaction armedReaction = Reaction::kNone;
   FailureMessage failureMessage = nullptr;  // for kBackToPrompt
+  // The game folder, held open from its first use to the end of the run
+  // (HoldGameFolder, gamefiles/game_file.h); -1 until then. Locked once a game
+  // has loaded from it.
+  int heldFolder = -1;
+  bool folderLocked = false;
 };
 
 }  // namespace korqun

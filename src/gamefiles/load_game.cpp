@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
@@ -11,22 +12,20 @@
 #include "gamefiles/transfer.h"
 
 namespace korqun {
-namespace {
-
-void EmptyFile(Game& game, const std::string& path) {
-  GameFile file(game, path, Access::kWrite);
-  file.Close();
-}
-
-}  // namespace
 
 void LoadGame(Game& game) {
   GameState& state = game.state;
   game.ArmReaction(Reaction::kGameNotFound);
   state.currentFileLabel = "INT.QUN";
-  const std::string path = DescriptorPath(state.gameFolder);
+  // The game folder is opened once: what the interpreter writes is reached
+  // from it for the rest of the run.
+  int folder = -1;
+  if (int error = HoldGameFolder(game, folder)) {
+    Fail(game, FailureCodeFromErrno(error), GameFolderPath(state.gameFolder));
+  }
+  const GamePath path = DescriptorPath(state.gameFolder);
   GameFile descriptor(game, path, Access::kRead);
-  DebugTrace(game, "opened " + path);
+  DebugTrace(game, "opened " + path.shown);
 
   if (ReadScriptLineView(game, descriptor) != kGameHeader) {
     descriptor.Close();
@@ -39,12 +38,16 @@ void LoadGame(Game& game) {
   state.playerName = ReadScriptLine(game, descriptor);
   // A maximum outside the 16-bit range is a broken descriptor.
   auto maxPoints = RoundToInt16(NumericValue(ReadScriptLine(game, descriptor)));
-  if (!maxPoints) Fail(game, FailureCode::kOverflow, path);
+  if (!maxPoints) Fail(game, FailureCode::kOverflow, path.shown);
   state.maxPoints = *maxPoints;
   state.stepCount = 0;
 
-  EmptyFile(game, InventoryPath(state.gameFolder));
-  EmptyFile(game, TimerPath(state.gameFolder));
+  // What a run that was killed left half done: a saved game is finished; the
+  // state files, emptied next, need no more than that.
+  CompletePendingGroup(game, StateFilesGroup(state.gameFolder));
+  CompletePendingGroup(game, SavedGameGroup(state.gameFolder));
+  EmptyFile(game, InventoryPath(state.gameFolder), InventoryTemporaryPath(state.gameFolder));
+  EmptyFile(game, TimerPath(state.gameFolder), TimerTemporaryPath(state.gameFolder));
   DebugTrace(game, "game name: " + gameTitle);
   DebugTrace(game, "first room to run: " + firstRoom);
   DebugTrace(game, "charater's name: " + state.playerName);

@@ -4,35 +4,53 @@ namespace korqun {
 namespace {
 
 std::string InFolder(std::string_view folder, std::string_view entry) {
-  std::string path = "./";
-  path.append(folder);
+  std::string path = GameFolderPath(folder);
   path += '/';
   path.append(entry);
   return path;
 }
 
+// A game's own file: read by its path from the working directory.
+GamePath OwnFile(std::string_view folder, std::string_view entry) {
+  return {InFolder(folder, entry), {}};
+}
+
+// A file the interpreter writes: reached from the held game folder.
+GamePath Written(std::string_view folder, std::string entry) {
+  return {InFolder(folder, entry), std::move(entry)};
+}
+
 }  // namespace
 
-std::string DescriptorPath(std::string_view folder) {
-  return InFolder(folder, "int.qun");
+std::string GameFolderPath(std::string_view folder) {
+  std::string path = "./";
+  path.append(folder);
+  return path;
 }
-std::string GlobalActionPath(std::string_view folder) {
-  return InFolder(folder, "act.qun");
+
+GamePath DescriptorPath(std::string_view folder) {
+  return OwnFile(folder, "int.qun");
 }
-std::string InventoryPath(std::string_view folder) {
-  return InFolder(folder, "inv.qun");
+GamePath GlobalActionPath(std::string_view folder) {
+  return OwnFile(folder, "act.qun");
 }
-std::string TimerPath(std::string_view folder) {
-  return InFolder(folder, "tim.qun");
+GamePath InventoryPath(std::string_view folder) {
+  return Written(folder, "inv.qun");
 }
-std::string InventoryTemporaryPath(std::string_view folder) {
-  return InFolder(folder, "tmpinv");
+GamePath TimerPath(std::string_view folder) {
+  return Written(folder, "tim.qun");
 }
-std::string TimerTemporaryPath(std::string_view folder) {
-  return InFolder(folder, "tmptim");
+GamePath InventoryTemporaryPath(std::string_view folder) {
+  return Written(folder, "tmpinv");
 }
-std::string SavesFolderPath(std::string_view folder) {
-  return InFolder(folder, "SAVES");
+GamePath TimerTemporaryPath(std::string_view folder) {
+  return Written(folder, "tmptim");
+}
+GamePath StateFilesMarkPath(std::string_view folder) {
+  return Written(folder, "tmpmark");
+}
+GamePath SavesFolderPath(std::string_view folder) {
+  return Written(folder, "SAVES");
 }
 
 std::string RoomFileName(std::string_view room) {
@@ -42,17 +60,24 @@ std::string RoomFileName(std::string_view room) {
   return name;
 }
 
-std::string RoomPath(std::string_view folder, std::string_view room) {
-  return InFolder(folder, RoomFileName(room));
+GamePath RoomPath(std::string_view folder, std::string_view room) {
+  return OwnFile(folder, RoomFileName(room));
 }
 
-std::string SavedGamePath(std::string_view folder, std::string_view name,
-                          std::string_view extension) {
-  std::string path = InFolder(folder, "SAVES/");
-  path.append(name);
-  path += '.';
-  path.append(extension);
-  return path;
+GamePath SavedGamePath(std::string_view folder, std::string_view name, std::string_view extension) {
+  std::string entry = "SAVES/";
+  entry.append(name);
+  entry += '.';
+  entry.append(extension);
+  return Written(folder, std::move(entry));
+}
+
+GamePath SaveTemporaryPath(std::string_view folder, std::string_view extension) {
+  return Written(folder, "SAVES/tmp" + std::string(extension));
+}
+
+GamePath SavesMarkPath(std::string_view folder) {
+  return Written(folder, "SAVES/tmpmark");
 }
 
 bool IsSafeRoomName(std::string_view room) {

@@ -79,9 +79,9 @@ void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription
 void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameState& state = game.state;
   state.currentFileLabel = room + ".RM";
-  const std::string path = RoomPath(state.gameFolder, room);
-  DebugTrace(game, "opening " + path);
-  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path);
+  const GamePath path = RoomPath(state.gameFolder, room);
+  DebugTrace(game, "opening " + path.shown);
+  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path.shown);
   GameFile& file = roomFile.emplace(game, path, Access::kRead);
 
   if (ReadScriptLineView(game, file) != kRoomHeader) {

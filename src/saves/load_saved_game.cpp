@@ -4,13 +4,14 @@
 #include <string>
 
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
-#include "saves/rollback.h"
+#include "saves/state_files.h"
 
 namespace korqun {
 namespace {
@@ -47,8 +48,13 @@ void LoadSavedGame(Game& game, const std::string& name) {
   GameState& state = game.state;
   const std::string& folder = state.gameFolder;
   game.ArmReaction(Reaction::kSaveNotFound);
-  const std::string inventoryCopy = SavedGamePath(folder, name, "inv");
-  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy);
+  const GamePath inventoryCopy = SavedGamePath(folder, name, "inv");
+  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
+  // A saved game that a killed run left half installed is finished first.
+  const FileGroup saves = SavedGameGroup(folder);
+  if (int error = CompletePendingGroup(game, saves)) {
+    Fail(game, FailureCodeFromErrno(error), saves.folder.shown);
+  }
 
   // The new state files are written beside the current ones and only put in
   // place once the whole saved game has been read and found usable.
@@ -63,8 +69,8 @@ void LoadSavedGame(Game& game, const std::string& name) {
   RestoreLines(game, savedTimers, timers);
   savedTimers.Close();
 
-  const std::string statePath = SavedGamePath(folder, name, "sav");
-  DebugTrace(game, "loading " + statePath);
+  const GamePath statePath = SavedGamePath(folder, name, "sav");
+  DebugTrace(game, "loading " + statePath.shown);
   GameFile stateFile(game, statePath, Access::kRead);
   const std::int16_t score = ReadNumberItem(game, stateFile);
   DebugTrace(game, SignedForm(score));
@@ -74,14 +80,11 @@ void LoadSavedGame(Game& game, const std::string& name) {
   DebugTrace(game, SignedForm(steps));
   stateFile.Close();
 
-  const std::string roomPath = RoomPath(folder, room);
-  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath);
+  const GamePath roomPath = RoomPath(folder, room);
+  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath.shown);
   GameFile(game, roomPath, Access::kRead).Close();
 
-  inventory.Finish();
-  timers.Finish();
-  // A rename that fails half-way puts the old inventory back.
-  InstallTogether(game.files, {&inventory, &timers});
+  InstallStateFiles(game, &inventory, &timers);
   state.score = score;
   state.stepCount = steps;
   // The saved game is in place: entering its room is an ordinary room entry,

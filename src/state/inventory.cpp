@@ -11,10 +11,8 @@
 namespace korqun {
 
 void AddItem(Game& game, std::string_view item) {
-  // One append of one line: a kill leaves the line whole or not there.
-  GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kAppend);
-  inventory.WriteLine(item);
-  inventory.Close();
+  const std::string& folder = game.state.gameFolder;
+  AppendLine(game, InventoryPath(folder), InventoryTemporaryPath(folder), item);
 }
 
 bool HasItem(Game& game, std::string_view item) {
@@ -44,7 +42,7 @@ bool HasItem(Game& game, std::string_view item) {
 
 void RemoveItem(Game& game, std::string_view item) {
   GameState& state = game.state;
-  const std::string path = InventoryPath(state.gameFolder);
+  const GamePath path = InventoryPath(state.gameFolder);
   GameFile inventory(game, path, Access::kRead);
   FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));
   while (!inventory.AtEnd()) {

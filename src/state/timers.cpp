@@ -37,7 +37,7 @@ std::string FormatTimerLine(long long dueStep, std::string_view name) {
 
 void SetTimer(Game& game, double turns, std::string_view name) {
   GameState& state = game.state;
-  const std::string path = TimerPath(state.gameFolder);
+  const GamePath path = TimerPath(state.gameFolder);
   {
     GameFile timers(game, path, Access::kRead);
     while (std::optional<std::string_view> line = ReadScriptLineView(game, timers)) {
@@ -56,14 +56,12 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   const std::size_t dueWidth = due >= 0 && due < 10 ? 1 : SplitTimerLine(line).due.size();
   DebugTrace(game, SignedForm(wholeTurns) + SignedForm(state.stepCount) + SignedForm(due) +
                        SignedForm(static_cast<long long>(dueWidth)));
-  GameFile timers(game, path, Access::kAppend);
-  timers.WriteLine(line);
-  timers.Close();
+  AppendLine(game, path, TimerTemporaryPath(state.gameFolder), line);
 }
 
 void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
   GameState& state = game.state;
-  const std::string path = TimerPath(state.gameFolder);
+  const GamePath path = TimerPath(state.gameFolder);
   std::optional<GameFile> timers;
   timers.emplace(game, path, Access::kRead);
   std::optional<GameFile> globalActions;
@@ -104,7 +102,7 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
 void RemoveTimers(Game& game, std::string_view name) {
   GameState& state = game.state;
   state.currentFileLabel = "tim.qun";
-  const std::string path = TimerPath(state.gameFolder);
+  const GamePath path = TimerPath(state.gameFolder);
   GameFile timers(game, path, Access::kRead);
   FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));
   const bool all = UpperCase(name) == "ALL";

@@ -86,6 +86,31 @@ def escape_room(folder):
     crafted_save("DOTS", b"", b"", lines(b" 1", b"../outside", b" 3 "))(folder)
 
 
+def elsewhere(folder):
+    """A folder beside the scratch work folder, outside the game folder."""
+    path = os.path.join(os.path.dirname(os.path.dirname(folder)), "elsewhere")
+    os.makedirs(path, exist_ok=True)
+    write(path, "precious", b"precious\r\n")
+    return path
+
+
+def saves_link(folder):
+    """SAVES is a link to a folder outside the game folder."""
+    outside = elsewhere(folder)
+    shutil.copytree(os.path.join(folder, "SAVES"), outside, dirs_exist_ok=True)
+    shutil.rmtree(os.path.join(folder, "SAVES"))
+    os.symlink(outside, os.path.join(folder, "SAVES"))
+
+
+def linked_state_files(folder):
+    """inv.qun is a second name of a file outside the game folder, tim.qun a
+    symbolic link to one."""
+    outside = elsewhere(folder)
+    write(outside, "timers", b"")
+    os.link(os.path.join(outside, "precious"), os.path.join(folder, "inv.qun"))
+    os.symlink(os.path.join(outside, "timers"), os.path.join(folder, "tim.qun"))
+
+
 BIG = 100_000
 MANY_ITEMS = 10_000
 LONG_LINE = 1 << 20
@@ -140,6 +165,15 @@ CASES = [
      [b"../outside.RM file corrupted"]),
     ("saved game naming a room with ../", escape_room, START + b"load dots\ninv\n",
      [b"Savegame not found or corrupt.\n\n", b"You are carrying: ."]),
+    ("SAVES a link out of the game folder", saves_link,
+     START + b"save new\nsave old\nload old\ninv\n",
+     [b"Game not saved: ./vault/SAVES/NEW.inv: a symbolic link leads there, and saved games are "
+      b"written only inside the game folder.\n", b"Game not saved: ./vault/SAVES/OLD.inv",
+      b"Savegame not found or corrupt.\n", b"You are carrying: torch."]),
+    ("state files that are links out of the game folder", linked_state_files,
+     START + b"take key\narm\ndrop key\ninv\nsave s\n",
+     [b"You take the key.", b"Armed.", b"Dropped.", b"You are carrying: torch.",
+      b"Game saved as S."]),
     ("a chain of 100,000 rooms joined by %P", room_chain(BIG), b"vault\n" + b"\n" * (BIG + 1),
      [b"Room 99999", b"The end."]),
     ("a timer file of 100,000 lines",
