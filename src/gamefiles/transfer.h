@@ -9,9 +9,9 @@
 namespace korqun {
 
 struct Transfer {
-  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kEndProgram };
+  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kReturnAfterUndo, kEndProgram };
   Kind kind;
-  std::string room;  // for kEnterRoom
+  std::string room;  // for kEnterRoom and kReturnAfterUndo
 };
 
 [[noreturn]] inline void TransferToRoom(std::string room) {
@@ -21,6 +21,11 @@ struct Transfer {
 // room entry, no description.
 [[noreturn]] inline void TransferToPrompt() {
   throw Transfer{Transfer::Kind::kResumeAtPrompt, {}};
+}
+// Back to the prompt of a turn taken back by UNDO, in that turn's room: its
+// file opened again, the room not entered.
+[[noreturn]] inline void TransferAfterUndo(std::string room) {
+  throw Transfer{Transfer::Kind::kReturnAfterUndo, std::move(room)};
 }
 [[noreturn]] inline void TransferToNewGame() {
   throw Transfer{Transfer::Kind::kStartGame, {}};

@@ -11,6 +11,7 @@
 namespace korqun {
 
 void AddItem(Game& game, std::string_view item) {
+  game.history.BeforeChange(game, StateFile::kInventory);
   // One append of one line: a kill leaves the line whole or not there.
   GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kAppend);
   inventory.WriteLine(item);
@@ -45,6 +46,7 @@ bool HasItem(Game& game, std::string_view item) {
 void RemoveItem(Game& game, std::string_view item) {
   GameState& state = game.state;
   const std::string path = InventoryPath(state.gameFolder);
+  game.history.BeforeChange(game, StateFile::kInventory);
   GameFile inventory(game, path, Access::kRead);
   FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));
   while (!inventory.AtEnd()) {

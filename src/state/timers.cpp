@@ -56,6 +56,7 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   const std::size_t dueWidth = due >= 0 && due < 10 ? 1 : SplitTimerLine(line).due.size();
   DebugTrace(game, SignedForm(wholeTurns) + SignedForm(state.stepCount) + SignedForm(due) +
                        SignedForm(static_cast<long long>(dueWidth)));
+  game.history.BeforeChange(game, StateFile::kTimers);
   GameFile timers(game, path, Access::kAppend);
   timers.WriteLine(line);
   timers.Close();
@@ -105,6 +106,7 @@ void RemoveTimers(Game& game, std::string_view name) {
   GameState& state = game.state;
   state.currentFileLabel = "tim.qun";
   const std::string path = TimerPath(state.gameFolder);
+  game.history.BeforeChange(game, StateFile::kTimers);
   GameFile timers(game, path, Access::kRead);
   FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));
   const bool all = UpperCase(name) == "ALL";
