@@ -4,6 +4,7 @@
 
 #include "gamefiles/failure.h"
 #include "gamefiles/game.h"
+#include "gamefiles/game_file.h"
 #include "gamefiles/paths.h"
 
 namespace korqun {
@@ -63,6 +64,7 @@ void TurnHistory::Clear() {
   while (count_ > 0) DropOldest();
   first_ = 0;
   turnRunning_ = false;
+  for (ReadCopy& seen : seen_) seen.whole = false;
 }
 
 void TurnHistory::DropOldest() {
@@ -86,14 +88,38 @@ void TurnHistory::BeginTurn(const GameState& state) {
   turn.room = state.currentRoom;
   bytes_ += turn.room.size();
   turnRunning_ = true;
+  KeepWithinBound();
+  for (ReadCopy& seen : seen_) {
+    seen.bytes.clear();  // its room is kept for the next copy
+    seen.whole = false;
+  }
+}
+
+void TurnHistory::Watch(StateFile file, GameFile& reader) {
+  if (!turnRunning_) return;
+  const auto i = static_cast<std::size_t>(file);
+  ReadCopy& seen = seen_[i];
+  if (Newest().before[i] || seen.whole || seen.attached) return;
+  reader.Reader().CopyInto(seen);
 }
 
 void TurnHistory::BeforeChange(Game& game, StateFile file) {
   if (!turnRunning_) return;
   std::optional<FileContent>& before = Newest().before[static_cast<std::size_t>(file)];
   if (before) return;
-  before = ReadContent(game, PathOf(game, file));
+  ReadCopy& seen = seen_[static_cast<std::size_t>(file)];
+  if (seen.whole) {
+    before = FileContent{true, std::move(seen.bytes)};
+    seen.bytes = std::string();
+    seen.whole = false;
+  } else {
+    before = ReadContent(game, PathOf(game, file));
+  }
   bytes_ += before->bytes.size();
+  KeepWithinBound();
+}
+
+void TurnHistory::KeepWithinBound() {
   while (bytes_ > kMostBytes) {
     if (count_ == 1) {
       // The running turn alone holds too much: no turn before it can be
