@@ -4,7 +4,9 @@ lines) and `expected` (the plain back end's transcript). The case is copied to
 a scratch folder first, so the games' writes never touch the source tree.
 Optional files: `expected_files` lists `path` lines followed by the expected
 content of that file after the run, between lines `<<<` and `>>>` (each line
-is expected with a CR LF end); `absent` lists paths that must not exist afterwards."""
+is expected with a CR LF end); `absent` lists paths that must not exist afterwards;
+`exit_status` holds the expected exit status (0 when missing). Arguments after
+the case folder are passed to the interpreter."""
 import os
 import shutil
 import subprocess
@@ -42,14 +44,22 @@ def read_expected_files(path):
 def main():
     case = sys.argv[1]
     binary = os.environ["KORQUN_BIN"]
+    arguments = sys.argv[2:]
+    status_file = os.path.join(case, "exit_status")
+    expected_status = 0
+    if os.path.exists(status_file):
+        with open(status_file) as f:
+            expected_status = int(f.read())
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "case")
         shutil.copytree(case, work, symlinks=True)
         with open(os.path.join(case, "input"), "rb") as f:
             typed = f.read()
-        run = subprocess.run([binary], cwd=work, input=typed, capture_output=True, timeout=100)
-        if run.returncode != 0:
-            fail(f"exit status {run.returncode}\n{run.stderr.decode('latin-1')}")
+        run = subprocess.run([binary] + arguments, cwd=work, input=typed, capture_output=True,
+                             timeout=100)
+        if run.returncode != expected_status:
+            fail(f"exit status {run.returncode}, expected {expected_status}\n"
+                 f"{run.stderr.decode('latin-1')}")
         with open(os.path.join(case, "expected"), "rb") as f:
             expected = f.read()
         if run.stdout != expected:

@@ -36,7 +36,9 @@ enum class FailureCode : int {
 FailureCode FailureCodeFromErrno(int error);
 
 // Hands a failure to the armed reaction; never returns. `path` names the file
-// concerned, for reactions that show it.
-[[noreturn]] void Fail(Game& game, FailureCode code, std::string_view path = {});
+// concerned, for reactions that show it; `systemError` is the errno value
+// behind the failure, 0 when there is none.
+[[noreturn]] void Fail(Game& game, FailureCode code, std::string_view path = {},
+                       int systemError = 0);
 
 }  // namespace korqun

@@ -23,6 +23,7 @@ struct Game {
   GameState state;
   Reaction armedReaction = Reaction::kNone;
   std::optional<GameFile> roomFile;
+  bool debugTrace = false;  // the DEBUG: lines are shown
 };
 
 }  // namespace korqun

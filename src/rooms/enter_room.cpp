@@ -92,7 +92,7 @@ void EnterRoom(Game& game, const std::string& room) {
 
   if (ReadScriptLineView(game, *game.roomFile) != kRoomHeader) {
     game.console.PrintLine("Room `" + room + "` not recognized as a KorQUN room. Quitting...");
-    TransferToEnd();
+    TransferToFailedEnd(path, "not a room file: its first line is not " + std::string(kRoomHeader));
   }
   state.roomTitle = ReadScriptLine(game, *game.roomFile);
   DebugTrace(game, "room title: " + state.roomTitle);

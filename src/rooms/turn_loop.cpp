@@ -53,7 +53,7 @@ void Quit(Game& game, std::string_view, std::string_view) {
   for (const std::string& path :
        {InventoryPath(game.state.gameFolder), TimerPath(game.state.gameFolder)}) {
     int error = game.files.Remove(path);
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), path);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   }
   TransferToEnd();
 }

@@ -8,28 +8,35 @@
 
 namespace korqun {
 
-int RunKorqun(Console& console, FileSystem& files) {
+RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options) {
   Game game(console, files);
+  game.debugTrace = options.debugTrace;
   try {
-    if (!StartUp(game)) return 0;
-    Transfer next{Transfer::Kind::kStartGame, {}};
+    if (!StartUp(game, options.gameAnswer)) return {};
+    Transfer next{.kind = Transfer::Kind::kStartGame};
     for (;;) {
       try {
         switch (next.kind) {
           case Transfer::Kind::kStartGame:
+            // A new game loads with nothing of the last one's status line.
+            console.RemoveStatusLine();
             LoadGame(game);
           case Transfer::Kind::kEnterRoom:
             EnterRoom(game, next.room);
           case Transfer::Kind::kEndProgram:
-            return 0;
+            return {next.exitStatus, std::move(next.failedFile), std::move(next.reason)};
         }
       } catch (Transfer& transfer) {
         next = std::move(transfer);
       }
     }
-  } catch (const ConsoleClosed&) {
+  } catch (const ConsoleClosed& closed) {
+    return {closed.signal == 0 ? kExitSuccess : 128 + closed.signal, {}, {}};
   }
-  return 0;
+}
+
+int RunKorqun(Console& console, FileSystem& files) {
+  return RunKorqun(console, files, {}).exitStatus;
 }
 
 }  // namespace korqun
