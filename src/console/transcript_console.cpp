@@ -9,7 +9,9 @@
 namespace korqun {
 
 int OpenTranscript(const std::string& path, int& fd) {
-  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  // Read and write, to see how an earlier run ended; write only, if that is all it allows.
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
