@@ -5,15 +5,21 @@
 // The screen: an optional status line on row 1 and a print window beneath
 // it, down to the last row, where text is printed and scrolls. Without a
 // status line (at start-up, and after RemoveStatusLine) the print window is
-// the whole screen. The core's texts are composed for a screen of
-// kScreenColumns x kScreenRows (the status line's columns, the rows that
-// CursorRow counts); a back end may be of any size and lays them out for it.
-// Rows and columns count from 1.
+// the whole screen. A back end may be of any size: the core composes the
+// status line for kScreenColumns (StatusLine) and the back end lays it out
+// for its width; rows are the back end's own (the core only hands the row
+// CursorRow gives back to MoveCursor). Rows and columns count from 1; the
+// plain lines count as a kScreenColumns x kScreenRows screen.
 //
-// Text is bytes: a back end shows every byte in a harmless, visible form, but
-// the core's texts are never changed by it. Where a line runs past the right
-// edge is the back end's choice (the terminal wraps between words); it changes
-// what is shown, never what the core gets back.
+// Text is bytes: a back end shows every byte in a harmless, visible form
+// (visible_text.h), but the core's texts are never changed by it. Where a line
+// runs past the right edge is the back end's choice (the terminal wraps
+// between words); it changes what is shown, never what the core gets back.
+//
+// The back ends: the terminal (terminal_console.h) and the plain lines
+// (plain_console.h, whose text is the transcript the tests compare); a
+// transcript (transcript_console.h) passes every operation on to either.
+// console_factory.h chooses one at start-up.
 #pragma once
 
 #include <string>

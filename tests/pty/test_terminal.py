@@ -31,7 +31,7 @@ def built_with_test_hooks():
 
 def write_game(folder, description_lines, title=b"Title", player=b"Hero"):
     """A game `g` whose first room is the hall with the given description:
-    JUMP scores 5, WIN ends the game."""
+    JUMP scores 5, TALL says 60 lines, WIN ends the game."""
     game = os.path.join(folder, "g")
     os.makedirs(os.path.join(game, "rooms"), exist_ok=True)
     os.makedirs(os.path.join(game, "SAVES"), exist_ok=True)
@@ -43,6 +43,7 @@ def write_game(folder, description_lines, title=b"Title", player=b"Hero"):
     write("int.qun", [b"[KORQUN]", title, b"start", player, b"10"])
     write("rooms/start.rm", [b"[KORQUN ROOM]", b"Hall", b"&DESC", *description_lines, b"%H",
                              b"[ACTION]", b"@JUMP", b"SAY Boing", b"SCORE 5", b"END",
+                             b"@TALL", *[b"SAY Line %d." % i for i in range(1, 61)], b"END",
                              b"@WIN", b"WIN", b"END"])
     write("act.qun", [])
 
@@ -209,23 +210,20 @@ class TerminalTest(unittest.TestCase):
 
     def test_the_full_screen_at_every_size(self):
         """Row 1 is the status line in inverse video across the whole width,
-        the score part at the right edge; the print window uses every row
-        below it; SCORE redraws row 1 and puts the cursor back on its row."""
-        description = [b"Line %d." % i for i in range(1, 61)]
+        the score part at the right edge; SCORE redraws it and puts the
+        cursor back on its row; the print window uses every row below it."""
         for columns, rows in [(80, 24), (80, 25), (120, 40), (60, 20), (30, 8)]:
             with self.subTest(size=f"{columns}x{rows}"):
                 self.tearDown()
                 self.setUp()
-                pane = self.start(description=description, columns=columns, rows=rows)
+                pane = self.start(columns=columns, rows=rows)
                 self.assertEqual(pane.info("alternate_on"), "0")
                 # An arrow key is several bytes; the key wait takes them all.
                 self.enter_room(pane, key="Left")
                 blanks = columns - 13
                 self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 0/10  $" % blanks)
-                # The description has scrolled: the last rows hold its end and the prompt.
-                lines = pane.lines()
-                self.assertEqual(lines[rows - 3:rows], ["Line 60.", "", "Hero>"])
-                self.assertEqual(pane.info("cursor_y"), str(rows - 1))
+                self.assertEqual(pane.lines()[1], "Hello.")
+                self.assertEqual(self.prompt_line(pane), "Hero>")
                 self.assertEqual(pane.info("cursor_x"), "6")
                 # The text keeps the terminal's own colours.
                 text_rows = pane.lines(escapes=True)[1:rows]
@@ -236,8 +234,17 @@ class TerminalTest(unittest.TestCase):
                 pane.wait_text("Boing")
                 pane.wait_for(lambda: pane.lines()[0].endswith("| 5/10"), "the new score")
                 self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)
-                pane.wait_for(lambda: pane.lines()[rows - 1] == "Hero>", "the next prompt")
-                self.assertEqual(pane.lines()[rows - 4:rows], ["Hero> jump", "Boing", "", "Hero>"])
+                # The text goes on below "Boing", and nothing else on screen moved.
+                pane.wait_for(lambda: pane.lines()[6:7] == ["Hero>"], "the next prompt")
+                self.assertEqual(pane.lines()[1:7],
+                                 ["Hello.", "", "Hero> jump", "Boing", "", "Hero>"])
+                self.assertEqual(pane.info("cursor_y"), "6")
+                # Sixty lines scroll the window to the last row, under a fixed row 1.
+                pane.literal("tall")
+                pane.keys("Enter")
+                pane.wait_for(lambda: pane.lines()[rows - 1] == "Hero>", "the prompt on the last row")
+                self.assertEqual(pane.lines()[rows - 3:rows - 1], ["Line 60.", ""])
+                self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)
                 pane.literal("quit")
                 pane.keys("Enter")
                 self.assert_given_back(pane)
