@@ -178,6 +178,7 @@ void TerminalConsole::TakeEvent(InputEvent event) {
 
 void TerminalConsole::Suspend() {
   if (mode_ == Mode::kScreen) {
+    Draw();  // Ctrl-Z during output: the shell's line goes below all of it
     device_.Write(RestoreSequence(screen_.LastUsedRow()));
   } else {
     out_ += "\r\n";

@@ -50,7 +50,7 @@ void TerminalLines::Begin(int rows, int columns) {
                        (columns > 0 ? std::to_string(columns) + "x" + std::to_string(rows)
                                     : std::string("of unknown size")) +
                        ". Showing the game as plain lines.";
-  if (streamColumn_ > 0) LineEnd();
+  streamColumn_ = 0;  // a cleared terminal, or a fresh row at start-up
   for (const std::string& line : WrapWords(notice, columns_)) {
     out_ += line;
     LineEnd();

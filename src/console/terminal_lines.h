@@ -23,8 +23,8 @@ class TerminalLines {
   // Appends what it shows to out.
   explicit TerminalLines(std::string& out) : out_(out) {}
 
-  // Starts the lines with the notice, for a terminal of the given size (0 x 0
-  // when it cannot be told).
+  // Starts the lines with the notice, at the start of a row, for a terminal
+  // of the given size (0 x 0 when it cannot be told).
   void Begin(int rows, int columns);
   void SetColumns(int columns) { columns_ = columns; }
 
