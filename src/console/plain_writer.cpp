@@ -20,12 +20,6 @@ void Overlay(std::string& row, int column, std::string_view text) {
 
 }  // namespace
 
-std::string PlainText(std::string_view text, bool forTerminal) {
-  PlainWriter writer(forTerminal);
-  writer.Print(text);
-  return std::move(writer.Text());
-}
-
 std::string PlainStatusRow(const StatusLine& status) {
   std::string row(kScreenColumns, ' ');
   std::string title;

@@ -46,9 +46,6 @@ class PlainWriter {
   int column_ = 1;
 };
 
-// A text as the plain back end shows it (for a terminal, or not).
-std::string PlainText(std::string_view text, bool forTerminal);
-
 // Row 1 of an 80-column screen holding the status line, trailing blanks
 // dropped, in the harmless forms of visible_text.h.
 std::string PlainStatusRow(const StatusLine& status);

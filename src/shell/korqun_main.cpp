@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console_factory.h"
-#include "console/plain_writer.h"
+#include "console/shown_text.h"
 #include "console/transcript_console.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
@@ -20,8 +20,8 @@ namespace {
 // they are shown as harmlessly as on the screen.
 void Complain(const std::string& what, const std::string& reason) {
   bool terminal = ::isatty(STDERR_FILENO) == 1;
-  std::string line = "korqun: " + korqun::PlainText(what, terminal) + ": " +
-                     korqun::PlainText(reason, terminal) + "\n";
+  std::string line = "korqun: " + korqun::ShownText(what, terminal) + ": " +
+                     korqun::ShownText(reason, terminal) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
