@@ -4,7 +4,9 @@ lines) and `expected` (the plain back end's transcript). The case is copied to
 a scratch folder first, so the games' writes never touch the source tree.
 Optional files: `expected_files` lists `path` lines followed by the expected
 content of that file after the run, between lines `<<<` and `>>>` (each line
-is expected with a CR LF end); `absent` lists paths that must not exist afterwards.
+is expected with a CR LF end); `absent` lists paths that must not exist afterwards;
+`exit_status` holds the expected exit status (0 when missing; for every row of a
+table case).
 
 A `same_state` file holds rows `N LINES`: after typed line N of `input`, the
 game's inventory and timer files (the game folder is the first typed line) must
@@ -15,7 +17,8 @@ the end of their input.
 A case folder with a `rows` file is a table of cases that differ in one line:
 each row names itself, a file of the case, a line number and the line that
 takes its place (a JSON string), and `run_case.py CASE ROW` runs the case with
-that line replaced against `expected.ROW`. Usage: run_case.py CASE [ROW]"""
+that line replaced against `expected.ROW`. Arguments that begin with "-" are
+passed to the interpreter. Usage: run_case.py CASE [ROW] [OPTION]..."""
 import json
 import os
 import shutil
@@ -118,8 +121,16 @@ def check_same_state(case, binary, typed):
 
 def main():
     case = sys.argv[1]
-    row = sys.argv[2] if len(sys.argv) > 2 else None
+    rest = sys.argv[2:]
+    arguments = [a for a in rest if a.startswith("-")]
+    rows = [a for a in rest if not a.startswith("-")]
+    row = rows[0] if rows else None
     binary = os.environ["KORQUN_BIN"]
+    status_file = os.path.join(case, "exit_status")
+    expected_status = 0
+    if os.path.exists(status_file):
+        with open(status_file) as f:
+            expected_status = int(f.read())
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "case")
         shutil.copytree(case, work, symlinks=True)
@@ -130,9 +141,11 @@ def main():
             expected_name = "expected." + row
         with open(os.path.join(work, "input"), "rb") as f:
             typed = f.read()
-        run = subprocess.run([binary], cwd=work, input=typed, capture_output=True, timeout=100)
-        if run.returncode != 0:
-            fail(f"exit status {run.returncode}\n{run.stderr.decode('latin-1')}")
+        run = subprocess.run([binary] + arguments, cwd=work, input=typed, capture_output=True,
+                             timeout=100)
+        if run.returncode != expected_status:
+            fail(f"exit status {run.returncode}, expected {expected_status}\n"
+                 f"{run.stderr.decode('latin-1')}")
         with open(os.path.join(case, expected_name), "rb") as f:
             expected = f.read()
         if run.stdout != expected:

@@ -45,8 +45,8 @@ if(KORQUN_WEB)
       ${PROJECT_SOURCE_DIR}/games/lighthouse ${KORQUN_WEB_DIR}/lighthouse
     DEPENDS korqun_web_runtime korqun-check
     COMMENT "Packing the sample game into ${KORQUN_WEB_DIR}/lighthouse")
-  install(PROGRAMS ${PROJECT_SOURCE_DIR}/web/korqun-web DESTINATION bin)
-  install(DIRECTORY ${KORQUN_WEB_DIR}/runtime/ DESTINATION share/korqun/web)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/web/korqun-web DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY ${KORQUN_WEB_DIR}/runtime/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korqun/web)
 endif()
 
 if(KORQUN_TESTS AND NOT KORQUN_SANITIZE)

@@ -26,6 +26,7 @@ struct Game {
   GameState state;
   Reaction armedReaction = Reaction::kNone;
   FailureMessage failureMessage = nullptr;  // for kBackToPrompt
+  bool debugTrace = false;                  // the DEBUG: lines are shown
   TurnHistory history;
 };
 

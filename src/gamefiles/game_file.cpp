@@ -17,7 +17,7 @@ GameFile::GameFile(Game& game, std::string path, Access access)
   int error = game_.files.Open(path_, access, handle_);
   if (error != 0) {
     handle_ = -1;
-    Fail(game_, FailureCodeFromErrno(error), path_);
+    Fail(game_, FailureCodeFromErrno(error), path_, error);
   }
   if (access == Access::kRead) reader_.emplace(game_.files, handle_);
 }
@@ -28,7 +28,7 @@ GameFile::~GameFile() {
 
 void GameFile::CheckRead() {
   int error = Reader().error();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 bool GameFile::AtEnd() {
@@ -50,14 +50,14 @@ LineReader& GameFile::Reader() {
 
 void GameFile::Rewind() {
   int error = Reader().Rewind();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 void GameFile::FlushWrites() {
   if (pending_.empty()) return;
   int error = game_.files.Write(handle_, pending_);
   pending_.clear();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 void GameFile::WriteLine(std::string_view line) {
@@ -78,12 +78,12 @@ void GameFile::Close(bool sync) {
   FlushWrites();
   if (sync) {
     int error = game_.files.Sync(handle_);
-    if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+    if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
   }
   int handle = handle_;
   handle_ = -1;
   int error = game_.files.Close(handle);
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 FileReplacement::FileReplacement(Game& game, std::string target, std::string temporary)
@@ -103,7 +103,7 @@ void FileReplacement::Finish(bool sync) {
 void FileReplacement::Install() {
   file_->Close();
   int error = game_.files.Rename(temporary_, target_);
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_, error);
   installed_ = true;
 }
 
@@ -140,7 +140,7 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
   game.ArmReaction(Reaction::kFileError);
   LineReader& reader = file.Reader();
-  if constexpr (debugSwitch == 0) {
+  if (!game.debugTrace) {
     // Untraced, the lines passed are seen by no one, and a comment line never
     // equals a wanted line that is no comment: the reader can search whole
     // blocks. Whatever the end test, the search ends at the end of the file.

@@ -31,7 +31,8 @@ void LoadGame(Game& game) {
   if (ReadScriptLineView(game, descriptor) != kGameHeader) {
     descriptor.Close();
     game.console.PrintLine("Game not recognized, quitting...");
-    TransferToEnd();
+    TransferToFailedEnd(path,
+                        "not a game descriptor: its first line is not " + std::string(kGameHeader));
   }
   game.console.PrintLine("Game recognized. Loading...");
   const std::string gameTitle = ReadScriptLine(game, descriptor);

@@ -86,7 +86,7 @@ GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std:
 
   if (ReadScriptLineView(game, file) != kRoomHeader) {
     game.console.PrintLine("Room `" + room + "` not recognized as a KorQUN room. Quitting...");
-    TransferToEnd();
+    TransferToFailedEnd(path, "not a room file: its first line is not " + std::string(kRoomHeader));
   }
   state.roomTitle = ReadScriptLine(game, file);
   DebugTrace(game, "room title: " + state.roomTitle);

@@ -66,7 +66,7 @@ void Quit(const Turn& turn) {
   for (const std::string& path :
        {InventoryPath(game.state.gameFolder), TimerPath(game.state.gameFolder)}) {
     int error = game.files.Remove(path);
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), path);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   }
   TransferToEnd();
 }

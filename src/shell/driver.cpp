@@ -13,20 +13,23 @@
 
 namespace korqun {
 
-int RunKorqun(Console& console, FileSystem& files) {
+RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options) {
   Game game(console, files);
+  game.debugTrace = options.debugTrace;
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
   try {
-    if (!StartUp(game)) return 0;
-    Transfer next{Transfer::Kind::kStartGame, {}};
+    if (!StartUp(game, options.gameAnswer)) return {};
+    Transfer next{.kind = Transfer::Kind::kStartGame};
     for (;;) {
       try {
         switch (next.kind) {
           case Transfer::Kind::kStartGame:
-            // A game started again begins with nothing of the last one open.
+            // A game started again begins with nothing of the last one open
+            // and nothing of its status line.
             roomFile.reset();
+            console.RemoveStatusLine();
             LoadGame(game);
           case Transfer::Kind::kEnterRoom:
             roomFile.reset();
@@ -39,15 +42,19 @@ int RunKorqun(Console& console, FileSystem& files) {
             roomFile.reset();
             ResumeUndoneTurn(game, roomFile, next.room);
           case Transfer::Kind::kEndProgram:
-            return 0;
+            return {next.exitStatus, std::move(next.failedFile), std::move(next.reason)};
         }
       } catch (Transfer& transfer) {
         next = std::move(transfer);
       }
     }
-  } catch (const ConsoleClosed&) {
+  } catch (const ConsoleClosed& closed) {
+    return {closed.signal == 0 ? kExitSuccess : 128 + closed.signal, {}, {}};
   }
-  return 0;
+}
+
+int RunKorqun(Console& console, FileSystem& files) {
+  return RunKorqun(console, files, {}).exitStatus;
 }
 
 }  // namespace korqun

@@ -2,9 +2,10 @@
 // fail in turn (the Nth open, read, rewind, write, sync, close, rename, remove
 // or folder sync), then checks that the run ends in a defined way: the fatal
 // file error message, "Game not saved: ..." with play going on, or "Savegame
-// not found or corrupt." with nothing changed; exit status 0 in every case;
-// and every state file and saved game holding one of the contents that a
-// fault-free run gives it at some point, never a cut or mixed one.
+// not found or corrupt." with nothing changed; exit status 1 after the fatal
+// message and 0 otherwise; and every state file and saved game holding one of
+// the contents that a fault-free run gives it at some point, never a cut or
+// mixed one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -239,7 +240,7 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
         ++injected;
         SCOPED_TRACE(Describe(kind, ordinal, error, faulty.InjectedCall().path) +
                      "\n--- transcript ---\n" + run.transcript);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, FatalLabel(run.transcript, expected) ? 1 : 0);
 
         // Every file as some fault-free moment has it; no temporary left
         // behind unless removing it was the failing call.
