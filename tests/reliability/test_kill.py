@@ -1,8 +1,9 @@
 """SIGKILL at random moments of a game that changes items, timers and saved
 games and takes turns back with UNDO: after every kill the inventory file,
-the timer file and every saved game hold exactly the content of one moment of the same run without a kill
-(each file its old content or its new one, none missing or cut), and a new
-run loads the last saved game that was complete."""
+the timer file and every saved game hold exactly the content of one moment
+of the same run without a kill (each file its old content or its new one,
+none missing or cut), and a new run loads the last saved game that was
+complete."""
 import os
 import random
 import shutil
