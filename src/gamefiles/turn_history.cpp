@@ -25,7 +25,7 @@ FileContent ReadContent(Game& game, const std::string& path) {
   int handle = -1;
   int error = files.Open(path, Access::kRead, handle);
   if (error == ENOENT) return content;
-  if (error != 0) Fail(game, FailureCodeFromErrno(error), path);
+  if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   content.exists = true;
   std::uint64_t size = 0;
   const bool sized = files.SizeAtOpen(handle, size);
@@ -40,13 +40,13 @@ FileContent ReadContent(Game& game, const std::string& path) {
     content.bytes.resize(kept + got);
     if (error != 0) {
       files.Close(handle);
-      Fail(game, FailureCodeFromErrno(error), path);
+      Fail(game, FailureCodeFromErrno(error), path, error);
     }
     if (got == 0) break;
   }
   content.bytes.shrink_to_fit();
   error = files.Close(handle);
-  if (error != 0) Fail(game, FailureCodeFromErrno(error), path);
+  if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   return content;
 }
 

@@ -35,7 +35,7 @@ void RestoreStateFiles(Game& game, const EarlierTurn& earlier) {
     const std::optional<FileContent>& content = earlier.files[i];
     if (!content || content->exists) continue;
     int error = game.files.Remove(targets[i]);
-    if (error != 0 && error != ENOENT) Fail(game, FailureCodeFromErrno(error), targets[i]);
+    if (error != 0 && error != ENOENT) Fail(game, FailureCodeFromErrno(error), targets[i], error);
   }
 }
 
