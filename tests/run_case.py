@@ -79,10 +79,10 @@ def replace_line(path, number, text):
 STATE_FILES = ("inv.qun", "tim.qun")
 
 
-def picked_lines(lines, spec):
-    """The typed lines that a spec such as 1-4,9 names (numbers from 1)."""
+def picked_lines(lines, numbers):
+    """The typed lines that a list such as 1-4,9 names (numbers from 1)."""
     picked = []
-    for part in spec.split(","):
+    for part in numbers.split(","):
         first, _, last = part.partition("-")
         picked += lines[int(first) - 1:int(last or first)]
     return picked
@@ -111,12 +111,12 @@ def check_same_state(case, binary, typed):
         for row in f:
             if not row.strip() or row.startswith("#"):
                 continue
-            after, spec = row.split()
+            after, numbers = row.split()
             undone = state_after(case, binary, lines[:int(after)])
-            never = state_after(case, binary, picked_lines(lines, spec))
+            never = state_after(case, binary, picked_lines(lines, numbers))
             if undone != never:
                 fail(f"same_state: after line {after} the state files are {undone!r}, "
-                     f"after lines {spec} alone {never!r}")
+                     f"after lines {numbers} alone {never!r}")
 
 
 def main():
