@@ -72,7 +72,8 @@ def played_input(folder, files):
     lines = [folder.encode(), b""]
     for word in labels(files):
         lines += [word, b"inv"]
-    lines += [b"look", b"save s1", b"", b"load s1", b"inv", b"load old", b"save", b"load", b"quit"]
+    lines += [b"look", b"save s1", b"", b"load s1", b"inv", b"undo", b"undo", b"load old", b"save",
+              b"load", b"undo", b"quit"]
     return b"\n".join(lines) + b"\n"
 
 

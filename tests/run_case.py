@@ -8,6 +8,12 @@ is expected with a CR LF end); `absent` lists paths that must not exist afterwar
 `exit_status` holds the expected exit status (0 when missing; for every row of a
 table case).
 
+A `same_state` file holds rows `N LINES`: after typed line N of `input`, the
+game's inventory and timer files (the game folder is the first typed line) must
+equal, byte for byte, those of a run that typed only LINES, a comma-separated
+list of line numbers and ranges of `input` (such as 1-4,9). Both runs end at
+the end of their input.
+
 A case folder with a `rows` file is a table of cases that differ in one line:
 each row names itself, a file of the case, a line number and the line that
 takes its place (a JSON string), and `run_case.py CASE ROW` runs the case with
@@ -70,6 +76,49 @@ def replace_line(path, number, text):
         f.write(b"\n".join(lines))
 
 
+STATE_FILES = ("inv.qun", "tim.qun")
+
+
+def picked_lines(lines, numbers):
+    """The typed lines that a list such as 1-4,9 names (numbers from 1)."""
+    picked = []
+    for part in numbers.split(","):
+        first, _, last = part.partition("-")
+        picked += lines[int(first) - 1:int(last or first)]
+    return picked
+
+
+def state_after(case, binary, typed_lines):
+    """The state files after a run of the case that typed only these lines."""
+    with tempfile.TemporaryDirectory() as scratch:
+        work = os.path.join(scratch, "case")
+        shutil.copytree(case, work, symlinks=True)
+        subprocess.run([binary], cwd=work, input=b"".join(typed_lines), capture_output=True,
+                       timeout=100)
+        folder = os.path.join(work, typed_lines[0].strip().decode("latin-1"))
+        state = {}
+        for name in STATE_FILES:
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    state[name] = f.read()
+        return state
+
+
+def check_same_state(case, binary, typed):
+    lines = typed.splitlines(keepends=True)
+    with open(os.path.join(case, "same_state"), encoding="utf-8") as f:
+        for row in f:
+            if not row.strip() or row.startswith("#"):
+                continue
+            after, numbers = row.split()
+            undone = state_after(case, binary, lines[:int(after)])
+            never = state_after(case, binary, picked_lines(lines, numbers))
+            if undone != never:
+                fail(f"same_state: after line {after} the state files are {undone!r}, "
+                     f"after lines {numbers} alone {never!r}")
+
+
 def main():
     case = sys.argv[1]
     rest = sys.argv[2:]
@@ -121,6 +170,8 @@ def main():
                 for name in f.read().split():
                     if os.path.exists(os.path.join(work, name)):
                         fail(f"{name} should not exist")
+        if os.path.exists(os.path.join(case, "same_state")):
+            check_same_state(case, binary, typed)
     print("1 passed, 0 failed")
 
 

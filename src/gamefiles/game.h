@@ -1,5 +1,6 @@
 // Everything one run of the interpreter works with: the console, the file
-// system, the game state and the armed failure reaction. The room file, open
+// system, the game state, the armed failure reaction and the turns UNDO can
+// take back. The room file, open
 // while its room is current, belongs to the driver (shell/driver.cpp), which
 // hands it to the room's turn loop.
 #pragma once
@@ -8,6 +9,7 @@
 #include "gamefiles/failure.h"
 #include "gamefiles/file_system.h"
 #include "gamefiles/game_state.h"
+#include "gamefiles/turn_history.h"
 
 namespace korqun {
 
@@ -25,6 +27,7 @@ struct Game {
   Reaction armedReaction = Reaction::kNone;
   FailureMessage failureMessage = nullptr;  // for kBackToPrompt
   bool debugTrace = false;                  // the DEBUG: lines are shown
+  TurnHistory history;
 };
 
 }  // namespace korqun

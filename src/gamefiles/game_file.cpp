@@ -67,6 +67,12 @@ void GameFile::WriteLine(std::string_view line) {
   if (pending_.size() >= kWriteBlock) FlushWrites();
 }
 
+void GameFile::Write(std::string_view bytes) {
+  if (reader_) Fail(game_, FailureCode::kBadMode, path_);
+  pending_.append(bytes);
+  if (pending_.size() >= kWriteBlock) FlushWrites();
+}
+
 void GameFile::Close(bool sync) {
   if (handle_ < 0) return;
   FlushWrites();

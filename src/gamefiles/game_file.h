@@ -32,8 +32,10 @@ class GameFile {
   LineReader& Reader();
   void CheckRead();
 
-  // Writing: every line gets CR LF. Bytes reach the disk at Close.
+  // Writing: every line gets CR LF; Write puts bytes as they are. Bytes reach
+  // the disk at Close.
   void WriteLine(std::string_view line);
+  void Write(std::string_view bytes);
   // Closes the file; with sync, its data is on the disk first.
   void Close(bool sync = false);
 
@@ -55,6 +57,7 @@ class FileReplacement {
   FileReplacement(Game& game, std::string target, std::string temporary);
   ~FileReplacement();  // removes the temporary unless installed
   void WriteLine(std::string_view line) { file_->WriteLine(line); }
+  void Write(std::string_view bytes) { file_->Write(bytes); }
   // Completes the temporary (on the disk with sync).
   void Finish(bool sync = false);
   // Renames the temporary over the target.

@@ -43,6 +43,8 @@ void LoadGame(Game& game) {
   if (!maxPoints) Fail(game, FailureCode::kOverflow, path);
   state.maxPoints = *maxPoints;
   state.stepCount = 0;
+  // A new game has no turns behind it, also when it is started again.
+  game.history.Clear();
 
   EmptyFile(game, InventoryPath(state.gameFolder));
   EmptyFile(game, TimerPath(state.gameFolder));

@@ -12,9 +12,9 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // a game or a file of it could not be used
 
 struct Transfer {
-  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kEndProgram };
+  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kReturnAfterUndo, kEndProgram };
   Kind kind;
-  std::string room{};  // for kEnterRoom
+  std::string room{};  // for kEnterRoom and kReturnAfterUndo
   // For kEndProgram: the exit status, and after a failure the file concerned
   // and the reason, for the one line on standard error once the screen is
   // given back.
@@ -30,6 +30,11 @@ struct Transfer {
 // room entry, no description.
 [[noreturn]] inline void TransferToPrompt() {
   throw Transfer{Transfer::Kind::kResumeAtPrompt, {}};
+}
+// Back to the prompt of a turn taken back by UNDO, in that turn's room: its
+// file opened again, the room not entered.
+[[noreturn]] inline void TransferAfterUndo(std::string room) {
+  throw Transfer{.kind = Transfer::Kind::kReturnAfterUndo, .room = std::move(room)};
 }
 [[noreturn]] inline void TransferToNewGame() {
   throw Transfer{.kind = Transfer::Kind::kStartGame};

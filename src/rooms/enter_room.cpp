@@ -76,7 +76,7 @@ void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription
 
 }  // namespace
 
-void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
+GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameState& state = game.state;
   state.currentFileLabel = room + ".RM";
   const std::string path = RoomPath(state.gameFolder, room);
@@ -91,6 +91,12 @@ void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string&
   state.roomTitle = ReadScriptLine(game, file);
   DebugTrace(game, "room title: " + state.roomTitle);
   state.currentRoom = room;
+  return file;
+}
+
+void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
+  GameState& state = game.state;
+  GameFile& file = OpenRoomFile(game, roomFile, room);
   game.console.ClearWindow();
   DrawStatusLine(game, state.roomTitle, state.score);
   ShowDescription(game, file, state.roomTitle == kDescriptionStart);

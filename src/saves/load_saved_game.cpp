@@ -10,7 +10,7 @@
 #include "gamefiles/paths.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
-#include "saves/rollback.h"
+#include "saves/state_files.h"
 
 namespace korqun {
 namespace {
@@ -78,10 +78,10 @@ void LoadSavedGame(Game& game, const std::string& name) {
   if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath);
   GameFile(game, roomPath, Access::kRead).Close();
 
-  inventory.Finish();
-  timers.Finish();
-  // A rename that fails half-way puts the old inventory back.
-  InstallTogether(game.files, {&inventory, &timers});
+  // The files as the turn of the LOAD found them, for UNDO.
+  game.history.BeforeChange(game, StateFile::kInventory);
+  game.history.BeforeChange(game, StateFile::kTimers);
+  InstallStateFiles(game, &inventory, &timers);
   state.score = score;
   state.stepCount = steps;
   // The saved game is in place: entering its room is an ordinary room entry,

@@ -18,6 +18,10 @@ const std::string_view kHelpText =
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
+    "While playing, UNDO takes back the last turn, and again further back (up to\n"
+    "100 turns), unless the game answers UNDO itself; SAVE NAME and LOAD NAME\n"
+    "keep a game in the game folder's SAVES folder and bring it back.\n"
+    "\n"
     "Exit status: 0 when the game is over or quit, or the input ends; 1 when a\n"
     "game or one of its files cannot be used; 2 for a wrong command line;\n"
     "128+N when signal N (an interrupt, a termination, a hang-up) ends the run.\n";

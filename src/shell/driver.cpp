@@ -8,6 +8,7 @@
 #include "gamefiles/transfer.h"
 #include "rooms/enter_room.h"
 #include "rooms/turn_loop.h"
+#include "rooms/undo.h"
 #include "shell/start_up.h"
 
 namespace korqun {
@@ -37,6 +38,9 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             // Only a SAVE or LOAD goes back to the prompt, and only from a
             // room's turn loop: the room file is open.
             ResumeTurnLoop(game, *roomFile);
+          case Transfer::Kind::kReturnAfterUndo:
+            roomFile.reset();
+            ResumeUndoneTurn(game, roomFile, next.room);
           case Transfer::Kind::kEndProgram:
             return {next.exitStatus, std::move(next.failedFile), std::move(next.reason)};
         }

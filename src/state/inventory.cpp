@@ -11,6 +11,7 @@
 namespace korqun {
 
 void AddItem(Game& game, std::string_view item) {
+  game.history.BeforeChange(game, StateFile::kInventory);
   // One append of one line: a kill leaves the line whole or not there.
   GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kAppend);
   inventory.WriteLine(item);
@@ -20,6 +21,7 @@ void AddItem(Game& game, std::string_view item) {
 bool HasItem(Game& game, std::string_view item) {
   game.ArmReaction(Reaction::kFileError);
   GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kRead);
+  game.history.Watch(StateFile::kInventory, inventory);
   std::string field;
   bool found = false;
   // Ends at the first match or at the second end of the file: the read that
@@ -46,6 +48,7 @@ void RemoveItem(Game& game, std::string_view item) {
   GameState& state = game.state;
   const std::string path = InventoryPath(state.gameFolder);
   GameFile inventory(game, path, Access::kRead);
+  game.history.Watch(StateFile::kInventory, inventory);
   FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));
   while (!inventory.AtEnd()) {
     std::optional<std::string_view> line = ReadScriptLineView(game, inventory);
@@ -53,6 +56,7 @@ void RemoveItem(Game& game, std::string_view item) {
     if (line && *line != item) replacement.WriteLine(*line);
   }
   inventory.Close();
+  game.history.BeforeChange(game, StateFile::kInventory);
   replacement.Install();
   DebugTrace(game, "item " + std::string(item) + " deleted.");
 }

@@ -73,6 +73,9 @@ struct ScenarioText {
 constexpr ScenarioText kScenarios[] = {
     {Scenario::kStateFiles, "state_files",
      "vault\n\ntake key\ntake coin\ndrop key\narm\ndisarm\narm\nalarm\n\neast\nwest\ninv\n"},
+    {Scenario::kStateFiles, "undo",
+     "vault\n\ntake key\narm\ntake coin\nundo\ndrop key\nundo\nundo\nalarm\nundo\neast\nundo\n"
+     "inv\n"},
     {Scenario::kSave, "save", "vault\n\ntake key\narm\nalarm\nsave old\ninv\n"},
     {Scenario::kLoad, "load", "vault\n\ntake key\narm\nload old\ninv\nwest\n"},
 };

@@ -1,8 +1,9 @@
 """SIGKILL at random moments of a game that changes items, timers and saved
-games: after every kill the inventory file, the timer file and every saved
-game hold exactly the content of one moment of the same run without a kill
-(each file its old content or its new one, none missing or cut), and a new
-run loads the last saved game that was complete."""
+games and takes turns back with UNDO: after every kill the inventory file,
+the timer file and every saved game hold exactly the content of one moment
+of the same run without a kill (each file its old content or its new one,
+none missing or cut), and a new run loads the last saved game that was
+complete."""
 import os
 import random
 import shutil
@@ -17,9 +18,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import korqun_env as env  # noqa: E402
 
 KILLS = 60 if env.SANITIZE else 200
-CYCLE = ["take key", "take coin", "arm", "save a", "drop key", "alarm", "disarm", "east",
-         "take gem", "arm", "save b", "west", "drop coin", "", "save old", "load a", "inv",
-         "score", "take coin", "load b", "west"]
+CYCLE = ["take key", "take coin", "arm", "save a", "drop key", "alarm", "disarm", "undo", "east",
+         "take gem", "arm", "save b", "west", "drop coin", "", "save old", "load a", "undo", "inv",
+         "score", "take coin", "load b", "west", "undo"]
 CYCLES = 25
 
 
