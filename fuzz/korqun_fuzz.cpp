@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   if (::chdir(home.c_str()) != 0) std::abort();
   std::filesystem::remove_all(scratch, error);
 
-  if (status != 0) {
+  if (status != 0 && status != 1) {  // the end of the input, or a game that cannot be used
     std::fprintf(stderr, "exit status %d\n", status);
     std::abort();
   }

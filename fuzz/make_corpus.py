@@ -13,6 +13,9 @@ import os
 import re
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+import game_copy  # noqa: E402
+
 SEPARATOR = b"\n--8<--\n"
 CASE_FILES = {"input", "expected", "expected_files", "absent"}
 MAX_FILE = 32 * 1024
@@ -69,7 +72,8 @@ def played_input(folder, files):
     lines = [folder.encode(), b""]
     for word in labels(files):
         lines += [word, b"inv"]
-    lines += [b"look", b"save s1", b"", b"load s1", b"inv", b"load old", b"save", b"load", b"quit"]
+    lines += [b"look", b"save s1", b"", b"load s1", b"inv", b"undo", b"undo", b"load old", b"save",
+              b"load", b"undo", b"quit"]
     return b"\n".join(lines) + b"\n"
 
 
@@ -103,6 +107,10 @@ def main():
             if not os.path.exists(os.path.join(games, folder, "int.qun")):
                 continue
             files = game_files(games, [folder])
+            if games == os.path.join(root, "games"):  # not what a player left there
+                tracked = set(game_copy.tracked_game_files())
+                files = [(rel, content) for rel, content in files
+                         if rel.replace(os.sep, "/") in tracked]
             seeds["game-" + folder] = encode(played_input(folder, files), files)
     for name, data in seeds.items():
         with open(os.path.join(out_dir, name), "wb") as f:

@@ -4,12 +4,21 @@ lines) and `expected` (the plain back end's transcript). The case is copied to
 a scratch folder first, so the games' writes never touch the source tree.
 Optional files: `expected_files` lists `path` lines followed by the expected
 content of that file after the run, between lines `<<<` and `>>>` (each line
-is expected with a CR LF end); `absent` lists paths that must not exist afterwards.
+is expected with a CR LF end); `absent` lists paths that must not exist afterwards;
+`exit_status` holds the expected exit status (0 when missing; for every row of a
+table case).
+
+A `same_state` file holds rows `N LINES`: after typed line N of `input`, the
+game's inventory and timer files (the game folder is the first typed line) must
+equal, byte for byte, those of a run that typed only LINES, a comma-separated
+list of line numbers and ranges of `input` (such as 1-4,9). Both runs end at
+the end of their input.
 
 A case folder with a `rows` file is a table of cases that differ in one line:
 each row names itself, a file of the case, a line number and the line that
 takes its place (a JSON string), and `run_case.py CASE ROW` runs the case with
-that line replaced against `expected.ROW`. Usage: run_case.py CASE [ROW]"""
+that line replaced against `expected.ROW`. Arguments that begin with "-" are
+passed to the interpreter. Usage: run_case.py CASE [ROW] [OPTION]..."""
 import json
 import os
 import shutil
@@ -67,10 +76,61 @@ def replace_line(path, number, text):
         f.write(b"\n".join(lines))
 
 
+STATE_FILES = ("inv.qun", "tim.qun")
+
+
+def picked_lines(lines, numbers):
+    """The typed lines that a list such as 1-4,9 names (numbers from 1)."""
+    picked = []
+    for part in numbers.split(","):
+        first, _, last = part.partition("-")
+        picked += lines[int(first) - 1:int(last or first)]
+    return picked
+
+
+def state_after(case, binary, typed_lines):
+    """The state files after a run of the case that typed only these lines."""
+    with tempfile.TemporaryDirectory() as scratch:
+        work = os.path.join(scratch, "case")
+        shutil.copytree(case, work, symlinks=True)
+        subprocess.run([binary], cwd=work, input=b"".join(typed_lines), capture_output=True,
+                       timeout=100)
+        folder = os.path.join(work, typed_lines[0].strip().decode("latin-1"))
+        state = {}
+        for name in STATE_FILES:
+            path = os.path.join(folder, name)
+            if os.path.exists(path):
+                with open(path, "rb") as f:
+                    state[name] = f.read()
+        return state
+
+
+def check_same_state(case, binary, typed):
+    lines = typed.splitlines(keepends=True)
+    with open(os.path.join(case, "same_state"), encoding="utf-8") as f:
+        for row in f:
+            if not row.strip() or row.startswith("#"):
+                continue
+            after, numbers = row.split()
+            undone = state_after(case, binary, lines[:int(after)])
+            never = state_after(case, binary, picked_lines(lines, numbers))
+            if undone != never:
+                fail(f"same_state: after line {after} the state files are {undone!r}, "
+                     f"after lines {numbers} alone {never!r}")
+
+
 def main():
     case = sys.argv[1]
-    row = sys.argv[2] if len(sys.argv) > 2 else None
+    rest = sys.argv[2:]
+    arguments = [a for a in rest if a.startswith("-")]
+    rows = [a for a in rest if not a.startswith("-")]
+    row = rows[0] if rows else None
     binary = os.environ["KORQUN_BIN"]
+    status_file = os.path.join(case, "exit_status")
+    expected_status = 0
+    if os.path.exists(status_file):
+        with open(status_file) as f:
+            expected_status = int(f.read())
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "case")
         shutil.copytree(case, work, symlinks=True)
@@ -81,9 +141,11 @@ def main():
             expected_name = "expected." + row
         with open(os.path.join(work, "input"), "rb") as f:
             typed = f.read()
-        run = subprocess.run([binary], cwd=work, input=typed, capture_output=True, timeout=100)
-        if run.returncode != 0:
-            fail(f"exit status {run.returncode}\n{run.stderr.decode('latin-1')}")
+        run = subprocess.run([binary] + arguments, cwd=work, input=typed, capture_output=True,
+                             timeout=100)
+        if run.returncode != expected_status:
+            fail(f"exit status {run.returncode}, expected {expected_status}\n"
+                 f"{run.stderr.decode('latin-1')}")
         with open(os.path.join(case, expected_name), "rb") as f:
             expected = f.read()
         if run.stdout != expected:
@@ -108,6 +170,8 @@ def main():
                 for name in f.read().split():
                     if os.path.exists(os.path.join(work, name)):
                         fail(f"{name} should not exist")
+        if os.path.exists(os.path.join(case, "same_state")):
+            check_same_state(case, binary, typed)
     print("1 passed, 0 failed")
 
 

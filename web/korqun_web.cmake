@@ -10,7 +10,6 @@ else()
   set(KORQUN_WEB_DEFAULT OFF)
 endif()
 option(KORQUN_WEB "Build the web page (needs Emscripten)" ${KORQUN_WEB_DEFAULT})
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 
 set(KORQUN_WEB_DIR ${PROJECT_BINARY_DIR}/web)
 configure_file(${PROJECT_SOURCE_DIR}/web/korqun-web ${KORQUN_WEB_DIR}/korqun-web COPYONLY)
@@ -19,6 +18,7 @@ if(KORQUN_WEB)
   if(NOT KORQUN_EMCMAKE)
     message(FATAL_ERROR "KORQUN_WEB needs Emscripten's emcmake")
   endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
   # Emscripten's JavaScript optimiser needs acorn, which Debian keeps here.
   set(KORQUN_NODE_PATH "$ENV{NODE_PATH}")
   if(IS_DIRECTORY /usr/share/nodejs)
@@ -45,8 +45,8 @@ if(KORQUN_WEB)
       ${PROJECT_SOURCE_DIR}/games/lighthouse ${KORQUN_WEB_DIR}/lighthouse
     DEPENDS korqun_web_runtime korqun-check
     COMMENT "Packing the sample game into ${KORQUN_WEB_DIR}/lighthouse")
-  install(PROGRAMS ${PROJECT_SOURCE_DIR}/web/korqun-web DESTINATION bin)
-  install(DIRECTORY ${KORQUN_WEB_DIR}/runtime/ DESTINATION share/korqun/web)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/web/korqun-web DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY ${KORQUN_WEB_DIR}/runtime/ DESTINATION ${CMAKE_INSTALL_DATADIR}/korqun/web)
 endif()
 
 if(KORQUN_TESTS AND NOT KORQUN_SANITIZE)

@@ -1,5 +1,5 @@
-// Smart or plain, chosen once at start-up: a terminal gets the full screen,
-// anything else gets plain lines.
+// Smart or plain, chosen once at start-up: a terminal gets the terminal back
+// end, anything else gets plain lines.
 #pragma once
 
 #include <memory>
@@ -8,6 +8,13 @@
 
 namespace korqun {
 
-std::unique_ptr<Console> CreateConsole();
+struct ConsoleOptions {
+  bool plain = false;           // plain lines even in a terminal
+  bool classicColours = false;  // grey on black, unless NO_COLOR is set
+};
+
+// The plain back end when standard input or output is not a terminal, when
+// TERM is unset or "dumb", or when asked for; the terminal back end otherwise.
+std::unique_ptr<Console> CreateConsole(const ConsoleOptions& options);
 
 }  // namespace korqun

@@ -1,5 +1,5 @@
 // Game bytes as the plain back end shows them, for the programs that quote
-// game files (the checker and the walkthrough tests): control bytes and DEL
+// game files (the checker, the walkthrough tests, korqun's error line): control bytes and DEL
 // in caret form, and, when the output is a terminal, text with bytes above
 // 127 as the terminal back end shows it. Nothing quoted can act on a terminal.
 #pragma once

@@ -7,10 +7,10 @@
 namespace korqun {
 namespace {
 
-volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void OnStopSignal(int) {
-  stopRequested = 1;
+extern "C" void OnStopSignal(int signal) {
+  stopSignal = signal;
 }
 
 }  // namespace
@@ -24,12 +24,16 @@ void InstallStopSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool StopRequested() {
-  return stopRequested != 0;
+int StopSignal() {
+  return stopSignal;
 }
 
 void ThrowIfStopRequested() {
-  if (StopRequested()) throw ConsoleClosed{};
+  if (stopSignal != 0) CloseConsole();
+}
+
+void CloseConsole() {
+  throw ConsoleClosed{stopSignal};
 }
 
 }  // namespace korqun

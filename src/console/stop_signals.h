@@ -1,13 +1,18 @@
-// SIGINT, SIGTERM and SIGHUP only set a flag; the console notices it at its
-// next operation (a blocking read is interrupted) and throws ConsoleClosed, so
-// the program ends through its normal path with everything given back.
+// SIGINT, SIGTERM and SIGHUP only note the signal; the console notices it at
+// its next output or wait for input (a blocking read is interrupted) and
+// throws ConsoleClosed, so the program ends through its normal path with
+// everything given back.
 #pragma once
 
 namespace korqun {
 
 void InstallStopSignals();
-bool StopRequested();
-// Throws ConsoleClosed when a stop was requested.
+// The number of the stop signal that came, or 0.
+int StopSignal();
+// Throws ConsoleClosed when a stop signal came.
 void ThrowIfStopRequested();
+// Throws ConsoleClosed: for the stop signal that came, else for the end of
+// the input.
+[[noreturn]] void CloseConsole();
 
 }  // namespace korqun

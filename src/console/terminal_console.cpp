@@ -1,5 +1,7 @@
 #include "console/terminal_console.h"
 
+#include <algorithm>
+
 #include "console/stop_signals.h"
 #include "console/terminal_signals.h"
 #include "console/terminal_text.h"
@@ -8,19 +10,40 @@ namespace korqun {
 namespace {
 
 constexpr char kRedrawKey = 'L' & 0x1F;
+constexpr std::size_t kLinesChunk = 64 * 1024;
+constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 
 void ShutdownAtExit(void* console) {
   static_cast<TerminalConsole*>(console)->Shutdown();
 }
 
+// Clears the editor's place when ReadLine leaves, also by an exception.
+class EditingLine {
+ public:
+  EditingLine(const LineEditor*& slot, const LineEditor& editor) : slot_(slot) { slot_ = &editor; }
+  ~EditingLine() { slot_ = nullptr; }
+  EditingLine(const EditingLine&) = delete;
+  EditingLine& operator=(const EditingLine&) = delete;
+
+ private:
+  const LineEditor*& slot_;
+};
+
 }  // namespace
 
-TerminalConsole::TerminalConsole(int inputFd, int outputFd) : device_(inputFd, outputFd) {
+TerminalConsole::TerminalConsole(int inputFd, int outputFd, ColourScheme colours)
+    : device_(inputFd, outputFd), painter_(colours) {
   InstallTerminalSignals();
   device_.EnterKeyMode();
   SetShutdownAtExit(ShutdownAtExit, this);
   // Nothing is drawn yet: a crash now only needs the modes back.
   PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), "");
+  ReadSize();
+  screen_ = ScreenModel(ModelRows(), ModelColumns());
+  if (mode_ == Mode::kLines) {
+    lines_.Begin(rows_, columns_);
+    Flush();
+  }
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -31,97 +54,206 @@ void TerminalConsole::Shutdown() {
   if (!active_) return;
   active_ = false;
   SetShutdownAtExit(nullptr, nullptr);
-  try {
-    painter_.Paint(screen_, out_);
-  } catch (...) {
+  if (mode_ == Mode::kScreen) {
+    try {
+      painter_.Paint(screen_, out_);
+    } catch (...) {
+    }
+    out_ += RestoreSequence(screen_.LastUsedRow());
+  } else {
+    out_ += lines_.RestoreSequence();
   }
-  out_ += RestoreSequence(screen_.LastUsedRow());
   device_.Write(out_);
   out_.clear();
   device_.LeaveKeyMode();
   WithdrawCrashRestore();
 }
 
+void TerminalConsole::ReadSize() {
+  if (!TerminalSize(device_.OutputFd(), rows_, columns_)) rows_ = columns_ = 0;
+  bool fits = rows_ >= kMinimumRows && columns_ >= kMinimumColumns;
+  mode_ = fits ? Mode::kScreen : Mode::kLines;
+}
+
+// The model is kept at the terminal's size, and at the smallest screen's
+// while the terminal is smaller (in plain lines it only tells the rows).
+int TerminalConsole::ModelRows() const {
+  return rows_ > 0 ? std::max(rows_, kMinimumRows) : kScreenRows;
+}
+int TerminalConsole::ModelColumns() const {
+  return columns_ > 0 ? std::max(columns_, kMinimumColumns) : kScreenColumns;
+}
+
 void TerminalConsole::PublishRestore() {
-  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(),
-                      RestoreSequence(screen_.LastUsedRow()));
+  if (mode_ == Mode::kScreen) {
+    PublishCrashRestore(device_.OutputFd(), device_.SavedModes(),
+                        RestoreSequence(screen_.LastUsedRow()));
+  } else {
+    PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), lines_.RestoreSequence());
+  }
 }
 
 void TerminalConsole::Draw() {
   painter_.Paint(screen_, out_);
+  Flush();
+}
+
+void TerminalConsole::Flush() {
   device_.Write(out_);
   out_.clear();
   PublishRestore();
 }
 
-void TerminalConsole::RedrawAll() {
-  painter_.Invalidate();
-  Draw();
+void TerminalConsole::Show() {
+  if (mode_ == Mode::kScreen) {
+    Draw();
+  } else {
+    Flush();
+  }
 }
 
 void TerminalConsole::ClearWindow() {
-  ThrowIfStopRequested();
+  history_.ClearWindow();
   screen_.ClearWindow();
 }
 
-void TerminalConsole::SetWindow(int top, int bottom) {
-  ThrowIfStopRequested();
-  screen_.SetWindow(top, bottom);
+void TerminalConsole::DrawStatusLine(const StatusLine& status) {
+  history_.DrawStatusLine(status);
+  screen_.DrawStatusLine(status);
+  if (mode_ == Mode::kLines) lines_.DrawStatusLine(status);
 }
 
-void TerminalConsole::SetColours(Colour foreground, Colour background) {
-  ThrowIfStopRequested();
-  screen_.SetColours(foreground, background);
+void TerminalConsole::RemoveStatusLine() {
+  history_.RemoveStatusLine();
+  screen_.RemoveStatusLine();
 }
 
 void TerminalConsole::MoveCursor(int row, int column) {
-  ThrowIfStopRequested();
+  history_.MoveCursor(row - screen_.Row(), column);
   screen_.MoveCursor(row, column);
 }
 
 void TerminalConsole::Print(std::string_view text) {
-  ThrowIfStopRequested();
+  history_.Print(text, Wrap::kWords);
   screen_.Print(text);
-  // Long output shows as it goes rather than only at the next prompt.
-  if (screen_.PendingScrollLines() >= kScreenRows) Draw();
+  if (mode_ == Mode::kLines) lines_.Print(text);
+  Printed();
 }
 
 void TerminalConsole::PrintLine(std::string_view text) {
   Print(text);
+  history_.LineEnd();
   screen_.LineEnd();
+  if (mode_ == Mode::kLines) lines_.LineEnd();
+}
+
+// After output: a stop signal ends even output that never waits for input,
+// a resize or Ctrl-Z is taken up at once, and long output shows as it goes.
+void TerminalConsole::Printed() {
+  ThrowIfStopRequested();
+  while (std::optional<InputEvent> event = device_.TakeSignalEvent()) TakeEvent(*event);
+  if (mode_ == Mode::kScreen) {
+    if (screen_.PendingScrollLines() >= screen_.Rows()) Draw();
+  } else if (out_.size() >= kLinesChunk) {
+    Flush();
+  }
+}
+
+void TerminalConsole::TakeEvent(InputEvent event) {
+  switch (event) {
+    case InputEvent::kSuspend:
+      Suspend();
+      break;
+    case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
+      device_.EnterKeyMode();
+      Redraw(false);
+      break;
+    case InputEvent::kResized:
+      Resize();
+      break;
+    case InputEvent::kKey:
+      break;
+  }
+}
+
+void TerminalConsole::Suspend() {
+  if (mode_ == Mode::kScreen) {
+    Draw();  // Ctrl-Z during output: the shell's line goes below all of it
+    device_.Write(RestoreSequence(screen_.LastUsedRow()));
+  } else {
+    out_ += "\r\n";
+    device_.Write(out_);
+    out_.clear();
+  }
+  WithdrawCrashRestore();
+  device_.Suspend();
+  Redraw(false);
+}
+
+// Shows everything again: the screen whole, or in plain lines the edited
+// line on a fresh row.
+void TerminalConsole::Redraw(bool midRow) {
+  if (mode_ == Mode::kScreen) {
+    painter_.Invalidate();
+    Draw();
+    return;
+  }
+  if (editor_ != nullptr) {
+    lines_.RestartEdit(editStart_.TextBeforeCursor(), midRow);
+    lines_.ShowEditedLine(*editor_);
+  }
+  Flush();
+}
+
+// Lays out the screen again at the terminal's new size, or goes over to
+// plain lines, or back.
+void TerminalConsole::Resize() {
+  const Mode before = mode_;
+  ReadSize();
+  screen_ = history_.Replay(ModelRows(), ModelColumns());
+  if (editor_ != nullptr) {
+    editStart_ = screen_;
+    ShowEditedLine(editor_->Line(), editor_->Cursor(), true);
+  }
+  if (mode_ == Mode::kScreen) {
+    painter_.Invalidate();
+    Draw();
+    return;
+  }
+  if (before == Mode::kScreen) {
+    out_ += kClearTerminal;
+    lines_.Begin(rows_, columns_);
+    if (history_.Status()) lines_.DrawStatusLine(history_.Status()->View());
+    if (editor_ != nullptr) {
+      lines_.RestartEdit(editStart_.TextBeforeCursor(), false);
+      lines_.ShowEditedLine(*editor_);
+    }
+  } else {
+    lines_.SetColumns(columns_ > 0 ? columns_ : kScreenColumns);
+    if (editor_ != nullptr) lines_.ShowEditedLine(*editor_);
+  }
+  Flush();
 }
 
 Key TerminalConsole::NextKey() {
-  Draw();
+  Show();
   for (;;) {
     Key key;
-    switch (device_.Next(key)) {
-      case InputEvent::kKey:
-        if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
-          RedrawAll();
-          continue;
-        }
-        return key;
-      case InputEvent::kSuspend:
-        device_.Write(RestoreSequence(screen_.LastUsedRow()));
-        WithdrawCrashRestore();
-        device_.Suspend();
-        RedrawAll();
-        break;
-      case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
-        device_.EnterKeyMode();
-        RedrawAll();
-        break;
-      case InputEvent::kResized:
-        RedrawAll();
-        break;
+    InputEvent event = device_.Next(key);
+    if (event != InputEvent::kKey) {
+      TakeEvent(event);
+    } else if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
+      Redraw(true);
+    } else {
+      return key;
     }
   }
 }
 
-// Returns false, showing nothing, when the line would push its own start out
-// of the window.
-bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor) {
+// Puts the edited line over the screen as it was before it. Returns false,
+// showing nothing, when the line would push its own start out of the window,
+// unless forced (the terminal has shrunk under it).
+bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor, bool force) {
   ScreenModel shown = editStart_;
   long scrolledBefore = shown.TotalScrolled();
   bool cursorInside = false;
@@ -134,14 +266,12 @@ bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor
       cursorRow = shown.Row(), cursorColumn = shown.Column();
       scrolledAtCursor = shown.TotalScrolled();
     }
-    shown.Put(glyph);
+    shown.Put(glyph, Wrap::kCharacters);
   }
   auto scrolled = static_cast<int>(shown.TotalScrolled() - scrolledBefore);
-  if (editStart_.Row() - scrolled < editStart_.WindowTop()) return false;
+  if (!force && editStart_.Row() - scrolled < editStart_.WindowTop()) return false;
   if (scrolled > 0) {
-    int startColumn = editStart_.Column();
-    editStart_.ScrollWindow(scrolled);
-    editStart_.MoveCursor(editStart_.Row() - scrolled, startColumn);
+    editStart_.ScrollWithCursor(scrolled);
     editStart_.ForgetScrolls();
   }
   if (cursorInside) {  // at the end the cursor is where printing left it
@@ -154,28 +284,43 @@ bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor
 
 std::string TerminalConsole::ReadLine(std::string_view prompt) {
   Print(prompt);
-  editStart_ = ScreenModel();
-  editStart_.Replace(screen_);
+  editStart_ = screen_;
   editStart_.ForgetScrolls();
-  LineEditor editor(history_);
+  LineEditor editor(typed_);
+  EditingLine editing(editor_, editor);
+  if (mode_ == Mode::kLines) {
+    lines_.BeginEdit();
+    lines_.ShowEditedLine(editor);
+  }
   for (;;) {
     Key key = NextKey();
     LineEditor before = editor;
     LineEditor::Outcome outcome = editor.Apply(key);
-    if (outcome == LineEditor::Outcome::kEndOfInput) throw ConsoleClosed{};
+    if (outcome == LineEditor::Outcome::kEndOfInput) CloseConsole();
     if (outcome == LineEditor::Outcome::kDone) break;
-    if (!ShowEditedLine(editor.Line(), editor.Cursor())) editor = before;
+    if (mode_ == Mode::kScreen) {
+      if (!ShowEditedLine(editor.Line(), editor.Cursor(), false)) editor = before;
+    } else {
+      ShowEditedLine(editor.Line(), editor.Cursor(), true);
+      lines_.ShowEditedLine(editor);
+    }
   }
   std::string line = editor.Line();
-  ShowEditedLine(line, line.size());
+  ShowEditedLine(line, line.size(), true);
   screen_.LineEnd();
-  history_.Add(line);
-  CrashIfTestLine(line, [this] { Draw(); });
+  history_.Print(line, Wrap::kCharacters);
+  history_.LineEnd();
+  if (mode_ == Mode::kLines) {
+    lines_.EraseEditedLine();
+    lines_.Print(line);
+    lines_.LineEnd();
+  }
+  typed_.Add(line);
+  CrashIfTestLine(line, [this] { Show(); });
   return line;
 }
 
 void TerminalConsole::WaitForKey() {
-  ThrowIfStopRequested();
   NextKey();
 }
 

@@ -1,8 +1,12 @@
-// The full-screen back end for a terminal of at least 80x25: the game's
-// 80x25 screen at the terminal's top left, a fixed status row above a print
-// window that scrolls, and line editing with a history. The screen is kept in
-// a model and drawn from it once per wait for input (and when much has
-// scrolled), so it can be drawn again whole after Ctrl-Z or a resize.
+// The terminal back end. A terminal of at least kMinimumColumns x
+// kMinimumRows gets the full screen at its own size (terminal_screen.h): the
+// status line on row 1, the print window below it, text wrapped between
+// words, line editing with a history. The screen is kept in a model and drawn
+// from it at each wait for input (and when much has scrolled), so it can be
+// drawn again whole after Ctrl-Z or Ctrl-L; a resize lays the text out again
+// at the new size. A smaller terminal gets plain lines (terminal_lines.h),
+// and a resize switches between the two whenever the terminal crosses that
+// size.
 //
 // The terminal is given back as it was on every way out: the destructor, an
 // exit() while the console lives, the stop signals (through ConsoleClosed),
@@ -14,7 +18,9 @@
 
 #include "console/console.h"
 #include "console/terminal_device.h"
+#include "console/terminal_history.h"
 #include "console/terminal_line_editor.h"
+#include "console/terminal_lines.h"
 #include "console/terminal_output.h"
 #include "console/terminal_screen.h"
 
@@ -22,14 +28,14 @@ namespace korqun {
 
 class TerminalConsole final : public Console {
  public:
-  TerminalConsole(int inputFd, int outputFd);
+  TerminalConsole(int inputFd, int outputFd, ColourScheme colours = ColourScheme::kTerminal);
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void ClearWindow() override;
-  void SetWindow(int top, int bottom) override;
-  void SetColours(Colour foreground, Colour background) override;
+  void DrawStatusLine(const StatusLine& status) override;
+  void RemoveStatusLine() override;
   void MoveCursor(int row, int column) override;
   int CursorRow() const override { return screen_.Row(); }
   void Print(std::string_view text) override;
@@ -41,21 +47,39 @@ class TerminalConsole final : public Console {
   void Shutdown();
 
  private:
+  enum class Mode { kScreen, kLines };
+
+  void ReadSize();
+  int ModelRows() const;
+  int ModelColumns() const;
+  void Printed();
+  void Show();
   void Draw();
-  void RedrawAll();
+  void Flush();
+  void TakeEvent(InputEvent event);
+  void Suspend();
+  void Redraw(bool midRow);
+  void Resize();
   Key NextKey();
-  bool ShowEditedLine(const std::string& line, std::size_t cursor);
+  bool ShowEditedLine(const std::string& line, std::size_t cursor, bool force);
   void PublishRestore();
 
   TerminalDevice device_;
+  Mode mode_ = Mode::kScreen;
+  int rows_ = 0;  // the terminal's size; 0 when it cannot be told
+  int columns_ = 0;
+  ScreenHistory history_;
   ScreenModel screen_;
   TerminalPainter painter_;
-  LineHistory history_;
   std::string out_;
+  TerminalLines lines_{out_};
+  LineHistory typed_;
   bool active_ = true;
 
-  // The screen as it was before the edited line, scrolled as far as the line
-  // has needed so far; the line is printed anew over it after every key.
+  // While a line is edited: the editor, and the screen as it was before the
+  // line, scrolled as far as the line has needed so far; the line is put anew
+  // over it after every key.
+  const LineEditor* editor_ = nullptr;
   ScreenModel editStart_;
 };
 

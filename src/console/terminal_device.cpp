@@ -71,7 +71,7 @@ TerminalDevice::FillResult TerminalDevice::Fill(int timeoutMs) {
   // The flags are checked with the signals held back and released only inside
   // ppoll, so a signal cannot slip in between the check and the wait.
   sigprocmask(SIG_BLOCK, &wake, &outside);
-  if (StopRequested() || TerminalSignalPending()) {
+  if (StopSignal() != 0 || TerminalSignalPending()) {
     sigprocmask(SIG_SETMASK, &outside, nullptr);
     return FillResult::kSignal;
   }
@@ -82,7 +82,7 @@ TerminalDevice::FillResult TerminalDevice::Fill(int timeoutMs) {
   if (ready == 0) return FillResult::kTimeout;
   if (ready < 0) {
     if (errno == EINTR) return FillResult::kSignal;
-    throw ConsoleClosed{};
+    CloseConsole();
   }
   char buffer[4096];
   ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
@@ -91,15 +91,20 @@ TerminalDevice::FillResult TerminalDevice::Fill(int timeoutMs) {
     return FillResult::kRead;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return FillResult::kSignal;
-  throw ConsoleClosed{};  // end of the input or a hang-up
+  CloseConsole();  // end of the input or a hang-up
+}
+
+std::optional<InputEvent> TerminalDevice::TakeSignalEvent() {
+  if (TakeSuspendRequest()) return InputEvent::kSuspend;
+  if (TakeContinued()) return InputEvent::kContinued;
+  if (TakeResized()) return InputEvent::kResized;
+  return std::nullopt;
 }
 
 InputEvent TerminalDevice::Next(Key& key) {
   for (;;) {
     ThrowIfStopRequested();
-    if (TakeSuspendRequest()) return InputEvent::kSuspend;
-    if (TakeContinued()) return InputEvent::kContinued;
-    if (TakeResized()) return InputEvent::kResized;
+    if (std::optional<InputEvent> event = TakeSignalEvent()) return *event;
     if (TakeBufferedKey(true, key)) return InputEvent::kKey;
     bool partial = !pending_.empty();
     if (Fill(partial ? kInterByteTimeoutMs : -1) == FillResult::kTimeout && partial) {
@@ -120,12 +125,12 @@ void TerminalDevice::Suspend() {
   if (wasInKeyMode) EnterKeyMode();
 }
 
-bool TerminalHasSize(int fd, int rows, int columns, int* actualRows, int* actualColumns) {
+bool TerminalSize(int fd, int& rows, int& columns) {
   winsize size{};
-  if (::ioctl(fd, TIOCGWINSZ, &size) != 0) return false;
-  *actualRows = size.ws_row;
-  *actualColumns = size.ws_col;
-  return size.ws_row >= rows && size.ws_col >= columns;
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
 }
 
 }  // namespace korqun

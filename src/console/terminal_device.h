@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,6 @@ class TerminalDevice {
   // raise their signals.
   void EnterKeyMode();
   void LeaveKeyMode();
-  bool InKeyMode() const { return keyMode_; }
   const termios& SavedModes() const { return saved_; }
   int OutputFd() const { return outputFd_; }
 
@@ -33,6 +33,9 @@ class TerminalDevice {
   // Waits for the next key or event. Throws ConsoleClosed on a stop request,
   // the end of the input or a hang-up.
   InputEvent Next(Key& key);
+  // A suspension, continuation or resize that came and was not taken yet;
+  // for work that does not wait for input.
+  std::optional<InputEvent> TakeSignalEvent();
 
   // Stops the program until it is continued (Ctrl-Z).
   void Suspend();
@@ -50,8 +53,7 @@ class TerminalDevice {
   std::string pending_;  // bytes read but not yet taken as keys
 };
 
-// Whether the output terminal has at least the given size; false when the
-// size cannot be told.
-bool TerminalHasSize(int fd, int rows, int columns, int* actualRows, int* actualColumns);
+// The size of the terminal on fd; false when it cannot be told.
+bool TerminalSize(int fd, int& rows, int& columns);
 
 }  // namespace korqun

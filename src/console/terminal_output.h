@@ -1,19 +1,25 @@
 // The VT sequences that make a terminal show a ScreenModel. The painter keeps
 // what the terminal shows now and sends only the cells that differ; the
 // window's scrolls are replayed with a scroll region that is reset in the same
-// write, so no region is ever left behind. The screen is the terminal's top
-// left 80x25 cells; the alternate screen is not used.
+// write, so no region is ever left behind. The alternate screen is not used.
 #pragma once
 
-#include <array>
 #include <string>
+#include <vector>
 
 #include "console/terminal_screen.h"
 
 namespace korqun {
 
+// The text in the terminal's own colours and the status line in inverse
+// video of them, or the classic screen's grey on black with a black-on-grey
+// status line.
+enum class ColourScheme { kTerminal, kClassic };
+
 class TerminalPainter {
  public:
+  explicit TerminalPainter(ColourScheme colours = ColourScheme::kTerminal) : colours_(colours) {}
+
   // Appends to out what turns the terminal's picture into the model's, and
   // leaves the cursor visible at the model's cursor. The model's pending
   // scrolls are used up.
@@ -25,12 +31,17 @@ class TerminalPainter {
  private:
   void ReplayScrolls(const ScreenModel& screen, std::string& out);
   void PaintRow(const ScreenModel& screen, int row, std::string& out);
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+  }
 
-  std::array<Cell, kScreenRows * kScreenColumns> shown_;
+  ColourScheme colours_;
+  std::vector<Cell> shown_;
+  int rows_ = 0;
+  int columns_ = 0;
   bool valid_ = false;
-  bool sgrKnown_ = false;
-  Colour foreground_ = Colour::kLightGrey;
-  Colour background_ = Colour::kBlack;
+  bool styleKnown_ = false;
+  CellStyle style_ = CellStyle::kText;
 };
 
 void AppendCursorPosition(std::string& out, int row, int column);

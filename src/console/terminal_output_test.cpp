@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace korqun {
 namespace {
 
 // Just enough of a VT terminal to replay what the painter sends: cursor
-// positions, colours, clearing, scroll regions with index, and glyphs.
+// positions, the painter's colour sequences, clearing, scroll regions with
+// index, and glyphs.
 class MiniTerminal {
  public:
-  MiniTerminal() { Clear(); }
+  MiniTerminal(int rows, int columns) : rows_(rows), columns_(columns), bottom_(rows) { Clear(); }
 
   void Feed(std::string_view bytes) {
     for (std::size_t i = 0; i < bytes.size();) {
@@ -29,8 +31,8 @@ class MiniTerminal {
     }
   }
 
-  std::string Glyph(int row, int column) const { return cells_[row - 1][column - 1].glyph; }
-  Colour Background(int row, int column) const { return cells_[row - 1][column - 1].background; }
+  std::string Glyph(int row, int column) const { return At(row, column).glyph; }
+  CellStyle Style(int row, int column) const { return At(row, column).style; }
   int row = 1, column = 1;
   bool regionSet = false;
   bool cursorVisible = true;
@@ -38,22 +40,27 @@ class MiniTerminal {
  private:
   struct TermCell {
     std::string glyph = " ";
-    Colour background = Colour::kBlack;
+    CellStyle style = CellStyle::kText;
   };
 
-  void Clear() {
-    for (auto& line : cells_) line.fill(TermCell{});
+  const TermCell& At(int r, int c) const {
+    return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)];
   }
+  TermCell& At(int r, int c) {
+    return cells_[static_cast<std::size_t>((r - 1) * columns_ + c - 1)];
+  }
+
+  void Clear() { cells_.assign(static_cast<std::size_t>(rows_ * columns_), TermCell{}); }
 
   void Put(const std::string& glyph, int width) {
     if (width == 0) {
-      cells_[row - 1][column - 2].glyph += glyph;
+      At(row, column - 1).glyph += glyph;
       return;
     }
-    ASSERT_LE(column + width - 1, kScreenColumns) << "glyph past column 80";
-    cells_[row - 1][column - 1] = TermCell{glyph, background_};
-    if (width == 2) cells_[row - 1][column] = TermCell{"", background_};
-    column = std::min(column + width, kScreenColumns);
+    ASSERT_LE(column + width - 1, columns_) << "glyph past the last column";
+    At(row, column) = TermCell{glyph, style_};
+    if (width == 2) At(row, column + 1) = TermCell{"", style_};
+    column = std::min(column + width, columns_);
   }
 
   std::size_t Escape(std::string_view bytes, std::size_t i) {
@@ -61,8 +68,10 @@ class MiniTerminal {
         "\x1b"
         "D") {
       if (row == bottom_) {
-        for (int r = top_; r < bottom_; ++r) cells_[r - 1] = cells_[r];
-        cells_[bottom_ - 1].fill(TermCell{"?", Colour::kBlack});  // colours unknown
+        for (int r = top_; r < bottom_; ++r) {
+          for (int c = 1; c <= columns_; ++c) At(r, c) = At(r + 1, c);
+        }
+        for (int c = 1; c <= columns_; ++c) At(bottom_, c) = TermCell{"?"};  // colours unknown
       } else {
         ++row;
       }
@@ -80,13 +89,12 @@ class MiniTerminal {
         Clear();
         break;
       case 'm':
-        if (parameters.size() > 2)
-          background_ =
-              static_cast<Colour>(std::stoi(parameters.substr(parameters.rfind(';') + 1)) - 40);
+        style_ =
+            parameters == "0;7" || parameters == "0;30;47" ? CellStyle::kStatus : CellStyle::kText;
         break;
       case 'r':
         regionSet = !parameters.empty();
-        top_ = regionSet ? first : 1, bottom_ = regionSet ? second : kScreenRows;
+        top_ = regionSet ? first : 1, bottom_ = regionSet ? second : rows_;
         row = 1, column = 1;
         break;
       case 'l':
@@ -99,17 +107,19 @@ class MiniTerminal {
     return end + 1;
   }
 
-  std::array<std::array<TermCell, kScreenColumns>, kScreenRows> cells_;
-  int top_ = 1, bottom_ = kScreenRows;
-  Colour background_ = Colour::kBlack;
+  int rows_;
+  int columns_;
+  std::vector<TermCell> cells_;
+  int top_ = 1, bottom_;
+  CellStyle style_ = CellStyle::kText;
 };
 
 void ExpectSame(const ScreenModel& screen, const MiniTerminal& terminal) {
-  for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
+    for (int column = 1; column <= screen.Columns(); ++column) {
       ASSERT_EQ(terminal.Glyph(row, column), screen.At(row, column).glyph) << row << "," << column;
       if (screen.At(row, column).width != 0) {
-        ASSERT_EQ(terminal.Background(row, column), screen.At(row, column).background)
+        ASSERT_EQ(terminal.Style(row, column), screen.At(row, column).style)
             << row << "," << column;
       }
     }
@@ -120,8 +130,10 @@ void ExpectSame(const ScreenModel& screen, const MiniTerminal& terminal) {
   EXPECT_TRUE(terminal.cursorVisible);
 }
 
-class PainterTest : public ::testing::Test {
- protected:
+struct Painted {
+  Painted(int rows, int columns, ColourScheme colours)
+      : screen(rows, columns), painter(colours), terminal(rows, columns) {}
+
   void Paint() {
     std::string out;
     painter.Paint(screen, out);
@@ -135,47 +147,75 @@ class PainterTest : public ::testing::Test {
   std::string last;
 };
 
-TEST_F(PainterTest, TerminalFollowsTheModelThroughScrollsAndRedraws) {
-  screen.SetWindow(1, kScreenRows);
-  screen.SetColours(Colour::kBlack, Colour::kLightGrey);
-  screen.Print(std::string(80, ' '));
-  screen.LineEnd();
-  screen.MoveCursor(1, 1);
-  screen.Print(" Hall");
-  screen.SetWindow(2, kScreenRows);
-  screen.SetColours(Colour::kLightGrey, Colour::kBlack);
-  Paint();
-  ExpectSame(screen, terminal);
+TEST(PainterTest, TerminalFollowsTheModelThroughScrollsAndRedraws) {
+  for (auto [rows, columns] : {std::pair{25, 80}, std::pair{40, 120}, std::pair{5, 20}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    Painted painted(rows, columns, ColourScheme::kTerminal);
+    ScreenModel& screen = painted.screen;
+    screen.DrawStatusLine(StatusLine{"Hall", "| 0/10 ", 73});
+    painted.Paint();
+    ExpectSame(screen, painted.terminal);
 
-  for (int line = 0; line < 40; ++line) {
-    screen.Print("line " + std::to_string(line) + " \xE4\xB8\xAD e\xCC\x81 \x1b[2J");
-    screen.LineEnd();
-    if (line % 7 == 0) Paint();
+    for (int line = 0; line < 40; ++line) {
+      screen.Print("line " + std::to_string(line) + " \xE4\xB8\xAD e\xCC\x81 \x1b[2J");
+      screen.LineEnd();
+      if (line % 7 == 0) painted.Paint();
+    }
+    painted.Paint();
+    ExpectSame(screen, painted.terminal);
+
+    screen.DrawStatusLine(StatusLine{"Cellar", "| 5/10 ", 73});
+    screen.Print(std::string(200, 'w'));
+    painted.Paint();
+    ExpectSame(screen, painted.terminal);
+
+    painted.painter.Invalidate();
+    painted.Paint();
+    ExpectSame(screen, painted.terminal);
   }
-  Paint();
-  ExpectSame(screen, terminal);
-
-  screen.SetWindow(10, 15);
-  screen.Print(std::string(200, 'w'));
-  Paint();
-  ExpectSame(screen, terminal);
-
-  painter.Invalidate();
-  Paint();
-  ExpectSame(screen, terminal);
 }
 
-TEST_F(PainterTest, SendsOnlyWhatChanged) {
-  screen.Print("hello");
-  Paint();
-  Paint();
-  EXPECT_EQ(last.find("hello"), std::string::npos);
-  screen.MoveCursor(1, 5);
-  screen.Print("!");
-  Paint();
-  EXPECT_NE(last.find("!"), std::string::npos);
-  EXPECT_EQ(last.find("hell"), std::string::npos);
-  ExpectSame(screen, terminal);
+TEST(PainterTest, TheStatusLineIsInverseVideoOrTheClassicColours) {
+  const struct {
+    ColourScheme colours;
+    std::string status;
+    std::string text;
+  } cases[] = {{ColourScheme::kTerminal, "0;7", "0"},
+               {ColourScheme::kClassic, "0;30;47", "0;37;40"}};
+  for (const auto& c : cases) {
+    Painted painted(25, 80, c.colours);
+    painted.screen.DrawStatusLine(StatusLine{"Hall", "| 0/10 ", 73});
+    painted.Paint();
+    EXPECT_NE(painted.last.find("\x1b[" + c.status + "m Hall"), std::string::npos);
+    EXPECT_NE(painted.last.find("\x1b[" + c.text + "m "), std::string::npos);
+    ExpectSame(painted.screen, painted.terminal);
+  }
+}
+
+TEST(PainterTest, SendsOnlyWhatChanged) {
+  Painted painted(25, 80, ColourScheme::kTerminal);
+  painted.screen.Print("hello");
+  painted.Paint();
+  painted.Paint();
+  EXPECT_EQ(painted.last.find("hello"), std::string::npos);
+  painted.screen.MoveCursor(1, 5);
+  painted.screen.Print("!");
+  painted.Paint();
+  EXPECT_NE(painted.last.find("!"), std::string::npos);
+  EXPECT_EQ(painted.last.find("hell"), std::string::npos);
+  ExpectSame(painted.screen, painted.terminal);
+}
+
+TEST(PainterTest, ASizeChangeDrawsEverythingAnew) {
+  Painted small(5, 20, ColourScheme::kTerminal);
+  small.screen.Print("hello");
+  small.Paint();
+  small.screen = ScreenModel(6, 30);
+  small.screen.Print("hello");
+  small.terminal = MiniTerminal(6, 30);
+  small.Paint();
+  EXPECT_NE(small.last.find("\x1b[2J"), std::string::npos);
+  ExpectSame(small.screen, small.terminal);
 }
 
 TEST(RestoreSequenceTest, LeavesNoRegionAndPutsTheCursorBelowTheText) {

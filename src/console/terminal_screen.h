@@ -1,14 +1,19 @@
-// The shadow of the 80x25 screen: what every cell shows, where the cursor is
-// and which rows form the print window. The terminal is drawn from it, so it
-// can be drawn again whole after a suspension or a resize.
+// The shadow of the terminal's screen: what every cell shows, where the cursor
+// is and where the print window begins. The terminal is drawn from it, so it
+// can be drawn again whole after a suspension; a resize lays it out anew
+// (terminal_history.h).
 //
-// Printing behaves like an old console: a glyph printed in column 80 moves
-// the cursor to the next line at once (scrolling the print window when needed),
-// and a line end that comes right after such a wrap is taken by it, so a full
-// line followed by a line end advances one row, not two.
+// The screen is as big as the terminal. Row 1 holds the status line when
+// there is one; the print window is the rows below it (the whole screen
+// without one) and scrolls. Text wraps between words: a word that would run
+// past the right edge moves to the next row, blanks at the wrap point are not
+// carried over, and a word longer than a row is broken at the edge. A row that
+// is filled to its last column waits for what follows before it wraps, so a
+// full row followed by a line end takes one row, not two. A word too long for
+// a row starts where it stands and is broken at the edge.
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,14 +23,23 @@
 
 namespace korqun {
 
+// The smallest terminal that gets the screen; a smaller one gets plain lines.
+inline constexpr int kMinimumRows = 5;
+inline constexpr int kMinimumColumns = 20;
+
+enum class CellStyle : std::uint8_t { kText, kStatus };
+
 struct Cell {
   std::string glyph = " ";  // UTF-8; empty in the right half of a wide glyph
   int width = 1;            // 2 for the left half of a wide glyph, 0 for its right half
-  Colour foreground = Colour::kLightGrey;
-  Colour background = Colour::kBlack;
+  CellStyle style = CellStyle::kText;
 
   bool operator==(const Cell&) const = default;
 };
+
+// How text goes on at the right edge: between words (the game's text), or
+// wherever the row ends (the typed line, which must not jump while it is edited).
+enum class Wrap { kWords, kCharacters };
 
 // Rows top..bottom moved up by `lines` since the terminal was last drawn.
 struct ScrollStep {
@@ -34,34 +48,52 @@ struct ScrollStep {
   int lines;
 };
 
+// Row 1 laid out for a width: the title from column 2, the score part as far
+// from the right edge as on the 80-column line. Narrower than 80 columns the
+// title is cut before the score part; at 80 or more the part of a title that
+// does not fit on the row is handed back, to run on below as on the classic
+// screen.
+struct StatusLayout {
+  std::vector<Cell> row;
+  std::vector<Glyph> runOn;
+};
+StatusLayout LayOutStatusLine(const StatusLine& status, int width);
+
 class ScreenModel {
  public:
-  ScreenModel();
+  explicit ScreenModel(int rows = kScreenRows, int columns = kScreenColumns);
+
+  int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
 
   void ClearWindow();
-  void SetWindow(int top, int bottom);
-  void SetColours(Colour foreground, Colour background);
+  void DrawStatusLine(const StatusLine& status);
+  void RemoveStatusLine();
   void MoveCursor(int row, int column);
-  void Print(std::string_view text);
-  void Put(const Glyph& glyph);
+  void Print(std::string_view text, Wrap wrap = Wrap::kWords);
+  // One glyph; wordRest is the width of its word from it on, as far as known.
+  void Put(const Glyph& glyph, Wrap wrap, int wordRest = 0);
   void LineEnd();
   void ScrollWindow(int lines);
-  // Takes the picture, cursor, window and colours of another model, and adds
-  // its pending scrolls to this one's.
+  // Scrolls the window and moves the cursor up with the text it stands in
+  // (no higher than the window's top row).
+  void ScrollWithCursor(int lines);
+  // Takes the picture, cursor and window of another model of the same size,
+  // and adds its pending scrolls to this one's.
   void Replace(const ScreenModel& picture);
 
   const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
   int Row() const { return row_; }
-  int Column() const { return column_; }
+  // Where the cursor shows: the last column while a full row waits.
+  int Column() const { return column_ > columns_ ? columns_ : column_; }
   int WindowTop() const { return top_; }
-  int WindowBottom() const { return bottom_; }
-  Colour Foreground() const { return foreground_; }
-  Colour Background() const { return background_; }
-  // The lowest row holding anything but blanks on black, or the cursor's row
+  // The lowest row holding anything but blank text cells, or the cursor's row
   // when something was printed on it; 0 for an empty screen.
   int LastUsedRow() const;
   // The glyphs of a row, for tests and diagnostics.
   std::string RowText(int row) const;
+  // The glyphs of the cursor's row before the cursor.
+  std::string TextBeforeCursor() const;
 
   const std::vector<ScrollStep>& PendingScrolls() const { return scrolls_; }
   int PendingScrollLines() const;
@@ -70,23 +102,28 @@ class ScreenModel {
   long TotalScrolled() const { return totalScrolled_; }
 
  private:
-  static int Index(int row, int column) { return (row - 1) * kScreenColumns + (column - 1); }
+  std::size_t Index(int row, int column) const {
+    return static_cast<std::size_t>((row - 1) * columns_ + (column - 1));
+  }
   Cell Blank() const;
   void RecordScroll(int top, int bottom, int lines);
-  void Wrap();
-  void Tab();
+  void Advance();
+  void BreakRow(Wrap wrap, int wordRest);
+  void PutBlank();
   void PlaceGlyph(const Glyph& glyph);
   void JoinToPrevious(const Glyph& glyph);
   void SplitWideGlyphAt(int column);
+  void PlaceRunOn(const std::vector<Glyph>& glyphs);
 
-  std::array<Cell, kScreenRows * kScreenColumns> cells_;
+  int rows_;
+  int columns_;
+  std::vector<Cell> cells_;
   int top_ = 1;
-  int bottom_ = kScreenRows;
   int row_ = 1;
-  int column_ = 1;
-  bool justWrapped_ = false;
-  Colour foreground_ = Colour::kLightGrey;
-  Colour background_ = Colour::kBlack;
+  int column_ = 1;           // columns_ + 1 while a full row waits for what follows
+  int lineStart_ = 1;        // where printing on this row began: a word before it stays
+  bool dropBlanks_ = false;  // a row was just broken: blanks there are not carried over
+  CellStyle style_ = CellStyle::kText;
   std::vector<ScrollStep> scrolls_;
   long totalScrolled_ = 0;
 };

@@ -1,7 +1,10 @@
-// How bytes that would act on a terminal are shown instead: C0 control bytes
-// (other than tab) and DEL in caret notation (ESC is ^[, DEL is ^?), the way
-// cat -v shows them. (terminal_text.h adds the M- forms of the C1 code
-// points.) Nothing a game file holds can move the cursor or change colours.
+// The byte rule every back end follows: C0 control bytes (other than tab)
+// and DEL are shown in caret notation (ESC is ^[, DEL is ^?), the way cat -v
+// shows them, so nothing a game file holds can move a cursor or change
+// colours. Bytes of 128 and above pass unchanged; this is all the plain
+// lines do to a text. How a terminal turns the bytes into glyphs and columns
+// (UTF-8 or code page 437, the M- forms of the C1 code points, widths) is
+// terminal_text.h, built on this.
 #pragma once
 
 #include <string>

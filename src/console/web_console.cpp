@@ -24,37 +24,35 @@ VisibleText MakeVisible(std::string_view text) {
 
 }  // namespace
 
-void WebConsole::ShowStatusIfDrawn() {
-  if (!statusDrawn_) return;
-  statusDrawn_ = false;
-  page_.ShowStatus(statusRow_.Text());
-}
-
 void WebConsole::ClearWindow() {
   page_.Clear(windowTop_ == 1);
   row_ = windowTop_;
   column_ = 1;
 }
 
-void WebConsole::SetWindow(int top, int bottom) {
-  top = std::clamp(top, 1, kScreenRows);
-  bottom = std::clamp(bottom, top, kScreenRows);
-  if (top > 1) ShowStatusIfDrawn();
-  if (top == 1) statusRow_.Reset();
-  windowTop_ = top;
-  windowBottom_ = bottom;
-  row_ = top;
-  column_ = 1;
+void WebConsole::DrawStatusLine(const StatusLine& status) {
+  // The page splits the 80-column row at its last "|" where it is narrow.
+  StatusRow row;
+  row.Put(2, status.title);
+  row.Put(status.scoreColumn, status.scorePart);
+  page_.ShowStatus(row.Text());
+  windowTop_ = 2;
+  if (row_ < windowTop_) {
+    row_ = windowTop_;
+    column_ = 1;
+  }
 }
 
-void WebConsole::SetColours(Colour foreground, Colour background) {
-  statusColours_ = foreground == Colour::kBlack && background == Colour::kLightGrey;
+void WebConsole::RemoveStatusLine() {
+  if (windowTop_ == 1) return;
+  page_.HideStatus();
+  windowTop_ = 1;
 }
 
 void WebConsole::MoveCursor(int row, int column) {
   // Only the status row is drawn at places; in the log the cursor's place is
   // only counted (the core moves back to the start of the row it was on).
-  row_ = std::clamp(row, windowTop_, windowBottom_);
+  row_ = std::clamp(row, windowTop_, kScreenRows);
   column_ = std::clamp(column, 1, kScreenColumns);
 }
 
@@ -63,16 +61,10 @@ void WebConsole::AdvanceColumns(std::size_t columns) {
   std::size_t rows = total / kScreenColumns;
   column_ = static_cast<int>(total % kScreenColumns) + 1;
   row_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(row_) + rows,
-                                                static_cast<std::size_t>(windowBottom_)));
+                                                static_cast<std::size_t>(kScreenRows)));
 }
 
 void WebConsole::Print(std::string_view text) {
-  if (PrintingStatus()) {
-    column_ = std::min(column_ + statusRow_.Put(column_, text), kScreenColumns + 1);
-    statusDrawn_ = true;
-    return;
-  }
-  ShowStatusIfDrawn();
   VisibleText visible = MakeVisible(text);
   if (!visible.text.empty()) page_.Append(visible.text);
   AdvanceColumns(visible.columns);
@@ -80,19 +72,13 @@ void WebConsole::Print(std::string_view text) {
 
 void WebConsole::PrintLine(std::string_view text) {
   Print(text);
-  if (PrintingStatus()) {
-    column_ = 1;
-    row_ = std::min(2, windowBottom_);
-    return;
-  }
   page_.EndLine();
   column_ = 1;
-  row_ = std::min(row_ + 1, windowBottom_);
+  row_ = std::min(row_ + 1, kScreenRows);
 }
 
 std::string WebConsole::ReadLine(std::string_view prompt) {
   Print(prompt);
-  ShowStatusIfDrawn();
   WebLineInput input(history_);
   for (;;) {
     PageInput key = page_.NextLineKey(input.Line(), input.Cursor());
@@ -107,7 +93,6 @@ std::string WebConsole::ReadLine(std::string_view prompt) {
 }
 
 void WebConsole::WaitForKey() {
-  ShowStatusIfDrawn();
   page_.NextKey();
 }
 

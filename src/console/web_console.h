@@ -23,8 +23,8 @@ class WebConsole final : public Console {
   explicit WebConsole(WebPage& page) : page_(page) {}
 
   void ClearWindow() override;
-  void SetWindow(int top, int bottom) override;
-  void SetColours(Colour foreground, Colour background) override;
+  void DrawStatusLine(const StatusLine& status) override;
+  void RemoveStatusLine() override;
   void MoveCursor(int row, int column) override;
   int CursorRow() const override { return row_; }
   void Print(std::string_view text) override;
@@ -33,22 +33,14 @@ class WebConsole final : public Console {
   void WaitForKey() override;
 
  private:
-  bool PrintingStatus() const { return row_ == 1 && statusColours_; }
-  void ShowStatusIfDrawn();
   void AdvanceColumns(std::size_t columns);
 
   WebPage& page_;
   LineHistory history_;
 
-  int windowTop_ = 1;
-  int windowBottom_ = kScreenRows;
+  int windowTop_ = 1;  // 2 while a status line is shown
   int row_ = 1;
   int column_ = 1;
-
-  // The status line, composed while the core draws it (see web_status_row.h).
-  bool statusColours_ = false;  // black on light grey
-  StatusRow statusRow_;
-  bool statusDrawn_ = false;
 };
 
 }  // namespace korqun

@@ -43,6 +43,8 @@ class WebPage {
   virtual void EndLine() = 0;
   // Shows the status bar with this row of text.
   virtual void ShowStatus(std::string_view row) = 0;
+  // Hides the status bar; the log stays.
+  virtual void HideStatus() = 0;
 
   // Puts the line and cursor into the text field and waits for the next line
   // key; the field follows the line being printed, as its prompt.

@@ -19,6 +19,9 @@ EM_JS(void, korqun_page_end_line, (), {
 EM_JS(void, korqun_page_show_status, (const char* row, int length), {
   Module.korqunPage.showStatus(UTF8ToString(row, length));
 });
+EM_JS(void, korqun_page_hide_status, (), {
+  Module.korqunPage.hideStatus();
+});
 EM_JS(void, korqun_page_end_line_input, (), {
   Module.korqunPage.endLineInput();
 });
@@ -78,6 +81,10 @@ void EmscriptenPage::EndLine() {
 
 void EmscriptenPage::ShowStatus(std::string_view row) {
   korqun_page_show_status(row.data(), Length(row));
+}
+
+void EmscriptenPage::HideStatus() {
+  korqun_page_hide_status();
 }
 
 PageInput EmscriptenPage::NextLineKey(std::string_view line, std::size_t cursor) {

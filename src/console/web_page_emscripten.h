@@ -15,6 +15,7 @@ class EmscriptenPage final : public WebPage {
   void Append(std::string_view text) override;
   void EndLine() override;
   void ShowStatus(std::string_view row) override;
+  void HideStatus() override;
   PageInput NextLineKey(std::string_view line, std::size_t cursor) override;
   void EndLineInput() override;
   PageInput NextKey() override;

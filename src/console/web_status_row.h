@@ -1,11 +1,6 @@
-// Row 1 of the screen as the web console's status bar: 80 cells that printing
-// fills from the cursor's column on, as the screen's row would show them.
-//
-// The console contract has no operation of its own for the status line yet:
-// the core draws it by printing on row 1 in black on light grey, and the web
-// console hands what is printed there to this row. When the contract gains
-// such an operation, the web console shows its text directly and this unit
-// goes.
+// Row 1 of the 80-column screen as the web console's status bar: 80 cells
+// that the title and the score part are put into at their columns, as the
+// screen's row would show them (wide glyphs and combining marks included).
 #pragma once
 
 #include <cstddef>

@@ -1,19 +1,18 @@
-// The debug trace: "DEBUG: " + text as a screen line when the interpreter is
-// built with the debug switch on (cmake -DKORQUN_DEBUG_TRACE=ON).
+// The debug trace: "DEBUG: " + text as a screen line when the run has its
+// trace switched on (korqun --trace).
 #pragma once
 
 #include <string_view>
 
+#include "gamefiles/game.h"
+
 namespace korqun {
-
-struct Game;
-
-inline constexpr int debugSwitch = KORQUN_DEBUG_SWITCH;
 
 void PrintDebugTrace(Game& game, std::string_view text);
 
 inline void DebugTrace(Game& game, std::string_view text) {
-  if constexpr (debugSwitch == 1) PrintDebugTrace(game, text);
+  if (game.debugTrace) [[unlikely]]
+    PrintDebugTrace(game, text);
 }
 
 }  // namespace korqun

@@ -1,6 +1,7 @@
 #include "gamefiles/failure.h"
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "gamefiles/debug_trace.h"
@@ -10,6 +11,39 @@
 #include "gamefiles/transfer.h"
 
 namespace korqun {
+namespace {
+
+// What standard error says about a fatal failure: the system's reason, or
+// for a failure of the interpreter's own, what it found.
+std::string FatalReason(FailureCode code, int systemError) {
+  if (systemError != 0) return std::strerror(systemError);
+  switch (code) {
+    case FailureCode::kOverflow:
+      return "a number out of range";
+    case FailureCode::kPastEnd:
+      return "the file ends too soon";
+    case FailureCode::kBadFileName:
+      return "not a valid file name";
+    case FailureCode::kBadMode:
+      return "file open in the wrong mode";
+    default:
+      return "failure " + std::to_string(static_cast<int>(code));
+  }
+}
+
+// "Press any key to exit...", then the end with exit status 1, also when the
+// input ends instead of a key.
+[[noreturn]] void EndAfterKey(Game& game, std::string file, std::string reason) {
+  game.console.PrintLine("Press any key to exit...");
+  try {
+    WaitForKey(game);
+  } catch (const ConsoleClosed& closed) {
+    if (closed.signal != 0) throw;
+  }
+  TransferToFailedEnd(std::move(file), std::move(reason));
+}
+
+}  // namespace
 
 FailureCode FailureCodeFromErrno(int error) {
   switch (error) {
@@ -45,14 +79,12 @@ FailureCode FailureCodeFromErrno(int error) {
   }
 }
 
-void Fail(Game& game, FailureCode code, std::string_view path) {
+void Fail(Game& game, FailureCode code, std::string_view path, int systemError) {
   Console& console = game.console;
   switch (game.armedReaction) {
     case Reaction::kGameNotFound:
       console.PrintLine("Game not found");
-      console.PrintLine("Press any key to exit...");
-      WaitForKey(game);
-      TransferToEnd();
+      EndAfterKey(game, std::string(path), FatalReason(code, systemError));
     case Reaction::kSaveNotFound:
       console.PrintLine("Savegame not found or corrupt.");
       // The room file stays open as it is: every reader of it rewinds it first.
@@ -66,9 +98,8 @@ void Fail(Game& game, FailureCode code, std::string_view path) {
   }
   DebugTrace(game, SignedForm(static_cast<int>(code)));
   console.PrintLine(game.state.currentFileLabel + " file corrupted or not found.");
-  console.PrintLine("Press any key to exit...");
-  WaitForKey(game);
-  TransferToEnd();
+  EndAfterKey(game, path.empty() ? game.state.currentFileLabel : std::string(path),
+              FatalReason(code, systemError));
 }
 
 }  // namespace korqun

@@ -45,7 +45,9 @@ FailureCode FailureCodeFromErrno(int error);
 using FailureMessage = std::string (*)(FailureCode code, std::string_view path);
 
 // Hands a failure to the armed reaction; never returns. `path` names the file
-// concerned, for reactions that show it.
-[[noreturn]] void Fail(Game& game, FailureCode code, std::string_view path = {});
+// concerned, for reactions that show it; `systemError` is the errno value
+// behind the failure, 0 when there is none.
+[[noreturn]] void Fail(Game& game, FailureCode code, std::string_view path = {},
+                       int systemError = 0);
 
 }  // namespace korqun

@@ -1,13 +1,15 @@
 // Everything one run of the interpreter works with: the console, the file
-// system, the game state, the armed failure reaction and the game folder held
-// open. The room file, open while its room is current, belongs to the driver
-// (shell/driver.cpp), which hands it to the room's turn loop.
+// system, the game state, the armed failure reaction, the game folder held
+// open and the turns UNDO can take back. The room file, open while its room is
+// current, belongs to the driver (shell/driver.cpp), which hands it to the
+// room's turn loop.
 #pragma once
 
 #include "console/console.h"
 #include "gamefiles/failure.h"
 #include "gamefiles/file_system.h"
 #include "gamefiles/game_state.h"
+#include "gamefiles/turn_history.h"
 
 namespace korqun {
 
@@ -34,6 +36,8 @@ struct Game {
   // has loaded from it.
   int heldFolder = -1;
   bool folderLocked = false;
+  bool debugTrace = false;  // the DEBUG: lines are shown
+  TurnHistory history;
 };
 
 }  // namespace korqun

@@ -54,7 +54,7 @@ GameFile::GameFile(Game& game, const GamePath& path, Access access, bool* refuse
       *refused = true;
       return;
     }
-    Fail(game_, FailureCodeFromErrno(error), path_);
+    Fail(game_, FailureCodeFromErrno(error), path_, error);
   }
   if (access == Access::kRead) reader_.emplace(game_.files, handle_);
 }
@@ -65,7 +65,7 @@ GameFile::~GameFile() {
 
 void GameFile::CheckRead() {
   int error = Reader().error();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 bool GameFile::AtEnd() {
@@ -87,14 +87,14 @@ LineReader& GameFile::Reader() {
 
 void GameFile::Rewind() {
   int error = Reader().Rewind();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 void GameFile::FlushWrites() {
   if (pending_.empty()) return;
   int error = game_.files.Write(handle_, pending_);
   pending_.clear();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 void GameFile::WriteLine(std::string_view line) {
@@ -104,17 +104,23 @@ void GameFile::WriteLine(std::string_view line) {
   if (pending_.size() >= kWriteBlock) FlushWrites();
 }
 
+void GameFile::Write(std::string_view bytes) {
+  if (reader_) Fail(game_, FailureCode::kBadMode, path_);
+  pending_.append(bytes);
+  if (pending_.size() >= kWriteBlock) FlushWrites();
+}
+
 void GameFile::Close(bool sync) {
   if (handle_ < 0) return;
   FlushWrites();
   if (sync) {
     int error = game_.files.Sync(handle_);
-    if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+    if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
   }
   int handle = handle_;
   handle_ = -1;
   int error = game_.files.Close(handle);
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
 FileReplacement::FileReplacement(Game& game, GamePath target, GamePath temporary)
@@ -135,7 +141,7 @@ void FileReplacement::Finish(bool sync) {
 void FileReplacement::Install() {
   file_->Close();
   int error = RenameGameFile(game_, temporary_, target_);
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_.shown);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_.shown, error);
   installed_ = true;
 }
 
@@ -228,7 +234,7 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
   game.ArmReaction(Reaction::kFileError);
   LineReader& reader = file.Reader();
-  if constexpr (debugSwitch == 0) {
+  if (!game.debugTrace) {
     // Untraced, the lines passed are seen by no one, and a comment line never
     // equals a wanted line that is no comment: the reader can search whole
     // blocks. Whatever the end test, the search ends at the end of the file.

@@ -40,8 +40,10 @@ class GameFile {
   LineReader& Reader();
   void CheckRead();
 
-  // Writing: every line gets CR LF. Bytes reach the disk at Close.
+  // Writing: every line gets CR LF; Write puts bytes as they are. Bytes reach
+  // the disk at Close.
   void WriteLine(std::string_view line);
+  void Write(std::string_view bytes);
   // Closes the file; with sync, its data is on the disk first.
   void Close(bool sync = false);
 
@@ -66,6 +68,7 @@ class FileReplacement {
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
   void WriteLine(std::string_view line) { file_->WriteLine(line); }
+  void Write(std::string_view bytes) { file_->Write(bytes); }
   // Completes the temporary (on the disk with sync).
   void Finish(bool sync = false);
   // Renames the temporary over the target.

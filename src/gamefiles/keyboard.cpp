@@ -5,9 +5,19 @@
 
 namespace korqun {
 
-std::string ReadKeyboardAnswer(Game& game, std::string_view prompt) {
+std::string ReadKeyboardAnswer(Game& game, std::string_view prompt,
+                               std::optional<std::string> firstLine) {
   for (;;) {
-    AnswerItem item = ParseAnswerItem(game.console.ReadLine(prompt));
+    std::string line;
+    if (firstLine) {
+      game.console.Print(prompt);
+      game.console.PrintLine(*firstLine);
+      line = std::move(*firstLine);
+      firstLine.reset();
+    } else {
+      line = game.console.ReadLine(prompt);
+    }
+    AnswerItem item = ParseAnswerItem(line);
     if (item.alone) return item.text;
     game.console.PrintLine("Redo from start");
   }

@@ -11,6 +11,17 @@ LineReader::LineReader(FileSystem& files, int handle)
   ended_ = sizeKnown_ && unread_ == 0;
 }
 
+LineReader::~LineReader() {
+  if (copy_ != nullptr) copy_->attached = false;
+}
+
+void LineReader::CopyInto(ReadCopy& copy) {
+  copy_ = &copy;
+  copy.attached = true;
+  copy.bytes.clear();
+  copy.whole = ended_ && raw_ == 0 && error_ == 0;  // an empty file, its size known
+}
+
 bool LineReader::Fill() {
   while (pos_ >= len_) {
     if (len_ < raw_) {
@@ -22,14 +33,19 @@ bool LineReader::Fill() {
     error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
     if (error_ != 0 || got == 0) {
       ended_ = true;
+      if (copy_ != nullptr) copy_->whole = error_ == 0;
       return false;
     }
     pos_ = len_ = 0;
     raw_ = got;
+    if (copy_ != nullptr) copy_->bytes.append(buffer_.get(), got);
     if (sizeKnown_) {
       // All of it is here: the read that would only report the end is spared.
       unread_ -= std::min<std::uint64_t>(unread_, got);
-      if (unread_ == 0) ended_ = true;
+      if (unread_ == 0) {
+        ended_ = true;
+        if (copy_ != nullptr) copy_->whole = true;
+      }
     }
   }
   return true;
@@ -173,6 +189,10 @@ bool LineReader::SkipToLine(std::string_view wanted) {
 }
 
 int LineReader::Rewind() {
+  if (copy_ != nullptr) {
+    copy_->bytes.clear();
+    copy_->whole = false;
+  }
   pos_ = len_ = raw_ = 0;
   ended_ = false;
   sizeKnown_ = false;  // the file may have changed since it was opened

@@ -26,9 +26,25 @@ inline bool IsCommentLine(std::string_view line) {
   return !line.empty() && line.front() == '#';
 }
 
+// The bytes of a file as a reader read them, before any line rule: whole
+// once the reader has met the file's real end. A reader fills at most one copy,
+// and a copy takes bytes from at most one reader at a time.
+struct ReadCopy {
+  std::string bytes;
+  bool whole = false;
+  bool attached = false;
+};
+
 class LineReader {
  public:
   LineReader(FileSystem& files, int handle);
+  ~LineReader();
+  LineReader(const LineReader&) = delete;
+  LineReader& operator=(const LineReader&) = delete;
+
+  // From now on every byte read goes to `copy` too; called before the first
+  // read, and only for a copy that no other reader fills.
+  void CopyInto(ReadCopy& copy);
 
   // The next line, without its line end, valid until the next call; false at
   // the end of the file or on a read error (see error()).
@@ -89,6 +105,7 @@ class LineReader {
   std::uint64_t unread_ = 0;  // bytes left before the end, when its size is known
   int error_ = 0;
   std::string joined_;  // a line that spans two blocks
+  ReadCopy* copy_ = nullptr;
 };
 
 }  // namespace korqun

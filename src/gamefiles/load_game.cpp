@@ -18,19 +18,21 @@ void LoadGame(Game& game) {
   game.ArmReaction(Reaction::kGameNotFound);
   state.currentFileLabel = "INT.QUN";
   // The game folder is opened once: what the interpreter writes is reached
-  // from it for the rest of the run.
+  // from it for the rest of the run. A folder that cannot be opened is a
+  // descriptor that cannot be read.
+  const GamePath path = DescriptorPath(state.gameFolder);
   int folder = -1;
   if (int error = HoldGameFolder(game, folder)) {
-    Fail(game, FailureCodeFromErrno(error), GameFolderPath(state.gameFolder));
+    Fail(game, FailureCodeFromErrno(error), path.shown, error);
   }
-  const GamePath path = DescriptorPath(state.gameFolder);
   GameFile descriptor(game, path, Access::kRead);
   DebugTrace(game, "opened " + path.shown);
 
   if (ReadScriptLineView(game, descriptor) != kGameHeader) {
     descriptor.Close();
     game.console.PrintLine("Game not recognized, quitting...");
-    TransferToEnd();
+    TransferToFailedEnd(path.shown,
+                        "not a game descriptor: its first line is not " + std::string(kGameHeader));
   }
   game.console.PrintLine("Game recognized. Loading...");
   const std::string gameTitle = ReadScriptLine(game, descriptor);
@@ -41,9 +43,12 @@ void LoadGame(Game& game) {
   if (!maxPoints) Fail(game, FailureCode::kOverflow, path.shown);
   state.maxPoints = *maxPoints;
   state.stepCount = 0;
+  // A new game has no turns behind it, also when it is started again.
+  game.history.Clear();
 
   // What a run that was killed left half done: a saved game is finished; the
-  // state files, emptied next, need no more than that.
+  // state files, emptied next, need no more than that. Whatever cannot be
+  // finished now is left for the next SAVE or LOAD.
   CompletePendingGroup(game, StateFilesGroup(state.gameFolder));
   CompletePendingGroup(game, SavedGameGroup(state.gameFolder));
   EmptyFile(game, InventoryPath(state.gameFolder), InventoryTemporaryPath(state.gameFolder));

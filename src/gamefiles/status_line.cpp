@@ -14,19 +14,8 @@ StatusRightPart ComposeStatusRightPart(std::int16_t score, std::int16_t maxPoint
 }
 
 void DrawStatusLine(Game& game, std::string_view title, std::int16_t score) {
-  Console& console = game.console;
-  console.SetWindow(1, kScreenRows);
-  console.SetColours(Colour::kBlack, Colour::kLightGrey);
-  console.PrintLine(std::string(kScreenColumns, ' '));
-  console.MoveCursor(1, 1);
-  std::string left = " ";
-  left.append(title);
-  console.PrintLine(left);
   StatusRightPart right = ComposeStatusRightPart(score, game.state.maxPoints);
-  console.MoveCursor(1, right.startColumn);
-  console.PrintLine(right.text);
-  console.SetWindow(2, kScreenRows);
-  console.SetColours(Colour::kLightGrey, Colour::kBlack);
+  game.console.DrawStatusLine(StatusLine{title, right.text, right.startColumn});
 }
 
 }  // namespace korqun

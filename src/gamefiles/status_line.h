@@ -1,5 +1,6 @@
-// Row 1: the room title on the left, score and maximum on the right, black on
-// light grey. Leaves the print window on rows 2 to 25, cursor at row 2.
+// Row 1: the room title on the left, score and maximum on the right, in
+// inverse video; printing goes on beneath it. The core composes the texts for
+// an 80-column line; the console lays them out for its width.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@ struct Game;
 
 void DrawStatusLine(Game& game, std::string_view title, std::int16_t score);
 
-// The right-hand part and its start column, for a score and a maximum.
+// The right-hand part and its start column on an 80-column line, for a score
+// and a maximum.
 struct StatusRightPart {
   int startColumn;
   std::string text;

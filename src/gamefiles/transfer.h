@@ -8,25 +8,46 @@
 
 namespace korqun {
 
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;  // a game or a file of it could not be used
+
 struct Transfer {
-  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kEndProgram };
+  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kReturnAfterUndo, kEndProgram };
   Kind kind;
-  std::string room;  // for kEnterRoom
+  std::string room{};  // for kEnterRoom and kReturnAfterUndo
+  // For kEndProgram: the exit status, and after a failure the file concerned
+  // and the reason, for the one line on standard error once the screen is
+  // given back.
+  int exitStatus = kExitSuccess;
+  std::string failedFile{};
+  std::string reason{};
 };
 
 [[noreturn]] inline void TransferToRoom(std::string room) {
-  throw Transfer{Transfer::Kind::kEnterRoom, std::move(room)};
+  throw Transfer{.kind = Transfer::Kind::kEnterRoom, .room = std::move(room)};
 }
 // Back to the prompt of the room that is current, its file as it stands: no
 // room entry, no description.
 [[noreturn]] inline void TransferToPrompt() {
   throw Transfer{Transfer::Kind::kResumeAtPrompt, {}};
 }
+// Back to the prompt of a turn taken back by UNDO, in that turn's room: its
+// file opened again, the room not entered.
+[[noreturn]] inline void TransferAfterUndo(std::string room) {
+  throw Transfer{.kind = Transfer::Kind::kReturnAfterUndo, .room = std::move(room)};
+}
 [[noreturn]] inline void TransferToNewGame() {
-  throw Transfer{Transfer::Kind::kStartGame, {}};
+  throw Transfer{.kind = Transfer::Kind::kStartGame};
 }
 [[noreturn]] inline void TransferToEnd() {
-  throw Transfer{Transfer::Kind::kEndProgram, {}};
+  throw Transfer{.kind = Transfer::Kind::kEndProgram};
+}
+// The end after a failure: exit status 1.
+[[noreturn]] inline void TransferToFailedEnd(std::string file, std::string reason) {
+  throw Transfer{.kind = Transfer::Kind::kEndProgram,
+                 .exitStatus = kExitFailure,
+                 .failedFile = std::move(file),
+                 .reason = std::move(reason)};
 }
 
 }  // namespace korqun

@@ -26,11 +26,18 @@ std::string ActionLabel(std::string_view typedLine) {
   return "@" + UpperCase(typedLine);
 }
 
-void LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine) {
+std::string NotUnderstood(std::string_view typedLine) {
+  std::string message = "I don`t know what `";
+  message.append(typedLine);
+  message.append("` means.");
+  return message;
+}
+
+Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine) {
   GameState& state = game.state;
   if (!FindActionSection(game, roomFile)) {
     DebugTrace(game, "actions not found");
-    return;
+    return Lookup::kNoActions;
   }
   DebugTrace(game, "actions found");
   state.currentFileLabel = state.currentRoom + ".RM";
@@ -44,13 +51,9 @@ void LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine) {
     if (!RunAction(game, label, globalActions)) ++actionMisses;
     globalActions.Close();
   }
-  if (actionMisses == 2) {
-    std::string message = "I don`t know what `";
-    message.append(typedLine);
-    message.append("` means.");
-    game.console.PrintLine(message);
-  }
+  if (actionMisses == 2) return Lookup::kNotAnswered;
   game.console.PrintLine("");
+  return Lookup::kAnswered;
 }
 
 }  // namespace korqun

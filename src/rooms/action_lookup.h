@@ -1,5 +1,5 @@
 // Answers a typed line with its action block: first the room file after its
-// "[ACTION]" line, then the global action file; otherwise "I don`t know...".
+// "[ACTION]" line, then the global action file.
 #pragma once
 
 #include <string>
@@ -17,6 +17,16 @@ inline constexpr std::string_view kActionSection = "[ACTION]";
 // "@" and the typed line upper-cased (a to z only); blanks stay as typed.
 std::string ActionLabel(std::string_view typedLine);
 
-void LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine);
+enum class Lookup {
+  kAnswered,     // a block ran
+  kNoActions,    // the room file has no "[ACTION]" line: the line is passed over
+  kNotAnswered,  // neither file has the label
+};
+// Runs the block that answers the line, then prints the turn's closing empty
+// line; prints nothing when the room has no actions or nothing answers (the
+// caller then closes the turn).
+Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine);
+// "I don`t know what `" + line + "` means."
+std::string NotUnderstood(std::string_view typedLine);
 
 }  // namespace korqun

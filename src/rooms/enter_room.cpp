@@ -76,7 +76,7 @@ void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription
 
 }  // namespace
 
-void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
+GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameState& state = game.state;
   state.currentFileLabel = room + ".RM";
   const GamePath path = RoomPath(state.gameFolder, room);
@@ -86,11 +86,18 @@ void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string&
 
   if (ReadScriptLineView(game, file) != kRoomHeader) {
     game.console.PrintLine("Room `" + room + "` not recognized as a KorQUN room. Quitting...");
-    TransferToEnd();
+    TransferToFailedEnd(path.shown,
+                        "not a room file: its first line is not " + std::string(kRoomHeader));
   }
   state.roomTitle = ReadScriptLine(game, file);
   DebugTrace(game, "room title: " + state.roomTitle);
   state.currentRoom = room;
+  return file;
+}
+
+void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
+  GameState& state = game.state;
+  GameFile& file = OpenRoomFile(game, roomFile, room);
   game.console.ClearWindow();
   DrawStatusLine(game, state.roomTitle, state.score);
   ShowDescription(game, file, state.roomTitle == kDescriptionStart);

@@ -18,4 +18,8 @@ inline constexpr std::string_view kRoomHeader = "[KORQUN ROOM]";
 // next move.
 [[noreturn]] void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string& room);
 
+// The first steps of a room entry: opens the room's file into `roomFile`,
+// checks its header and reads its title; the room is then the current one.
+GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std::string& room);
+
 }  // namespace korqun

@@ -13,6 +13,7 @@
 #include "gamefiles/transfer.h"
 #include "rooms/action_lookup.h"
 #include "rooms/inventory_listing.h"
+#include "rooms/undo.h"
 #include "saves/load_saved_game.h"
 #include "saves/save_game.h"
 #include "script/run_action.h"
@@ -65,7 +66,7 @@ void Quit(const Turn& turn) {
   for (const GamePath& path :
        {InventoryPath(game.state.gameFolder), TimerPath(game.state.gameFolder)}) {
     int error = RemoveGameFile(game, path);
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
   }
   TransferToEnd();
 }
@@ -79,8 +80,22 @@ void GiveStepBack(const Turn& turn) {
   if (stepCount > INT16_MIN) --stepCount;
 }
 
+// The action lookup; a line that nothing answers is UNDO when it says so.
 void Action(const Turn& turn) {
-  LookUpAction(turn.game, turn.roomFile, turn.typed);
+  Console& console = turn.game.console;
+  switch (LookUpAction(turn.game, turn.roomFile, turn.typed)) {
+    case Lookup::kAnswered:
+    case Lookup::kNoActions:
+      return;
+    case Lookup::kNotAnswered:
+      if (turn.upper == kUndoCommand) {
+        UndoTurn(turn.game);  // back in the earlier turn, unless none is kept
+      } else {
+        console.PrintLine(NotUnderstood(turn.typed));
+      }
+      console.PrintLine("");
+      return;
+  }
 }
 
 // A due timer's block; what it does not find is not reported.
@@ -140,6 +155,7 @@ bool IsBuiltInCommand(std::string_view typed) {
 void RunTurnLoop(Game& game, GameFile& roomFile) {
   GameState& state = game.state;
   for (;;) {
+    game.history.BeginTurn(state);
     game.console.Print(state.playerName);
     const std::string typed = ReadCommandLine(game);
     // Kept in range: a game played past 32767 steps goes on at that count.

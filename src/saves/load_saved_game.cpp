@@ -84,6 +84,9 @@ void LoadSavedGame(Game& game, const std::string& name) {
   if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath.shown);
   GameFile(game, roomPath, Access::kRead).Close();
 
+  // The files as the turn of the LOAD found them, for UNDO.
+  game.history.BeforeChange(game, StateFile::kInventory);
+  game.history.BeforeChange(game, StateFile::kTimers);
   InstallStateFiles(game, &inventory, &timers);
   state.score = score;
   state.stepCount = steps;

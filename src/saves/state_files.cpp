@@ -15,7 +15,7 @@ void InstallStateFiles(Game& game, FileReplacement* inventory, FileReplacement* 
   if (members.empty()) return;
   if (int error = InstallGroup(game, StateFilesGroup(game.state.gameFolder), members)) {
     game.ArmReaction(Reaction::kFileError);
-    Fail(game, FailureCodeFromErrno(error), members.front()->target().shown);
+    Fail(game, FailureCodeFromErrno(error), members.front()->target().shown, error);
   }
 }
 

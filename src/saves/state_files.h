@@ -1,5 +1,5 @@
 // New content for the inventory and timer files, put in place as one group:
-// what LOAD restores (and what a command that takes turns back would).
+// what LOAD restores and what UNDO takes the game back to.
 #pragma once
 
 #include "gamefiles/game_file.h"

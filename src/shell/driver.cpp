@@ -8,24 +8,28 @@
 #include "gamefiles/transfer.h"
 #include "rooms/enter_room.h"
 #include "rooms/turn_loop.h"
+#include "rooms/undo.h"
 #include "shell/start_up.h"
 
 namespace korqun {
 
-int RunKorqun(Console& console, FileSystem& files) {
+RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options) {
   Game game(console, files);
+  game.debugTrace = options.debugTrace;
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
   try {
-    if (!StartUp(game)) return 0;
-    Transfer next{Transfer::Kind::kStartGame, {}};
+    if (!StartUp(game, options.gameAnswer)) return {};
+    Transfer next{.kind = Transfer::Kind::kStartGame};
     for (;;) {
       try {
         switch (next.kind) {
           case Transfer::Kind::kStartGame:
-            // A game started again begins with nothing of the last one open.
+            // A game started again begins with nothing of the last one open
+            // and nothing of its status line.
             roomFile.reset();
+            console.RemoveStatusLine();
             LoadGame(game);
           case Transfer::Kind::kEnterRoom:
             roomFile.reset();
@@ -34,16 +38,23 @@ int RunKorqun(Console& console, FileSystem& files) {
             // Only a SAVE or LOAD goes back to the prompt, and only from a
             // room's turn loop: the room file is open.
             ResumeTurnLoop(game, *roomFile);
+          case Transfer::Kind::kReturnAfterUndo:
+            roomFile.reset();
+            ResumeUndoneTurn(game, roomFile, next.room);
           case Transfer::Kind::kEndProgram:
-            return 0;
+            return {next.exitStatus, std::move(next.failedFile), std::move(next.reason)};
         }
       } catch (Transfer& transfer) {
         next = std::move(transfer);
       }
     }
-  } catch (const ConsoleClosed&) {
+  } catch (const ConsoleClosed& closed) {
+    return {closed.signal == 0 ? kExitSuccess : 128 + closed.signal, {}, {}};
   }
-  return 0;
+}
+
+int RunKorqun(Console& console, FileSystem& files) {
+  return RunKorqun(console, files, {}).exitStatus;
 }
 
 }  // namespace korqun

@@ -1,14 +1,32 @@
 // The interpreter as a library: everything but the wiring of main.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "console/console.h"
 #include "gamefiles/file_system.h"
 
 namespace korqun {
 
-// Runs the interpreter from its banner to its end; returns the exit status
-// (always 0). Room entries, new games and the end arrive here as transfers
-// and are run one after another.
+struct RunOptions {
+  // Answers the start prompt as if it had been typed there.
+  std::optional<std::string> gameAnswer;
+  bool debugTrace = false;  // the DEBUG: lines
+};
+
+// How a run ended. After a failure, failedFile and reason say why, for one
+// line on standard error once the console is given back.
+struct RunEnd {
+  int exitStatus = 0;  // 0 for a normal end, 1 after a failure, 128 + N for stop signal N
+  std::string failedFile;
+  std::string reason;
+};
+
+// Runs the interpreter from its banner to its end. Room entries, new games
+// and the end arrive here as transfers and are run one after another.
+RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options);
+// The same with no options; returns the exit status.
 int RunKorqun(Console& console, FileSystem& files);
 
 }  // namespace korqun

@@ -5,14 +5,15 @@
 
 namespace korqun {
 
-bool StartUp(Game& game) {
+bool StartUp(Game& game, std::optional<std::string> answer) {
   game.state.score = 0;
   game.state.stepCount = 0;
   game.console.ClearWindow();
   game.console.PrintLine(kBanner);
-  std::string answer = ReadKeyboardAnswer(game, "What game should I load? (`quit` to exit) ");
-  if (answer == "quit") return false;
-  game.state.gameFolder = std::move(answer);
+  std::string folder =
+      ReadKeyboardAnswer(game, "What game should I load? (`quit` to exit) ", std::move(answer));
+  if (folder == "quit") return false;
+  game.state.gameFolder = std::move(folder);
   return true;
 }
 

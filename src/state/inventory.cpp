@@ -11,6 +11,7 @@
 namespace korqun {
 
 void AddItem(Game& game, std::string_view item) {
+  game.history.BeforeChange(game, StateFile::kInventory);
   const std::string& folder = game.state.gameFolder;
   AppendLine(game, InventoryPath(folder), InventoryTemporaryPath(folder), item);
 }
@@ -18,6 +19,7 @@ void AddItem(Game& game, std::string_view item) {
 bool HasItem(Game& game, std::string_view item) {
   game.ArmReaction(Reaction::kFileError);
   GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kRead);
+  game.history.Watch(StateFile::kInventory, inventory);
   std::string field;
   bool found = false;
   // Ends at the first match or at the second end of the file: the read that
@@ -44,6 +46,7 @@ void RemoveItem(Game& game, std::string_view item) {
   GameState& state = game.state;
   const GamePath path = InventoryPath(state.gameFolder);
   GameFile inventory(game, path, Access::kRead);
+  game.history.Watch(StateFile::kInventory, inventory);
   FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));
   while (!inventory.AtEnd()) {
     std::optional<std::string_view> line = ReadScriptLineView(game, inventory);
@@ -51,6 +54,7 @@ void RemoveItem(Game& game, std::string_view item) {
     if (line && *line != item) replacement.WriteLine(*line);
   }
   inventory.Close();
+  game.history.BeforeChange(game, StateFile::kInventory);
   replacement.Install();
   DebugTrace(game, "item " + std::string(item) + " deleted.");
 }

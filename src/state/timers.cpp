@@ -40,6 +40,7 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   const GamePath path = TimerPath(state.gameFolder);
   {
     GameFile timers(game, path, Access::kRead);
+    game.history.Watch(StateFile::kTimers, timers);
     while (std::optional<std::string_view> line = ReadScriptLineView(game, timers)) {
       if (SplitTimerLine(*line).name == name) {
         DebugTrace(game, "has timer");
@@ -56,6 +57,7 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   const std::size_t dueWidth = due >= 0 && due < 10 ? 1 : SplitTimerLine(line).due.size();
   DebugTrace(game, SignedForm(wholeTurns) + SignedForm(state.stepCount) + SignedForm(due) +
                        SignedForm(static_cast<long long>(dueWidth)));
+  game.history.BeforeChange(game, StateFile::kTimers);
   AppendLine(game, path, TimerTemporaryPath(state.gameFolder), line);
 }
 
@@ -64,6 +66,7 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
   const GamePath path = TimerPath(state.gameFolder);
   std::optional<GameFile> timers;
   timers.emplace(game, path, Access::kRead);
+  game.history.Watch(StateFile::kTimers, *timers);
   std::optional<GameFile> globalActions;
   // Each name fires at most once per tick, so that blocks which start
   // zero-turn timers for one another cannot make a tick endless.
@@ -104,6 +107,7 @@ void RemoveTimers(Game& game, std::string_view name) {
   state.currentFileLabel = "tim.qun";
   const GamePath path = TimerPath(state.gameFolder);
   GameFile timers(game, path, Access::kRead);
+  game.history.Watch(StateFile::kTimers, timers);
   FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));
   const bool all = UpperCase(name) == "ALL";
   while (std::optional<std::string_view> line = ReadScriptLineView(game, timers)) {
@@ -112,6 +116,7 @@ void RemoveTimers(Game& game, std::string_view name) {
     if (keep) replacement.WriteLine(*line);
   }
   timers.Close();
+  game.history.BeforeChange(game, StateFile::kTimers);
   replacement.Install();
   DebugTrace(game, "timer " + std::string(name) + " deleted.");
 }

@@ -32,10 +32,8 @@ class WalkthroughConsole final : public Console {
   WalkthroughConsole(const Test& test, Progress progress);
 
   void ClearWindow() override { plain_->ClearWindow(); }
-  void SetWindow(int top, int bottom) override { plain_->SetWindow(top, bottom); }
-  void SetColours(Colour foreground, Colour background) override {
-    plain_->SetColours(foreground, background);
-  }
+  void DrawStatusLine(const StatusLine& status) override { plain_->DrawStatusLine(status); }
+  void RemoveStatusLine() override { plain_->RemoveStatusLine(); }
   void MoveCursor(int row, int column) override { plain_->MoveCursor(row, column); }
   int CursorRow() const override { return plain_->CursorRow(); }
   void Print(std::string_view text) override { plain_->Print(text); }

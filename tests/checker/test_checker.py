@@ -7,8 +7,12 @@ import json
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import game_copy  # noqa: E402
 
 SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
                         os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -402,7 +406,7 @@ class Checker(unittest.TestCase):
                          ["game/act.qun:2", "game/act.qun:3", "game/int.qun:5"])
 
     def test_the_sample_game_reports_nothing(self):
-        games = os.path.join(SOURCE, "games")
+        games = game_copy.copy_games(os.path.join(self.scratch, "games"))
         names = sorted(n for n in os.listdir(games) if os.path.isfile(os.path.join(games, n, "int.qun")))
         if not names:
             self.skipTest("no sample game")

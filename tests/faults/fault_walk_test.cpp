@@ -3,11 +3,12 @@
 // folder sync, folder open or lock), then checks that the run ends in a
 // defined way: the fatal file error message, "Game not saved: ..." with play
 // going on, or "Savegame not found or corrupt." with nothing changed; exit
-// status 0 in every case; nothing left behind but what a committed group
-// install leaves for the next run; and, once that is finished as the next
-// start of the game finishes it, the state files together and each saved
-// game's three files together as a fault-free run has them at some moment
-// when no group install is under way: never cut, never mixed.
+// status 1 after the fatal message and 0 otherwise; nothing left behind but
+// what a committed group install leaves for the next run; and, once that is
+// finished as the next start of the game finishes it, the state files
+// together and each saved game's three files together as a fault-free run has
+// them at some moment when no group install is under way: never cut, never
+// mixed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +79,9 @@ struct ScenarioText {
 constexpr ScenarioText kScenarios[] = {
     {Scenario::kStateFiles, "state_files",
      "vault\n\ntake key\ntake coin\ndrop key\narm\ndisarm\narm\nalarm\n\neast\nwest\ninv\n"},
+    {Scenario::kStateFiles, "undo",
+     "vault\n\ntake key\narm\ntake coin\nundo\ndrop key\nundo\nundo\nalarm\nundo\neast\nundo\n"
+     "inv\n"},
     {Scenario::kSave, "save", "vault\n\ntake key\narm\nalarm\nsave old\ninv\n"},
     // Under a name with no saved game yet: a failed SAVE leaves none of it.
     {Scenario::kSaveNew, "save_new", "vault\n\ntake key\narm\nalarm\nsave new\ninv\n"},
@@ -292,7 +296,7 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
         ++injected;
         SCOPED_TRACE(Describe(kind, ordinal, error, faulty.InjectedCall().path) +
                      "\n--- transcript ---\n" + run.transcript);
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.status, FatalLabel(run.transcript, expected) ? 1 : 0);
 
         // Nothing left behind but what the next start of the game finishes.
         const std::string injectedRemoval =

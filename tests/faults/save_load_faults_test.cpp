@@ -47,10 +47,8 @@ class WatchedConsole final : public Console {
  public:
   WatchedConsole(Console& console, MemoryFileSystem& files) : console_(console), files_(files) {}
   void ClearWindow() override { console_.ClearWindow(); }
-  void SetWindow(int top, int bottom) override { console_.SetWindow(top, bottom); }
-  void SetColours(Colour foreground, Colour background) override {
-    console_.SetColours(foreground, background);
-  }
+  void DrawStatusLine(const StatusLine& status) override { console_.DrawStatusLine(status); }
+  void RemoveStatusLine() override { console_.RemoveStatusLine(); }
   void MoveCursor(int row, int column) override { console_.MoveCursor(row, column); }
   int CursorRow() const override { return console_.CursorRow(); }
   void Print(std::string_view text) override { console_.Print(text); }

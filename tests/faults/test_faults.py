@@ -2,7 +2,9 @@
 folder that is missing, read-only or full, a full game folder, state files
 deleted behind the interpreter's back between two commands, room files that
 vanish or become unreadable. Each run ends with the message defined for it,
-exit status 0, and nothing else in the scratch folder changed. The faults
+exit status 1 after a fatal message (with one line on standard error naming
+the file and the system's reason) and 0 otherwise, and nothing else in the
+scratch folder changed. The faults
 are made without privileges (CI runs as root, which ignores permissions): a
 preload library refuses writes under a folder or reads of a file, and files
 are deleted or replaced between commands while the interpreter waits at its
@@ -102,14 +104,24 @@ CASES = [
 ]
 
 
+# The line on standard error after a fatal end, where a case pins it down.
+REASONS = {
+    "read-only game folder": r"^korqun: vault/inv\.qun: Read-only file system\n$",
+    "full game folder": r"^korqun: vault/\S+: No space left on device\n$",
+    "next room's file deleted": r"^korqun: vault/rooms/\S+\.rm: No such file or directory\n$",
+    "next room's file replaced by a folder": r"^korqun: vault/rooms/\S+\.rm: Is a directory\n$",
+}
+
+
 class Driver:
     """Runs korqun in a scratch folder, typing line by line."""
 
     def __init__(self, work, environment):
         self.process = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                         env=environment)
         self.output = b""
+        self.errors = b""
 
     def wait_for_prompt(self, timeout=30):
         deadline = time.monotonic() + timeout
@@ -148,6 +160,8 @@ class Driver:
                 break
             self.output += chunk
         self.process.stdout.close()
+        self.errors = self.process.stderr.read()  # one line at most, written at the end
+        self.process.stderr.close()
         return self.process.wait(timeout=timeout)
 
 
@@ -186,7 +200,12 @@ class FaultTest(unittest.TestCase):
                         driver.type(step)
                 status = driver.finish()
                 output = driver.output
-                self.assertEqual(status, 0, output.decode("latin-1"))
+                fatal = texts[-1].endswith(FATAL)
+                self.assertEqual(status, 1 if fatal else 0, output.decode("latin-1"))
+                if fatal:
+                    self.assertRegex(driver.errors.decode("latin-1"), REASONS.get(name, r"^korqun: vault/\S+: [^\n]+\n$"))
+                else:
+                    self.assertEqual(driver.errors, b"")
                 at = 0
                 for text in texts:
                     found = output.find(text, at)

@@ -5,6 +5,7 @@ capture-pane. The pane's shell records `stty -g` before and after the run and
 the exit status, so every way out can be checked for giving the terminal back."""
 import os
 import re
+import shlex
 import shutil
 import subprocess
 import tempfile
@@ -28,19 +29,22 @@ def built_with_test_hooks():
         return re.search(r"^KORQUN_TEST_HOOKS:BOOL=(ON|1|TRUE)$", f.read(), re.M) is not None
 
 
-def write_game(folder, description_lines, title=b"Title"):
-    """A game `g` whose first room is the hall with the given description."""
+def write_game(folder, description_lines, title=b"Title", player=b"Hero"):
+    """A game `g` whose first room is the hall with the given description:
+    JUMP scores 5, TALL says 60 lines, WIN ends the game."""
     game = os.path.join(folder, "g")
-    os.makedirs(os.path.join(game, "rooms"))
-    os.makedirs(os.path.join(game, "SAVES"))
+    os.makedirs(os.path.join(game, "rooms"), exist_ok=True)
+    os.makedirs(os.path.join(game, "SAVES"), exist_ok=True)
 
     def write(path, lines):
         with open(os.path.join(game, path), "wb") as f:
             f.write(b"".join(line + b"\r\n" for line in lines))
 
-    write("int.qun", [b"[KORQUN]", title, b"start", b"Hero", b"10"])
+    write("int.qun", [b"[KORQUN]", title, b"start", player, b"10"])
     write("rooms/start.rm", [b"[KORQUN ROOM]", b"Hall", b"&DESC", *description_lines, b"%H",
-                             b"[ACTION]", b"@JUMP", b"SAY Boing", b"SCORE 5", b"END"])
+                             b"[ACTION]", b"@JUMP", b"SAY Boing", b"SCORE 5", b"END",
+                             b"@TALL", *[b"SAY Line %d." % i for i in range(1, 61)], b"END",
+                             b"@WIN", b"WIN", b"END"])
     write("act.qun", [])
 
 
@@ -48,14 +52,19 @@ class Pane:
     """korqun in a tmux pane of the given size, run by a shell that notes the
     terminal modes before and after it and its exit status."""
 
-    def __init__(self, folder, columns=80, rows=25, interactive_shell=False):
+    def __init__(self, folder, columns=80, rows=25, interactive_shell=False, args=(),
+                 environment=None, pipe_to=None):
         self.folder = folder
         self.socket = os.path.join(folder, "tmux.socket")
         script = os.path.join(folder, "run.sh")
+        quoted = " ".join(shlex.quote(a) for a in args)
         with open(script, "w") as f:
             f.write("trap : INT TERM HUP\n")  # the shell outlives the signals sent to korqun
             f.write("stty -g > before\n")
-            f.write(f"sh -c 'echo $$ > pid; exec \"$0\"' '{BIN}'\n")
+            for name, value in (environment or {}).items():  # tmux sets TERM in its panes
+                f.write(f"export {name}={shlex.quote(value)}\n")
+            pipe = f" | {pipe_to}" if pipe_to else ""
+            f.write(f"sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' '{BIN}' {quoted}{pipe}\n")
             f.write('echo "EXIT:$?"\n')
             f.write("stty -g > after\n")
             f.write("exec sleep 3600\n")
@@ -66,6 +75,8 @@ class Pane:
             command = ["sh", script]
         env = dict(os.environ, TERM="xterm-256color", PS1="$ ")
         env.pop("TMUX", None)
+        env.pop("NO_COLOR", None)
+        env.update(environment or {})
         self.env = env
         subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d",
                         "-x", str(columns), "-y", str(rows), "-c", folder, *command],
@@ -113,6 +124,20 @@ class Pane:
     def wait_text(self, text):
         self.wait_for(lambda: text in self.text(), repr(text))
 
+    def words(self):
+        """The screen's text with every run of blanks and row ends as one blank:
+        text wrapped between words reads as it was printed."""
+        return " ".join(self.text().split())
+
+    def wait_words(self, text, history=False):
+        wanted = " ".join(text.split())
+        screen = (lambda: " ".join(self.history().split())) if history else self.words
+        self.wait_for(lambda: wanted in screen(), repr(text))
+
+    def status_row(self):
+        """Row 1 with its attributes, as tmux holds it."""
+        return self.tmux("capture-pane", "-p", "-e", "-N").split("\n")[0]
+
     def pid(self):
         path = os.path.join(self.folder, "pid")
         def written():
@@ -143,20 +168,20 @@ class TerminalTest(unittest.TestCase):
             pane.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
-    def start(self, description=(b"Hello.",), **pane_options):
-        write_game(self.folder, list(description))
+    def start(self, description=(b"Hello.",), player=b"Hero", **pane_options):
+        write_game(self.folder, list(description), player=player)
         pane = Pane(self.folder, **pane_options)
         self.panes.append(pane)
-        pane.wait_text(START_PROMPT)
+        pane.wait_text("exit)")  # the start prompt, however it wraps
         return pane
 
-    def enter_room(self, pane, key="x"):
+    def enter_room(self, pane, key="x", player="Hero"):
         pane.literal("g")
         pane.keys("Enter")
         pane.wait_text("Press any key")
         pane.keys(key)
         pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the room screen")
-        pane.wait_for(lambda: any(line.startswith("Hero>") for line in pane.lines()),
+        pane.wait_for(lambda: any(line.startswith(player + ">") for line in pane.lines()),
                       "the room prompt")
 
     @staticmethod
@@ -183,32 +208,50 @@ class TerminalTest(unittest.TestCase):
         colours = re.findall(r"\x1b\[([0-9;]*)m", exit_line.split("EXIT:")[0])
         self.assertTrue(all(c in ("39", "49", "0", "") for c in colours), exit_line)
 
-    def test_status_line_prompt_and_key_wait(self):
-        pane = self.start()
-        self.assertEqual(pane.info("alternate_on"), "0")
-        # An arrow key is several bytes; the key wait takes them all.
-        self.enter_room(pane, key="Left")
-        status = pane.tmux("capture-pane", "-p", "-e", "-N").split("\n")[0]
-        self.assertRegex(status, r"^\x1b\[30m\x1b\[47m Hall {67}\| 0/10  $")
-        self.assertEqual(pane.lines()[1], "Hello.")
-        self.assertEqual(self.prompt_line(pane), "Hero>")
-        self.assertEqual(pane.info("cursor_x"), "6")
-        pane.literal("jump")
-        pane.keys("Enter")
-        pane.wait_text("Boing")
-        pane.wait_for(lambda: "| 5/10" in pane.lines()[0], "the new score")
-        # SCORE redraws row 1 and puts the cursor back on its own row: the
-        # text goes on below "Boing", and nothing else on screen moved.
-        pane.wait_for(lambda: pane.lines()[6:7] == ["Hero>"], "the next prompt")
-        self.assertEqual(pane.lines()[1:7], ["Hello.", "", "Hero> jump", "Boing", "", "Hero>"])
-        self.assertEqual(pane.info("cursor_y"), "6")
-        pane.literal("quit")
-        pane.keys("Enter")
-        self.assert_given_back(pane)
-        # The last screen stays readable above the shell's next line.
-        lines = pane.lines()
-        exit_row = next(i for i, line in enumerate(lines) if "EXIT:" in line)
-        self.assertEqual(lines[exit_row - 1], "Hero> quit")
+    def test_the_full_screen_at_every_size(self):
+        """Row 1 is the status line in inverse video across the whole width,
+        the score part at the right edge; SCORE redraws it and puts the
+        cursor back on its row; the print window uses every row below it."""
+        for columns, rows in [(80, 24), (80, 25), (120, 40), (60, 20), (30, 8)]:
+            with self.subTest(size=f"{columns}x{rows}"):
+                self.tearDown()
+                self.setUp()
+                pane = self.start(columns=columns, rows=rows)
+                self.assertEqual(pane.info("alternate_on"), "0")
+                # An arrow key is several bytes; the key wait takes them all.
+                self.enter_room(pane, key="Left")
+                blanks = columns - 13
+                self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 0/10  $" % blanks)
+                self.assertEqual(pane.lines()[1], "Hello.")
+                self.assertEqual(self.prompt_line(pane), "Hero>")
+                self.assertEqual(pane.info("cursor_x"), "6")
+                # The text keeps the terminal's own colours.
+                text_rows = pane.lines(escapes=True)[1:rows]
+                self.assertFalse(any(re.search(r"\x1b\[(3|4)[0-7]m", row) for row in text_rows),
+                                 text_rows)
+                pane.literal("jump")
+                pane.keys("Enter")
+                pane.wait_text("Boing")
+                pane.wait_for(lambda: pane.lines()[0].endswith("| 5/10"), "the new score")
+                self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)
+                # The text goes on below "Boing", and nothing else on screen moved.
+                pane.wait_for(lambda: pane.lines()[6:7] == ["Hero>"], "the next prompt")
+                self.assertEqual(pane.lines()[1:7],
+                                 ["Hello.", "", "Hero> jump", "Boing", "", "Hero>"])
+                self.assertEqual(pane.info("cursor_y"), "6")
+                # Sixty lines scroll the window to the last row, under a fixed row 1.
+                pane.literal("tall")
+                pane.keys("Enter")
+                pane.wait_for(lambda: pane.lines()[rows - 1] == "Hero>", "the prompt on the last row")
+                self.assertEqual(pane.lines()[rows - 3:rows - 1], ["Line 60.", ""])
+                self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)
+                pane.literal("quit")
+                pane.keys("Enter")
+                self.assert_given_back(pane)
+                # The last screen stays readable above the shell's next line.
+                lines = pane.lines()
+                exit_row = next(i for i, line in enumerate(lines) if "EXIT:" in line)
+                self.assertEqual(lines[exit_row - 1], "Hero> quit")
 
     def test_a_key_wait_shows_nothing_and_leaves_nothing(self):
         pane = self.start()
@@ -276,8 +319,8 @@ class TerminalTest(unittest.TestCase):
         self.assertIn("Hero> #" + long_line[:73] + "\n" + long_line[73:], shown)
         self.assertIn("I don`t know what `#" + long_line[:59], shown)
 
-    def test_stop_signals_end_normally_and_give_the_terminal_back(self):
-        for stop in ("C-c", "TERM", "HUP"):
+    def test_stop_signals_give_the_terminal_back_and_end_with_their_status(self):
+        for stop, status in (("C-c", 128 + 2), ("TERM", 128 + 15), ("HUP", 128 + 1)):
             with self.subTest(stop=stop):
                 self.tearDown()
                 self.setUp()
@@ -288,7 +331,7 @@ class TerminalTest(unittest.TestCase):
                     pane.keys("C-c")
                 else:
                     os.kill(pane.pid(), getattr(__import__("signal"), "SIG" + stop))
-                self.assert_given_back(pane)
+                self.assert_given_back(pane, status)
 
     def test_end_of_input_on_an_empty_line(self):
         pane = self.start()
@@ -357,31 +400,176 @@ class TerminalTest(unittest.TestCase):
         self.assertNotIn("noise", pane.text())
         self.assertEqual(pane.lines()[1], "Hello.")
 
-    def test_a_small_terminal_plays_in_plain_lines(self):
-        pane = self.start(columns=60, rows=20)
-        notice = "Kor-QUN wants a terminal of 80x25; this one is 60x20. Showing the game as plain lines."
+    def test_text_wraps_between_words_at_the_width(self):
+        words = (b"A weathered brass lantern hangs from a hook above the door, its glass "
+                 b"cracked and its wick long dry; someone has scratched a word into it.").split()
+        for columns, rows in [(80, 25), (30, 8)]:
+            with self.subTest(size=f"{columns}x{rows}"):
+                self.tearDown()
+                self.setUp()
+                pane = self.start(description=[b" ".join(words)], columns=columns, rows=rows)
+                self.enter_room(pane)
+                lines = pane.lines()
+                first = next(i for i, line in enumerate(lines) if line.startswith("A weathered"))
+                shown = []
+                for line in lines[first:]:
+                    if not line:
+                        break
+                    self.assertLessEqual(len(line), columns)
+                    shown.append(line)
+                # Each row ends before the word that did not fit, with no blank carried over.
+                self.assertEqual(" ".join(shown), b" ".join(words).decode())
+                for row, following in zip(shown, shown[1:]):
+                    self.assertFalse(following.startswith(" "))
+                    self.assertGreater(len(row) + 1 + len(following.split(" ")[0]), columns)
+
+    def test_a_resize_lays_the_screen_out_anew_and_back(self):
+        sentence = b"The steps end on a bare headland scoured by the wind, and the lighthouse rises here."
+        pane = self.start(description=[sentence, b"Short."])
+        self.enter_room(pane)
+        pane.literal("jump")
+        pane.keys("Enter")
+        pane.wait_for(lambda: pane.lines()[0].endswith("| 5/10"), "the new score")
+        pane.literal("ab c")
+        pane.wait_for(lambda: self.prompt_line(pane) == "Hero> ab c", "the typed line")
+        before = pane.lines()
+        pane.tmux("resize-window", "-x", "50", "-y", "15")
+        pane.wait_for(lambda: pane.info("window_width") == "50", "the resize")
+        pane.wait_for(lambda: pane.status_row().rstrip().endswith("| 5/10"), "row 1 at 50 columns")
+        self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {37}\| 5/10  $")
+        lines = pane.lines()
+        self.assertEqual(lines[1:5], ["The steps end on a bare headland scoured by the",
+                                      "wind, and the lighthouse rises here.", "Short.", ""])
+        self.assertEqual(self.prompt_line(pane), "Hero> ab c")
+        self.assertEqual(pane.info("cursor_x"), "10")
+        pane.tmux("resize-window", "-x", "80", "-y", "25")
+        pane.wait_for(lambda: pane.lines() == before, "the screen as it was")
+        pane.literal("d")
+        pane.keys("Enter")
+        pane.wait_text("I don`t know what `ab cd` means.")
+
+    def test_a_terminal_too_small_gets_plain_lines_until_it_grows(self):
+        pane = self.start(columns=15, rows=8)
+        # The notice, wrapped to the width, and no screen drawing.
+        notice = ("Kor-QUN wants a terminal of at least 20x5; this one is 15x8. "
+                  "Showing the game as plain lines.")
+        pane.wait_words(notice, history=True)
+        self.assertTrue(all(len(line) <= 15 for line in pane.history().split("\n")))
+        # The start prompt ends 12 columns into its row: the answer is edited
+        # on a row of its own, from its first column.
         pane.literal("g")
+        pane.wait_for(lambda: "g" in pane.lines(), "the answer on a row of its own")
+        self.assertEqual(pane.info("cursor_x"), "1")
         pane.keys("Enter")
         pane.wait_text("Press any key")
+        self.assertEqual(pane.history().count("\ng\n"), 1)  # echoed once, from column 1
         pane.keys("x")
-        pane.wait_for(lambda: "Hero>" in pane.text(), "the room prompt")
+        pane.wait_for(lambda: any(line.startswith("Hero>") for line in pane.lines()), "the prompt")
         pane.literal("jump")
         pane.keys("Enter")
         pane.wait_text("Boing")
+        self.assertNotIn("\x1b[7m", pane.tmux("capture-pane", "-p", "-e", "-S", "-"))
+        flat = pane.history().replace("\n", "")
+        self.assertRegex(flat, r" Hall +\| 5/10")
+        # Growing past the minimum brings the full screen back.
+        pane.tmux("resize-window", "-x", "40", "-y", "10")
+        pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the full screen")
+        self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {27}\| 5/10  $")
+        self.assertIn("Boing", pane.lines())
+        # And shrinking below it goes back to plain lines, cleanly.
+        pane.tmux("resize-window", "-x", "18", "-y", "10")
+        pane.wait_words("this one is 18x10. Showing the game as plain lines.", history=True)
+        self.assertNotIn("\x1b[7m", "\n".join(pane.lines(escapes=True)))
         pane.literal("quit")
         pane.keys("Enter")
         self.assert_given_back(pane)
-        history = pane.history()
-        flat = history.replace("\n", "")
-        self.assertEqual(flat.count(notice), 1)
-        self.assertNotIn("\x1b[47m", pane.tmux("capture-pane", "-p", "-e", "-S", "-"))
-        lines = [line.rstrip() for line in history.split("\n")]
-        self.assertIn(START_PROMPT + " g", lines)
-        self.assertIn("Hello.", lines)
-        self.assertIn("Hero> jump", lines)
-        self.assertIn("Boing", lines)
-        self.assertEqual(lines.count("Hero> jump"), 1)  # echoed once, not twice
-        self.assertRegex(flat, r" Hall +\| 5/10")
+
+    def test_a_new_game_loads_without_the_old_status_line(self):
+        pane = self.start()
+        self.enter_room(pane)
+        pane.literal("jump")
+        pane.keys("Enter")
+        pane.wait_for(lambda: pane.lines()[0].endswith("| 5/10"), "the score")
+        pane.literal("win")
+        pane.keys("Enter")
+        pane.wait_text("Try again? (Y/N)")
+        pane.literal("y")
+        pane.keys("Enter")
+        pane.wait_text("Press any key...")
+        self.assertNotIn("| 5/10", pane.text())
+        self.assertNotIn("\x1b[7m", "\n".join(pane.lines(escapes=True)))
+        pane.keys("x")
+        pane.wait_for(lambda: pane.lines()[0].endswith("| 0/10"), "the new game's status line")
+
+    def test_colours_are_the_terminals_or_the_classic_ones(self):
+        cases = [
+            ((), {}, r"^\x1b\[7m Hall", False),
+            (("--classic-colours",), {}, r"^\x1b\[30m\x1b\[47m Hall", True),
+            (("--classic-colours",), {"NO_COLOR": "1"}, r"^\x1b\[7m Hall", False),
+        ]
+        for args, environment, status, grey_text in cases:
+            with self.subTest(args=args, environment=environment):
+                self.tearDown()
+                self.setUp()
+                pane = self.start(args=args, environment=environment)
+                self.enter_room(pane)
+                self.assertRegex(pane.status_row(), status)
+                text = "\n".join(pane.lines(escapes=True)[1:])
+                self.assertEqual("\x1b[37m\x1b[40m" in text, grey_text, text)
+
+    def test_a_transcript_is_what_the_plain_back_end_prints(self):
+        transcript = os.path.join(self.folder, "log.txt")
+        pane = self.start(args=("--transcript", transcript))
+        self.enter_room(pane)
+        for line, shown in (("jump", "Boing"), ("look", "Hero> look"),
+                            ("take lamp", "`take lamp` means.")):
+            pane.literal(line)
+            pane.keys("Enter")
+            pane.wait_text(shown)
+        # What stands before the cursor is written at each prompt.
+        def written():
+            with open(transcript, "rb") as f:
+                return f.read()
+        pane.wait_for(lambda: written().endswith(b"means.\n\nHero> "), "the prompt in the transcript")
+        pane.literal("quit")
+        pane.keys("Enter")
+        self.assert_given_back(pane)
+        with open(transcript, "rb") as f:
+            written = f.read()
+        plain = subprocess.run([BIN], cwd=self.folder, input=b"g\n\njump\nlook\ntake lamp\nquit\n",
+                               capture_output=True, timeout=TIMEOUT).stdout
+        self.assertEqual(written, plain)
+
+    def test_plain_lines_into_a_pipe_do_not_echo_what_the_terminal_shows(self):
+        pane = self.start(pipe_to="cat")
+        pane.literal("g")
+        pane.keys("Enter")
+        pane.wait_text("Press any key")
+        pane.keys("Enter")
+        pane.wait_text("Hero>")
+        pane.literal("jump")
+        pane.keys("Enter")
+        pane.wait_text("Boing")
+        lines = [line.rstrip() for line in pane.lines()]
+        at = lines.index("Hero> jump")
+        self.assertEqual(lines[at + 1], "Boing")  # not the line once more
+        self.assertEqual(lines.count("Hero> jump"), 1)
+        self.assertNotIn("\x1b[", "\n".join(pane.lines(escapes=True)).replace("\x1b[0m", ""))
+
+    def test_a_dumb_terminal_gets_plain_lines(self):
+        for environment, args in (({"TERM": "dumb"}, ()), ({}, ("--plain",))):
+            with self.subTest(environment=environment, args=args):
+                self.tearDown()
+                self.setUp()
+                pane = self.start(environment=environment, args=args)
+                pane.literal("g")
+                pane.keys("Enter")
+                pane.wait_text("Press any key")
+                pane.keys("Enter")
+                pane.wait_text("Hero>")
+                self.assertIn(" Hall" + " " * 67 + "| 0/10", pane.text())
+                self.assertEqual(pane.text().count("Game recognized"), 1)
+                self.assertNotIn("\x1b[7m", "\n".join(pane.lines(escapes=True)))
 
 
 if __name__ == "__main__":

@@ -57,9 +57,15 @@ def shim_env(shim, mode, prefix, **extra):
 
 def run(cwd, typed, env=None, timeout=60):
     """Runs korqun in cwd with the typed input; returns (exit status, output bytes)."""
+    status, output, errors = run_apart(cwd, typed, env, timeout)
+    return status, output + errors
+
+
+def run_apart(cwd, typed, env=None, timeout=60):
+    """The same, with standard output and standard error apart."""
     done = subprocess.run([BINARY], cwd=cwd, input=typed, stdout=subprocess.PIPE,
                           stderr=subprocess.PIPE, env=env, timeout=timeout)
-    return done.returncode, done.stdout + done.stderr
+    return done.returncode, done.stdout, done.stderr
 
 
 def is_temporary(path):

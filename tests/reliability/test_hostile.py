@@ -3,7 +3,8 @@ lines, NUL, Ctrl-Z and lone CR bytes, binary files in place of each game
 file, control sequences in every text that reaches the screen, saved-game
 names and room names that try to leave their folders, and very long room
 chains, timer files and inventories. Every run must end (with a timeout),
-with exit status 0 and a defined message or behaviour; its output holds no
+with a defined message or behaviour and exit status 0, or 1 after a fatal
+message with one line on standard error; its output and that line hold no
 ESC byte and no other control byte than LF and tab; and nothing changes in
 the scratch folder but the game's state files and saved games."""
 import io
@@ -161,6 +162,11 @@ CASES = [
      [b"Game not saved: a savegame name may not hold", b"Game saved as ...\n",
       b"Game saved as A B.\n", b"Game saved as \xe9T\xe9.\n", b"Savegame not found or corrupt."]),
     ("room names with ../", escape_room, START + b"out\n", [b"../outside.RM file corrupted"]),
+    ("control sequences in a missing room's name",
+     lambda folder: write(folder, "rooms/hall.rm", lines(
+         b"[KORQUN ROOM]", b"Hall", b"&DESC", b"%H", b"[ACTION]", b"@OUT", b"GOTO ro" + NASTY + b"om",
+         b"END")),
+     START + b"out\n\n", [b"ro^[[2J^[]0;owned^G", b"korqun: vault/rooms/ro^[[2J"]),
     ("%P to a room named with ../", escape_room, START + b"pass\n\n",
      [b"../outside.RM file corrupted"]),
     ("saved game naming a room with ../", escape_room, START + b"load dots\ninv\n",
@@ -188,6 +194,11 @@ CASES = [
 ]
 
 
+# The messages after which the program ends with exit status 1.
+FATAL_ENDS = (b"Game not found\n", b"Game not recognized, quitting...\n",
+              b" not recognized as a KorQUN room. Quitting...\n", b" file corrupted or not found.\n")
+
+
 def harmless(output):
     """The first control byte other than LF and tab, or None."""
     for i, byte in enumerate(output):
@@ -210,9 +221,14 @@ class HostileInputTest(unittest.TestCase):
                 game = next(d for d in os.listdir(work) if os.path.isdir(os.path.join(work, d)))
                 before = env.tree(outer)
                 start = time.monotonic()
-                status, output = env.run(work, typed, timeout=600 if env.SANITIZE else 120)
+                status, output, errors = env.run_apart(work, typed,
+                                                       timeout=600 if env.SANITIZE else 120)
                 elapsed = time.monotonic() - start
-                self.assertEqual(status, 0, output[-3000:])
+                fatal = any(end in output for end in FATAL_ENDS)
+                self.assertEqual(status, 1 if fatal else 0, output[-3000:])
+                self.assertEqual(errors.count(b"\n"), 1 if fatal else 0, errors[-3000:])
+                self.assertTrue(errors.startswith(b"korqun: ") or not fatal, errors[-3000:])
+                output += errors
                 bad = harmless(output)
                 self.assertIsNone(bad, f"control byte at {bad}: {output[max(0, (bad or 0) - 80):(bad or 0) + 40]!r}")
                 at = 0

@@ -1,13 +1,13 @@
-"""SIGKILL during a game that changes items, timers and saved games, at
-random moments and placed exactly at each step that writes, syncs, renames
-or removes a state file, a saved game, a temporary or a commit mark. After
-every kill the files, taken as the next start of the game takes them (the
-renames of a whole commit mark carried out, temporaries gone), are all those
-of one moment of the same run without a kill: the state files together, and
-each saved game's three files together as one save made them, never a mix of
-two. The next start then leaves exactly those saved games, and a LOAD of the
-saved game written last before that moment gives back its inventory and
-timers."""
+"""SIGKILL during a game that changes items, timers and saved games and takes
+turns back with UNDO, at random moments and placed exactly at each step that
+writes, syncs, renames or removes a state file, a saved game, a temporary or
+a commit mark. After every kill the files, taken as the next start of the
+game takes them (the renames of a whole commit mark carried out, temporaries
+gone), are all those of one moment of the same run without a kill: the state
+files together, and each saved game's three files together as one save made
+them, never a mix of two. The next start then leaves exactly those saved
+games, and a LOAD of the saved game written last before that moment gives
+back its inventory and timers."""
 import os
 import random
 import re
@@ -22,14 +22,14 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import korqun_env as env  # noqa: E402
 
 KILLS = 60 if env.SANITIZE else 200
-CYCLE = ["take key", "take coin", "arm", "save a", "drop key", "alarm", "disarm", "east",
-         "take gem", "arm", "save b", "west", "drop coin", "", "save old", "load a", "inv",
-         "score", "take coin", "load b", "west"]
+CYCLE = ["take key", "take coin", "arm", "save a", "drop key", "alarm", "disarm", "undo", "east",
+         "take gem", "arm", "save b", "west", "drop coin", "", "save old", "load a", "undo", "inv",
+         "score", "take coin", "load b", "west", "undo"]
 CYCLES = 25
 # A short game for the placed kills: SAVE under a new name and over an
-# existing one, LOAD of both, the state files in between.
+# existing one, LOAD of both, UNDO after each, the state files in between.
 PLACED = ["take key", "arm", "save a", "take coin", "alarm", "save a", "save old", "drop key",
-          "load a", "take coin", "load old", "inv"]
+          "load a", "undo", "take coin", "load old", "undo", "inv"]
 # The calls a placed kill comes before: each of them that writes in the game
 # folder (an open for writing, a write, a sync, a rename, a removal).
 TRACED = "openat,write,fsync,rename,renameat,renameat2,unlink,unlinkat,ftruncate"

@@ -8,8 +8,12 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import game_copy  # noqa: E402
 
 SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
                         os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -43,7 +47,7 @@ def walkthrough(first_word):
 class SampleGame(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="korqun-sample-")
-        shutil.copytree(os.path.join(SOURCE, "games"), os.path.join(self.scratch, "games"))
+        game_copy.copy_games(os.path.join(self.scratch, "games"))
         self.folder = os.path.join(self.scratch, "games", GAME)
 
     def tearDown(self):
@@ -120,10 +124,10 @@ class SampleGame(unittest.TestCase):
 
     def test_every_game_file_uses_cr_lf(self):
         names = []
-        for root, _, files in os.walk(GAME_DIR):
+        for root, _, files in os.walk(self.folder):
             for name in files:
                 path = os.path.join(root, name)
-                names.append(os.path.relpath(path, GAME_DIR))
+                names.append(os.path.relpath(path, self.folder))
                 with open(path, "rb") as f:
                     data = f.read()
                 self.assertTrue(data.endswith(b"\r\n"), path)

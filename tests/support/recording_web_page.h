@@ -48,6 +48,7 @@ class RecordingPage final : public WebPage {
     events += "<status " + std::string(row) + ">";
     statusRows.emplace_back(row);
   }
+  void HideStatus() override { events += "<no status>"; }
   PageInput NextLineKey(std::string_view line, std::size_t cursor) override {
     shownLines.push_back(std::string(line) + "|" + std::to_string(cursor));
     return Next();

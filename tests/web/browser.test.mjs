@@ -1,6 +1,6 @@
 // Plays the packed sample game (build/web/lighthouse) in headless Chromium,
 // served from a static server on the loopback address: the walkthrough to
-// the win, a saved game across a reload, saved games moved to and from the
+// the win, a saved game across a reload, UNDO, saved games moved to and from the
 // console interpreter, the line editing at the prompt, and a game whose text
 // holds bytes that would act on a terminal.
 import assert from 'node:assert/strict';
@@ -124,6 +124,21 @@ describe('the sample game in a browser', () => {
     assert.equal((await player.status()).slice(70), score);
     await player.play('inv');
     assert.equal((await player.log()).match(/You are carrying: .*/)[0], carried);
+  });
+
+  test('UNDO takes back a move and a score, and then has nothing to undo', async () => {
+    const player = await newPlayer();
+    await land(player);
+    const start = await player.status();
+    for (const command of ['north', 'east', 'take key']) await player.play(command);
+    assert.notEqual(await player.status(), start);
+    for (let n = 0; n < 3; n++) await player.play('undo');
+    assert.equal(await player.status(), start);
+    await player.play('undo');
+    const log = await player.log();
+    // The page was cleared for the turn taken back, as for a room.
+    assert.equal(log, 'Previous turn undone.\n\nKeeper> undo\nNothing to undo.\n\nKeeper> ');
+    assert.deepEqual(player.errors, []);
   });
 
   test('an unknown command is answered in the letter case it was typed', async () => {

@@ -106,8 +106,8 @@ MemoryFileSystem SmallGame() {
 TEST(WebConsoleGameTest, PlaysWithTheDialogueOfThePlainBackEnd) {
   // A line typed, or an empty string for a key.
   const std::vector<std::string> typed = {
-      "g",    "",         "points", "nap",      "",    "Dance Wildly",
-      "sing", "save one", "inv",    "load one", "win", "n"};
+      "g",    "",         "points", "undo",     "nap",  "",    "Dance Wildly",
+      "sing", "save one", "inv",    "load one", "undo", "win", "n"};
   std::string plainInput;
   RecordingPage page;
   for (const std::string& line : typed) {
@@ -128,6 +128,9 @@ TEST(WebConsoleGameTest, PlaysWithTheDialogueOfThePlainBackEnd) {
   EXPECT_EQ(page.text, plain);
   EXPECT_NE(page.text.find("A line with ^[[2J an escape."), std::string::npos);
   EXPECT_NE(page.text.find("I don`t know what `Dance Wildly` means."), std::string::npos);
+  // UNDO of the score, and of the LOAD.
+  EXPECT_NE(page.text.find("| 0/10\nPrevious turn undone.\n\nHero> nap"), std::string::npos);
+  EXPECT_NE(page.text.find("Previous turn undone.\n\nHero> win"), std::string::npos);
   EXPECT_NE(page.text.find("You have won the game"), std::string::npos);
   EXPECT_TRUE(page.inputs.empty());
 }

@@ -106,6 +106,7 @@ async function start() {
       append: (text) => screen.append(text),
       endLine: () => screen.endLine(),
       showStatus: (row) => screen.showStatus(row),
+      hideStatus: () => screen.hideStatus(),
       nextLineKey: (line, cursor) => screen.nextLineKey(line, cursor),
       endLineInput: () => screen.endLineInput(),
       nextKey: () => screen.nextKey(),

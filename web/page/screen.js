@@ -102,10 +102,12 @@ export class Screen {
     this.lines = [];
     this.text = '';
     this.cleared = true;
-    if (statusToo) {
-      this.statusBar.hidden = true;
-      for (const part of this.statusParts) part.textContent = '';
-    }
+    if (statusToo) this.hideStatus();
+  }
+
+  hideStatus() {
+    this.statusBar.hidden = true;
+    for (const part of this.statusParts) part.textContent = '';
   }
 
   append(text) {

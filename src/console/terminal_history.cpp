@@ -1,0 +1,74 @@
+#include "console/terminal_history.h"
+
+namespace korqun {
+
+void ScreenHistory::ClearWindow() {
+  steps_.clear();
+  lineEnds_ = 0;
+  firstStatus_ = status_;
+}
+
+void ScreenHistory::DrawStatusLine(const StatusLine& status) {
+  status_ =
+      KeptStatusLine{std::string(status.title), std::string(status.scorePart), status.scoreColumn};
+  Add(Step{Kind::kStatusLine, Wrap::kWords, {}, 0, 0, status_});
+}
+
+void ScreenHistory::RemoveStatusLine() {
+  status_.reset();
+  Add(Step{Kind::kNoStatusLine, Wrap::kWords, {}, 0, 0, {}});
+}
+
+void ScreenHistory::MoveCursor(int rowsDown, int column) {
+  Add(Step{Kind::kMoveCursor, Wrap::kWords, {}, rowsDown, column, {}});
+}
+
+void ScreenHistory::Print(std::string_view text, Wrap wrap) {
+  if (text.empty()) return;
+  Add(Step{Kind::kPrint, wrap, std::string(text), 0, 0, {}});
+}
+
+void ScreenHistory::LineEnd() {
+  Add(Step{Kind::kLineEnd, Wrap::kWords, {}, 0, 0, {}});
+  ++lineEnds_;
+  // The oldest line goes, with the steps before it; its status line stays.
+  while (lineEnds_ > keptLines_ && !steps_.empty()) {
+    Step& oldest = steps_.front();
+    if (oldest.kind == Kind::kStatusLine) firstStatus_ = oldest.status;
+    if (oldest.kind == Kind::kNoStatusLine) firstStatus_.reset();
+    if (oldest.kind == Kind::kLineEnd) --lineEnds_;
+    steps_.pop_front();
+  }
+}
+
+void ScreenHistory::Add(Step step) {
+  steps_.push_back(std::move(step));
+}
+
+ScreenModel ScreenHistory::Replay(int rows, int columns) const {
+  ScreenModel screen(rows, columns);
+  if (firstStatus_) screen.DrawStatusLine(firstStatus_->View());
+  for (const Step& step : steps_) {
+    switch (step.kind) {
+      case Kind::kStatusLine:
+        screen.DrawStatusLine(step.status->View());
+        break;
+      case Kind::kNoStatusLine:
+        screen.RemoveStatusLine();
+        break;
+      case Kind::kMoveCursor:
+        screen.MoveCursor(screen.Row() + step.rows, step.column);
+        break;
+      case Kind::kPrint:
+        screen.Print(step.text, step.wrap);
+        break;
+      case Kind::kLineEnd:
+        screen.LineEnd();
+        break;
+    }
+  }
+  screen.ForgetScrolls();
+  return screen;
+}
+
+}  // namespace korqun

@@ -1,0 +1,182 @@
+// The turn history: what a turn taken back restores, its bounds in turns and
+// in bytes, and the copies its watched readers make.
+#include "gamefiles/turn_history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gamefiles/game_file.h"
+#include "gamefiles/paths.h"
+#include "gamefiles/transfer.h"
+#include "support/test_game.h"
+
+namespace korqun {
+namespace {
+
+constexpr const char* kInventory = "./g/inv.qun";
+constexpr const char* kTimers = "./g/tim.qun";
+
+struct HistoryTest : ::testing::Test {
+  HistoryTest() {
+    t.game.state.gameFolder = "g";
+    t.game.state.currentRoom = "hall";
+    t.files.AddFile(kInventory, "");
+    t.files.AddFile(kTimers, "");
+  }
+  // A turn at the given step that changes the inventory to `after`.
+  void TurnChangingInventory(std::int16_t step, const std::string& after) {
+    t.game.state.stepCount = step;
+    history().BeginTurn(t.game.state);
+    history().BeforeChange(t.game, StateFile::kInventory);
+    t.files.AddFile(kInventory, after);
+  }
+  // The UNDO line's own turn, then what it takes back.
+  std::optional<EarlierTurn> Undo() {
+    history().BeginTurn(t.game.state);
+    return history().TakeBack();
+  }
+  TurnHistory& history() { return t.game.history; }
+  TestGame t{"\n"};  // a key for a failure's message
+};
+
+TEST_F(HistoryTest, TakesBackTheFilesAsThePreviousTurnFoundThem) {
+  t.game.state.score = 3;
+  TurnChangingInventory(1, "lamp\r\n");
+  t.game.state.score = 8;
+  TurnChangingInventory(2, "lamp\r\nrope\r\n");
+  t.game.state.stepCount = 3;
+  t.game.state.currentRoom = "cellar";
+  // The UNDO line's tick changes the timer file: that is taken back too.
+  history().BeginTurn(t.game.state);
+  history().BeforeChange(t.game, StateFile::kTimers);
+  t.files.AddFile(kTimers, "05 bell\r\n");
+  std::optional<EarlierTurn> earlier = history().TakeBack();
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->score, 8);
+  EXPECT_EQ(earlier->stepCount, 2);
+  EXPECT_EQ(earlier->room, "hall");
+  ASSERT_TRUE(earlier->files[0]);
+  EXPECT_EQ(earlier->files[0]->bytes, "lamp\r\n");
+  ASSERT_TRUE(earlier->files[1]);
+  EXPECT_EQ(earlier->files[1]->bytes, "");
+  // Once more: the turn before, whose timer file no turn changed.
+  t.files.AddFile(kInventory, "lamp\r\n");
+  earlier = Undo();
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->stepCount, 1);
+  EXPECT_EQ(earlier->score, 3);
+  ASSERT_TRUE(earlier->files[0]);
+  EXPECT_EQ(earlier->files[0]->bytes, "");
+  EXPECT_FALSE(earlier->files[1]);
+  // Nothing before the first turn; the UNDO line stays a turn of its own.
+  EXPECT_FALSE(Undo());
+  EXPECT_EQ(history().TurnsKept(), 0u);
+  EXPECT_TRUE(Undo());
+  EXPECT_EQ(history().BytesKept(), 0u);
+}
+
+TEST_F(HistoryTest, KeepsAtMostAHundredTurns) {
+  for (std::int16_t step = 0; step < 150; ++step) {
+    t.game.state.stepCount = step;
+    history().BeginTurn(t.game.state);
+  }
+  EXPECT_EQ(history().TurnsKept(), TurnHistory::kMostTurns);
+  // The UNDO lines take back the turns of steps 149 down to 50.
+  for (int undone = 1; undone <= 100; ++undone) {
+    std::optional<EarlierTurn> earlier = Undo();
+    ASSERT_TRUE(earlier) << undone;
+    EXPECT_EQ(earlier->stepCount, 150 - undone);
+  }
+  EXPECT_FALSE(Undo());
+}
+
+TEST_F(HistoryTest, DropsTheOldestTurnsBeyondFourMebibytes) {
+  const std::string big(100 * 1024, 'x');
+  for (std::int16_t step = 0; step < 60; ++step) TurnChangingInventory(step, big);
+  // As many turns of 100 KiB (and their room names) as fit, the running one included.
+  const std::size_t perTurn = big.size() + std::string("hall").size();
+  const std::size_t fit = TurnHistory::kMostBytes / perTurn;
+  EXPECT_LE(history().BytesKept(), TurnHistory::kMostBytes);
+  EXPECT_EQ(history().TurnsKept(), fit - 1);  // the running turn not yet
+  std::size_t undone = 0;
+  while (Undo()) ++undone;
+  EXPECT_EQ(undone, fit);
+}
+
+TEST_F(HistoryTest, ATurnTooBigForTheBoundCannotBeTakenBack) {
+  TurnChangingInventory(1, std::string(TurnHistory::kMostBytes + 1, 'x'));
+  TurnChangingInventory(2, "lamp\r\n");  // finds more than the bound holds
+  EXPECT_EQ(history().TurnsKept(), 0u);
+  EXPECT_EQ(history().BytesKept(), 0u);
+  EXPECT_FALSE(Undo());
+  // The turns after it are kept as usual.
+  TurnChangingInventory(4, "rope\r\n");
+  std::optional<EarlierTurn> earlier = Undo();
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->stepCount, 4);
+}
+
+// A watched reader that reads the whole file spares the change its own read;
+// one that stops early, or reads the file after it changed, is not taken.
+TEST_F(HistoryTest, TakesWhatAWatchedReaderReadWhole) {
+  const std::string inventory = "lamp\r\n" + std::string(200 * 1024, 'x') + "\r\nrope\r\n";
+  const struct {
+    const char* name;
+    bool readToEnd;
+    bool extraOpen;
+  } cases[] = {{"whole", true, false}, {"stopped early", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    history().Clear();
+    t.files.AddFile(kInventory, inventory);
+    history().BeginTurn(t.game.state);
+    {
+      GameFile reader(t.game, InventoryPath("g"), Access::kRead);
+      history().Watch(StateFile::kInventory, reader);
+      std::string_view line;
+      reader.NextLine(line);
+      if (c.readToEnd) {
+        while (reader.NextLine(line)) {
+        }
+      }
+    }
+    const int opens = t.files.Count(FileCall::kOpen);
+    history().BeforeChange(t.game, StateFile::kInventory);
+    EXPECT_EQ(t.files.Count(FileCall::kOpen) - opens, c.extraOpen ? 1 : 0);
+    t.files.AddFile(kInventory, "changed\r\n");
+    std::optional<EarlierTurn> earlier = Undo();
+    ASSERT_TRUE(earlier && earlier->files[0]);
+    EXPECT_EQ(earlier->files[0]->bytes, inventory);
+  }
+  // A copy made in one turn is not what the next turn found.
+  history().Clear();
+  history().BeginTurn(t.game.state);
+  {
+    GameFile reader(t.game, InventoryPath("g"), Access::kRead);
+    history().Watch(StateFile::kInventory, reader);
+    std::string_view line;
+    while (reader.NextLine(line)) {
+    }
+  }
+  t.files.AddFile(kInventory, "next\r\n");
+  history().BeginTurn(t.game.state);
+  history().BeforeChange(t.game, StateFile::kInventory);
+  t.files.AddFile(kInventory, "last\r\n");
+  history().BeginTurn(t.game.state);
+  std::optional<EarlierTurn> earlier = history().TakeBack();
+  ASSERT_TRUE(earlier && earlier->files[0]);
+  EXPECT_EQ(earlier->files[0]->bytes, "next\r\n");
+}
+
+TEST_F(HistoryTest, AFileThatCannotBeReadIsAFailure) {
+  t.files.AddFile(kTimers, "05 bell\r\n");
+  history().BeginTurn(t.game.state);
+  t.files.SetFault({.call = FileCall::kRead, .nth = 1, .error = EIO});
+  t.game.ArmReaction(Reaction::kFileError);
+  EXPECT_THROW(history().BeforeChange(t.game, StateFile::kTimers), Transfer);
+  EXPECT_EQ(t.files.OpenHandles(), 0);
+}
+
+}  // namespace
+}  // namespace korqun

@@ -1,0 +1,46 @@
+// The command line: korqun [OPTION]... [GAME]. With no arguments the
+// interpreter asks for the game at its prompt, as it always has.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korqun {
+
+inline constexpr int kExitUsage = 2;
+
+struct CommandLine {
+  enum class Action { kPlay, kHelp, kVersion, kUsageError };
+  Action action = Action::kPlay;
+  std::optional<std::string> game;
+  std::optional<std::string> transcript;
+  bool plain = false;
+  bool classicColours = false;
+  bool trace = false;
+  std::string error;  // for kUsageError: what is wrong, in a few words
+};
+
+// The arguments after the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// What --help prints.
+extern const std::string_view kHelpText;
+// The one line that follows a usage error.
+inline constexpr std::string_view kUsageLine =
+    "usage: korqun [OPTION]... [GAME] (see korqun --help)";
+
+// A GAME that holds a "/": the folder to change into and the game folder's
+// name in it. Nothing for a plain name.
+struct GamePath {
+  std::string folder;
+  std::string name;
+};
+std::optional<GamePath> SplitGamePath(std::string_view game);
+
+// A path of the interpreter's ("./" + game folder + ...), as the player named
+// it from where the program started: with the folder changed into before it.
+std::string ShownPath(std::string_view changedInto, std::string_view path);
+
+}  // namespace korqun

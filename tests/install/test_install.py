@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""cmake --install puts in place the programs (the web page and korqun-web
+too when the build made them), every manual page of docs/man, the documents
+and the sample game as the repository holds it (no
+state files or saved games left by a game played from the source tree)."""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import game_copy  # noqa: E402
+
+SOURCE = os.environ.get("KORQUN_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
+
+
+class InstallTest(unittest.TestCase):
+    def test_install_puts_everything_in_place(self):
+        if shutil.which("cmake") is None:
+            self.skipTest("cmake is missing")
+        prefix = tempfile.mkdtemp(prefix="korqun-install-")
+        self.addCleanup(shutil.rmtree, prefix, True)
+        lighthouse = os.path.join(game_copy.GAMES, "lighthouse")
+        left = [os.path.join(lighthouse, "inv.qun"), os.path.join(lighthouse, "SAVES", "MINE.sav")]
+        for path in left:  # as a player leaves them
+            if os.path.exists(path):
+                self.skipTest(f"{path} exists")
+        for path in left:
+            with open(path, "wb") as f:
+                f.write(b"x\r\n")
+            self.addCleanup(os.remove, path)
+        subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        installed = {os.path.relpath(os.path.join(top, name), prefix)
+                     for top, _, names in os.walk(prefix) for name in names}
+        expected = {"bin/korqun", "bin/korqun-check", "bin/korqun-test",
+                    "share/doc/korqun/README.md"}
+        expected |= {"share/doc/korqun/" + os.path.basename(p)
+                     for p in glob.glob(os.path.join(SOURCE, "docs", "*.md"))
+                     + glob.glob(os.path.join(SOURCE, "docs", "*.svg"))}
+        runtime = os.path.join(BUILD, "web", "runtime")
+        if os.path.isdir(runtime):
+            expected.add("bin/korqun-web")
+            expected |= {"share/korqun/web/" + name for name in os.listdir(runtime)}
+        for page in glob.glob(os.path.join(SOURCE, "docs", "man", "*.[16]")):
+            expected.add(f"share/man/man{page[-1]}/{os.path.basename(page)}")
+        expected |= {"share/korqun/games/" + rel for rel in game_copy.tracked_game_files()
+                     if rel.startswith("lighthouse/")}
+        self.assertIn("share/man/man6/korqun.6", expected)
+        self.assertEqual(installed, expected)
+        for program in ("korqun", "korqun-check", "korqun-test"):
+            self.assertTrue(os.access(os.path.join(prefix, "bin", program), os.X_OK))
+
+
+if __name__ == "__main__":
+    unittest.main()
