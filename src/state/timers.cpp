@@ -22,6 +22,9 @@ bool FindTimerSection(Game& game, GameFile& file) {
 
 TimerLine SplitTimerLine(std::string_view line) {
   std::size_t blank = line.size() > 2 ? line.find(' ', 2) : std::string_view::npos;
+  // A step of one character, as a hand-written line may have it ("8 bomb"):
+  // its blank is character 2, and the name follows it.
+  if (line.size() > 2 && line[0] != ' ' && line[1] == ' ' && line[2] != ' ') blank = 1;
   if (blank == std::string_view::npos) return {line, {}};
   return {line.substr(0, blank), line.substr(blank + 1)};
 }

@@ -112,13 +112,21 @@ def linked_state_files(folder):
     os.symlink(os.path.join(outside, "timers"), os.path.join(folder, "tim.qun"))
 
 
+def hand_edited_timer(folder):
+    """A saved game whose timer line has a one-digit step, and a block that
+    a timer with an empty name would run."""
+    with open(os.path.join(folder, "rooms", "hall.rm"), "ab") as f:
+        f.write(lines(b"&", b"SAY An empty name fired.", b"END"))
+    crafted_save("HAND", b"", b"8 bell\r\n", lines(b" 0", b"hall", b" 5 "))(folder)
+
+
 BIG = 100_000
 MANY_ITEMS = 10_000
 LONG_LINE = 1 << 20
 START = b"vault\n\n"
 
 # name, preparation of the game folder (or None), typed input, texts that the
-# output must hold, the folder name typed (when not vault), timeout in seconds.
+# output must hold in this order, and optionally texts it must not hold.
 CASES = [
     ("1 MB command line", None, START + b"x" * LONG_LINE + b"\ninv\n",
      [b"I don`t know what `" + b"x" * LONG_LINE + b"` means.", b"You are carrying: torch."]),
@@ -180,6 +188,9 @@ CASES = [
      START + b"take key\narm\ndrop key\ninv\nsave s\n",
      [b"You take the key.", b"Armed.", b"Dropped.", b"You are carrying: torch.",
       b"Game saved as S."]),
+    ("a timer line with a one-digit step", hand_edited_timer,
+     START + b"load hand\nwave\nwave\nwave\ninv\n",
+     [b"You wave.", b"You wave.", b"The bell rings.", b"You wave."], [b"An empty name fired."]),
     ("a chain of 100,000 rooms joined by %P", room_chain(BIG), b"vault\n" + b"\n" * (BIG + 1),
      [b"Room 99999", b"The end."]),
     ("a timer file of 100,000 lines",
@@ -209,7 +220,7 @@ def harmless(output):
 
 class HostileInputTest(unittest.TestCase):
     def test_hostile_input_ends_in_a_defined_way(self):
-        for name, prepare, typed, texts in CASES:
+        for name, prepare, typed, texts, *absent in CASES:
             with self.subTest(name):
                 outer = env.scratch_root()
                 self.addCleanup(shutil.rmtree, outer, True)
@@ -237,6 +248,8 @@ class HostileInputTest(unittest.TestCase):
                     self.assertNotEqual(found, -1, f"{text[:200]!r} missing; output ends:\n"
                                         f"{output[-3000:].decode('latin-1')}")
                     at = found + len(text)
+                for text in absent[0] if absent else []:
+                    self.assertNotIn(text, output)
                 # Only the state files and the saved games may change.
                 after = env.tree(outer)
                 state = (f"work/{game}/inv.qun", f"work/{game}/tim.qun", f"work/{game}/SAVES/")
