@@ -16,12 +16,12 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kLongestMark = 64 * 1024;
 
 struct Rename {
-  GamePath from;
-  GamePath to;
+  GameFilePath from;
+  GameFilePath to;
 };
 
 // The mark's content: 0 with `text`, ENOENT when there is none, or the errno.
-int ReadMark(Game& game, const GamePath& mark, std::string& text) {
+int ReadMark(Game& game, const GameFilePath& mark, std::string& text) {
   int folder = kWorkingFolder;
   if (int error = HoldGameFolder(game, folder)) return error;
   int handle = -1;
@@ -70,7 +70,7 @@ bool IsTargetOf(const FileGroup& group, const std::string& name) {
     return false;
   }
   if (name == group.mark.inFolder) return false;
-  for (const GamePath& temporary : group.temporaries) {
+  for (const GameFilePath& temporary : group.temporaries) {
     if (name == temporary.inFolder) return false;
   }
   return true;
@@ -93,8 +93,8 @@ std::optional<std::vector<Rename>> ParseMark(const Game& game, const FileGroup& 
     std::optional<std::string> from = TakeName(text);
     std::optional<std::string> to = from ? TakeName(text) : std::nullopt;
     if (!to || !IsTargetOf(group, *to)) return std::nullopt;
-    const GamePath* temporary = nullptr;
-    for (const GamePath& candidate : group.temporaries) {
+    const GameFilePath* temporary = nullptr;
+    for (const GameFilePath& candidate : group.temporaries) {
       if (candidate.inFolder == *from) temporary = &candidate;
     }
     if (temporary == nullptr) return std::nullopt;
@@ -106,7 +106,7 @@ std::optional<std::vector<Rename>> ParseMark(const Game& game, const FileGroup& 
 }
 
 // EISDIR when a folder has the target's name, else 0.
-int CheckReplaceable(Game& game, const GamePath& target) {
+int CheckReplaceable(Game& game, const GameFilePath& target) {
   int folder = kWorkingFolder;
   if (int error = HoldGameFolder(game, folder)) return error;
   int handle = -1;
@@ -229,7 +229,7 @@ int CompletePendingGroup(Game& game, const FileGroup& group) {
   // is tidied away; what cannot be is harmless, as every install makes its
   // temporaries and its mark anew. A mark that is a link is none of ours.
   if (error != ENOENT) RemoveGameFile(game, group.mark);
-  for (const GamePath& temporary : group.temporaries) RemoveGameFile(game, temporary);
+  for (const GameFilePath& temporary : group.temporaries) RemoveGameFile(game, temporary);
   return 0;
 }
 

@@ -34,10 +34,10 @@ namespace korqun {
 struct Game;
 
 struct FileGroup {
-  GamePath folder;                    // holds the mark, the temporaries and the targets
-  GamePath mark;                      // the commit mark
-  std::vector<GamePath> temporaries;  // every temporary a member may have
-  bool durable = false;               // each step on the disk before the next
+  GameFilePath folder;                    // holds the mark, the temporaries and the targets
+  GameFilePath mark;                      // the commit mark
+  std::vector<GameFilePath> temporaries;  // every temporary a member may have
+  bool durable = false;                   // each step on the disk before the next
 };
 
 // A saved game's three files in SAVES, durable: temporaries "tmpinv",

@@ -14,7 +14,7 @@ constexpr std::size_t kWriteBlock = 64 * 1024;
 // The folder and the name by which a file is reached: the held game folder
 // for the files the interpreter writes, the working directory for the rest.
 // 0 or an errno value.
-int Locate(Game& game, const GamePath& path, int& folder, const std::string*& name) {
+int Locate(Game& game, const GameFilePath& path, int& folder, const std::string*& name) {
   if (path.inFolder.empty()) {
     folder = kWorkingFolder;
     name = &path.shown;
@@ -38,7 +38,7 @@ int HoldGameFolder(Game& game, int& folder) {
   return 0;
 }
 
-GameFile::GameFile(Game& game, const GamePath& path, Access access, bool* refused)
+GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* refused)
     : game_(game), path_(path.shown) {
   int folder = kWorkingFolder;
   const std::string* name = nullptr;
@@ -123,10 +123,10 @@ void GameFile::Close(bool sync) {
   if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
-FileReplacement::FileReplacement(Game& game, GamePath target, GamePath temporary)
+FileReplacement::FileReplacement(Game& game, GameFilePath target, GameFilePath temporary)
     : game_(game), target_(std::move(target)), temporary_(std::move(temporary)) {
   // Opened under the temporary's name, shown under the target's.
-  file_.emplace(game_, GamePath{target_.shown, temporary_.inFolder}, Access::kCreate);
+  file_.emplace(game_, GameFilePath{target_.shown, temporary_.inFolder}, Access::kCreate);
 }
 
 FileReplacement::~FileReplacement() {
@@ -145,7 +145,7 @@ void FileReplacement::Install() {
   installed_ = true;
 }
 
-int RenameGameFile(Game& game, const GamePath& from, const GamePath& to) {
+int RenameGameFile(Game& game, const GameFilePath& from, const GameFilePath& to) {
   int folder = kWorkingFolder;
   const std::string* source = nullptr;
   const std::string* target = nullptr;
@@ -154,21 +154,21 @@ int RenameGameFile(Game& game, const GamePath& from, const GamePath& to) {
   return game.files.Rename(folder, *source, *target);
 }
 
-int RemoveGameFile(Game& game, const GamePath& path) {
+int RemoveGameFile(Game& game, const GameFilePath& path) {
   int folder = kWorkingFolder;
   const std::string* name = nullptr;
   if (int error = Locate(game, path, folder, name)) return error;
   return game.files.Remove(folder, *name);
 }
 
-int SyncGameFolder(Game& game, const GamePath& path) {
+int SyncGameFolder(Game& game, const GameFilePath& path) {
   int folder = kWorkingFolder;
   const std::string* name = nullptr;
   if (int error = Locate(game, path, folder, name)) return error;
   return game.files.SyncFolder(folder, *name);
 }
 
-void AppendLine(Game& game, const GamePath& path, const GamePath& temporary,
+void AppendLine(Game& game, const GameFilePath& path, const GameFilePath& temporary,
                 std::string_view line) {
   bool refused = false;
   {
@@ -189,7 +189,7 @@ void AppendLine(Game& game, const GamePath& path, const GamePath& temporary,
   replacement.Install();
 }
 
-void EmptyFile(Game& game, const GamePath& path, const GamePath& temporary) {
+void EmptyFile(Game& game, const GameFilePath& path, const GameFilePath& temporary) {
   bool refused = false;
   {
     GameFile file(game, path, Access::kWrite, &refused);

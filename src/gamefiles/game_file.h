@@ -24,7 +24,7 @@ class GameFile {
   // A kCreate file takes the place of whatever held its name. With `refused`
   // given, a file that is not written through (a link, or a file with another
   // name: file_system.h) sets it and stays closed instead of failing.
-  GameFile(Game& game, const GamePath& path, Access access, bool* refused = nullptr);
+  GameFile(Game& game, const GameFilePath& path, Access access, bool* refused = nullptr);
   ~GameFile();
   GameFile(const GameFile&) = delete;
   GameFile& operator=(const GameFile&) = delete;
@@ -63,7 +63,7 @@ class GameFile {
 // interrupted run's temporary); failures name the target.
 class FileReplacement {
  public:
-  FileReplacement(Game& game, GamePath target, GamePath temporary);
+  FileReplacement(Game& game, GameFilePath target, GameFilePath temporary);
   ~FileReplacement();  // removes the temporary unless installed or kept
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
@@ -75,13 +75,13 @@ class FileReplacement {
   void Install();
   // Leaves the temporary where it is: a group install has handed it over.
   void KeepTemporary() { kept_ = true; }
-  const GamePath& target() const { return target_; }
-  const GamePath& temporary() const { return temporary_; }
+  const GameFilePath& target() const { return target_; }
+  const GameFilePath& temporary() const { return temporary_; }
 
  private:
   Game& game_;
-  GamePath target_;
-  GamePath temporary_;
+  GameFilePath target_;
+  GameFilePath temporary_;
   std::optional<GameFile> file_;
   bool installed_ = false;
   bool kept_ = false;
@@ -89,15 +89,16 @@ class FileReplacement {
 
 // Renames and removes files of the game folder, as the file system seam
 // does (0 or an errno value).
-int RenameGameFile(Game& game, const GamePath& from, const GamePath& to);
-int RemoveGameFile(Game& game, const GamePath& path);
-int SyncGameFolder(Game& game, const GamePath& folder);
+int RenameGameFile(Game& game, const GameFilePath& from, const GameFilePath& to);
+int RemoveGameFile(Game& game, const GameFilePath& path);
+int SyncGameFolder(Game& game, const GameFilePath& folder);
 
 // Writes a state file in place: one line appended, or the file emptied. A
 // file that must not be written through (file_system.h) is replaced instead,
 // by a copy with the line added or an empty file, through `temporary`.
-void AppendLine(Game& game, const GamePath& path, const GamePath& temporary, std::string_view line);
-void EmptyFile(Game& game, const GamePath& path, const GamePath& temporary);
+void AppendLine(Game& game, const GameFilePath& path, const GameFilePath& temporary,
+                std::string_view line);
+void EmptyFile(Game& game, const GameFilePath& path, const GameFilePath& temporary);
 
 // The next line of the file that does not begin with "#", as a view valid
 // until the file's next read; nullopt at the end of the file. Arms the

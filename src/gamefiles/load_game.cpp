@@ -20,7 +20,7 @@ void LoadGame(Game& game) {
   // The game folder is opened once: what the interpreter writes is reached
   // from it for the rest of the run. A folder that cannot be opened is a
   // descriptor that cannot be read.
-  const GamePath path = DescriptorPath(state.gameFolder);
+  const GameFilePath path = DescriptorPath(state.gameFolder);
   int folder = -1;
   if (int error = HoldGameFolder(game, folder)) {
     Fail(game, FailureCodeFromErrno(error), path.shown, error);

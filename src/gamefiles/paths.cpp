@@ -11,12 +11,12 @@ std::string InFolder(std::string_view folder, std::string_view entry) {
 }
 
 // A game's own file: read by its path from the working directory.
-GamePath OwnFile(std::string_view folder, std::string_view entry) {
+GameFilePath OwnFile(std::string_view folder, std::string_view entry) {
   return {InFolder(folder, entry), {}};
 }
 
 // A file the interpreter writes: reached from the held game folder.
-GamePath Written(std::string_view folder, std::string entry) {
+GameFilePath Written(std::string_view folder, std::string entry) {
   return {InFolder(folder, entry), std::move(entry)};
 }
 
@@ -28,28 +28,28 @@ std::string GameFolderPath(std::string_view folder) {
   return path;
 }
 
-GamePath DescriptorPath(std::string_view folder) {
+GameFilePath DescriptorPath(std::string_view folder) {
   return OwnFile(folder, "int.qun");
 }
-GamePath GlobalActionPath(std::string_view folder) {
+GameFilePath GlobalActionPath(std::string_view folder) {
   return OwnFile(folder, "act.qun");
 }
-GamePath InventoryPath(std::string_view folder) {
+GameFilePath InventoryPath(std::string_view folder) {
   return Written(folder, "inv.qun");
 }
-GamePath TimerPath(std::string_view folder) {
+GameFilePath TimerPath(std::string_view folder) {
   return Written(folder, "tim.qun");
 }
-GamePath InventoryTemporaryPath(std::string_view folder) {
+GameFilePath InventoryTemporaryPath(std::string_view folder) {
   return Written(folder, "tmpinv");
 }
-GamePath TimerTemporaryPath(std::string_view folder) {
+GameFilePath TimerTemporaryPath(std::string_view folder) {
   return Written(folder, "tmptim");
 }
-GamePath StateFilesMarkPath(std::string_view folder) {
+GameFilePath StateFilesMarkPath(std::string_view folder) {
   return Written(folder, "tmpmark");
 }
-GamePath SavesFolderPath(std::string_view folder) {
+GameFilePath SavesFolderPath(std::string_view folder) {
   return Written(folder, "SAVES");
 }
 
@@ -60,11 +60,12 @@ std::string RoomFileName(std::string_view room) {
   return name;
 }
 
-GamePath RoomPath(std::string_view folder, std::string_view room) {
+GameFilePath RoomPath(std::string_view folder, std::string_view room) {
   return OwnFile(folder, RoomFileName(room));
 }
 
-GamePath SavedGamePath(std::string_view folder, std::string_view name, std::string_view extension) {
+GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
+                           std::string_view extension) {
   std::string entry = "SAVES/";
   entry.append(name);
   entry += '.';
@@ -72,11 +73,11 @@ GamePath SavedGamePath(std::string_view folder, std::string_view name, std::stri
   return Written(folder, std::move(entry));
 }
 
-GamePath SaveTemporaryPath(std::string_view folder, std::string_view extension) {
+GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension) {
   return Written(folder, "SAVES/tmp" + std::string(extension));
 }
 
-GamePath SavesMarkPath(std::string_view folder) {
+GameFilePath SavesMarkPath(std::string_view folder) {
   return Written(folder, "SAVES/tmpmark");
 }
 

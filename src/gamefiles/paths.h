@@ -13,7 +13,7 @@ namespace korqun {
 // folder: it is reached from the game folder that the run holds open, never
 // through a symbolic link (gamefiles/file_system.h). The game's own files
 // have none and are read by `shown`.
-struct GamePath {
+struct GameFilePath {
   std::string shown;
   std::string inFolder;
 };
@@ -21,26 +21,27 @@ struct GamePath {
 // The game folder itself, which the run holds open.
 std::string GameFolderPath(std::string_view folder);
 
-GamePath DescriptorPath(std::string_view folder);
-GamePath RoomPath(std::string_view folder, std::string_view room);
+GameFilePath DescriptorPath(std::string_view folder);
+GameFilePath RoomPath(std::string_view folder, std::string_view room);
 // The room file's path inside the game folder: "rooms/" + room + ".rm".
 std::string RoomFileName(std::string_view room);
-GamePath GlobalActionPath(std::string_view folder);
-GamePath InventoryPath(std::string_view folder);
-GamePath TimerPath(std::string_view folder);
+GameFilePath GlobalActionPath(std::string_view folder);
+GameFilePath InventoryPath(std::string_view folder);
+GameFilePath TimerPath(std::string_view folder);
 // Temporaries of the state-file rewrites, beside their targets so that the
 // rename never crosses file systems.
-GamePath InventoryTemporaryPath(std::string_view folder);
-GamePath TimerTemporaryPath(std::string_view folder);
+GameFilePath InventoryTemporaryPath(std::string_view folder);
+GameFilePath TimerTemporaryPath(std::string_view folder);
 // The commit mark of the state files replaced as a group (file_group.h).
-GamePath StateFilesMarkPath(std::string_view folder);
-GamePath SavesFolderPath(std::string_view folder);
+GameFilePath StateFilesMarkPath(std::string_view folder);
+GameFilePath SavesFolderPath(std::string_view folder);
 // extension is "inv", "tim" or "sav".
-GamePath SavedGamePath(std::string_view folder, std::string_view name, std::string_view extension);
+GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
+                           std::string_view extension);
 // The temporaries of a SAVE, "tmp" + extension, and the commit mark of the
 // saved game's files, in the SAVES folder.
-GamePath SaveTemporaryPath(std::string_view folder, std::string_view extension);
-GamePath SavesMarkPath(std::string_view folder);
+GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension);
+GameFilePath SavesMarkPath(std::string_view folder);
 
 // A room name read from a game file may not reach outside the rooms folder:
 // no ".." path step and no NUL byte.

@@ -12,14 +12,14 @@ namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
-GamePath PathOf(const Game& game, StateFile file) {
+GameFilePath PathOf(const Game& game, StateFile file) {
   return file == StateFile::kInventory ? InventoryPath(game.state.gameFolder)
                                        : TimerPath(game.state.gameFolder);
 }
 
 // The file's bytes as they are on the disk; a missing file is no failure,
 // since the operations that append create it.
-FileContent ReadContent(Game& game, const GamePath& file) {
+FileContent ReadContent(Game& game, const GameFilePath& file) {
   FileContent content;
   FileSystem& files = game.files;
   const std::string& path = file.shown;

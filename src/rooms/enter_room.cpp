@@ -79,7 +79,7 @@ void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription
 GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameState& state = game.state;
   state.currentFileLabel = room + ".RM";
-  const GamePath path = RoomPath(state.gameFolder, room);
+  const GameFilePath path = RoomPath(state.gameFolder, room);
   DebugTrace(game, "opening " + path.shown);
   if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path.shown);
   GameFile& file = roomFile.emplace(game, path, Access::kRead);

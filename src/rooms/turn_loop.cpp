@@ -63,7 +63,7 @@ void Load(const Turn& turn) {
 void Quit(const Turn& turn) {
   Game& game = turn.game;
   DebugTrace(game, "deleting temp files");
-  for (const GamePath& path :
+  for (const GameFilePath& path :
        {InventoryPath(game.state.gameFolder), TimerPath(game.state.gameFolder)}) {
     int error = RemoveGameFile(game, path);
     if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);

@@ -18,9 +18,9 @@ namespace {
 // puts a saved game's files in place.
 void RestoreStateFiles(Game& game, const EarlierTurn& earlier) {
   const std::string& folder = game.state.gameFolder;
-  const GamePath targets[kStateFiles] = {InventoryPath(folder), TimerPath(folder)};
-  const GamePath temporaries[kStateFiles] = {InventoryTemporaryPath(folder),
-                                             TimerTemporaryPath(folder)};
+  const GameFilePath targets[kStateFiles] = {InventoryPath(folder), TimerPath(folder)};
+  const GameFilePath temporaries[kStateFiles] = {InventoryTemporaryPath(folder),
+                                                 TimerTemporaryPath(folder)};
   std::optional<FileReplacement> replacements[kStateFiles];
   for (std::size_t i = 0; i < kStateFiles; ++i) {
     const std::optional<FileContent>& content = earlier.files[i];

@@ -48,7 +48,7 @@ void LoadSavedGame(Game& game, const std::string& name) {
   GameState& state = game.state;
   const std::string& folder = state.gameFolder;
   game.ArmReaction(Reaction::kSaveNotFound);
-  const GamePath inventoryCopy = SavedGamePath(folder, name, "inv");
+  const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
   if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
   // A saved game that a killed run left half installed is finished first.
   const FileGroup saves = SavedGameGroup(folder);
@@ -69,7 +69,7 @@ void LoadSavedGame(Game& game, const std::string& name) {
   RestoreLines(game, savedTimers, timers);
   savedTimers.Close();
 
-  const GamePath statePath = SavedGamePath(folder, name, "sav");
+  const GameFilePath statePath = SavedGamePath(folder, name, "sav");
   DebugTrace(game, "loading " + statePath.shown);
   GameFile stateFile(game, statePath, Access::kRead);
   const std::int16_t score = ReadNumberItem(game, stateFile);
@@ -80,7 +80,7 @@ void LoadSavedGame(Game& game, const std::string& name) {
   DebugTrace(game, SignedForm(steps));
   stateFile.Close();
 
-  const GamePath roomPath = RoomPath(folder, room);
+  const GameFilePath roomPath = RoomPath(folder, room);
   if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath.shown);
   GameFile(game, roomPath, Access::kRead).Close();
 

@@ -9,7 +9,7 @@
 namespace korqun {
 namespace {
 
-void CopyLines(Game& game, const GamePath& from, FileReplacement& to) {
+void CopyLines(Game& game, const GameFilePath& from, FileReplacement& to) {
   GameFile source(game, from, Access::kRead);
   std::string_view line;
   while (source.NextLine(line)) to.WriteLine(line);
@@ -71,7 +71,7 @@ void SaveGame(Game& game, const std::string& name) {
   GameState& state = game.state;
   const SaveReactionScope reaction(game);
   const std::string& folder = state.gameFolder;
-  const GamePath inventoryCopy = SavedGamePath(folder, name, "inv");
+  const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
   if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
   const FileGroup group = SavedGameGroup(folder);
   // What a run that was killed left in SAVES is finished or cleared first:
@@ -88,7 +88,7 @@ void SaveGame(Game& game, const std::string& name) {
   FileReplacement timers(game, SavedGamePath(folder, name, "tim"), group.temporaries[1]);
   CopyLines(game, TimerPath(folder), timers);
   timers.Finish(true);
-  const GamePath statePath = SavedGamePath(folder, name, "sav");
+  const GameFilePath statePath = SavedGamePath(folder, name, "sav");
   DebugTrace(game, "saving " + statePath.shown);
   FileReplacement stateFile(game, statePath, group.temporaries[2]);
   stateFile.WriteLine(SignedForm(state.score));

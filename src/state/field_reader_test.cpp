@@ -13,7 +13,7 @@ namespace {
 TEST(HasItemTest, FieldReaderLeavesTheFieldAtTheEnd) {
   TestGame t;
   t.files.AddFile("f", "  one,two\r\n\"three\"\r\n");
-  GameFile file(t.game, GamePath{"f", {}}, Access::kRead);
+  GameFile file(t.game, GameFilePath{"f", {}}, Access::kRead);
   std::string field;
   for (std::string expected : {"one", "two", "three"}) {
     ASSERT_TRUE(ReadField(file, field));

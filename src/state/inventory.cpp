@@ -44,7 +44,7 @@ bool HasItem(Game& game, std::string_view item) {
 
 void RemoveItem(Game& game, std::string_view item) {
   GameState& state = game.state;
-  const GamePath path = InventoryPath(state.gameFolder);
+  const GameFilePath path = InventoryPath(state.gameFolder);
   GameFile inventory(game, path, Access::kRead);
   game.history.Watch(StateFile::kInventory, inventory);
   FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));

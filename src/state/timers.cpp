@@ -40,7 +40,7 @@ std::string FormatTimerLine(long long dueStep, std::string_view name) {
 
 void SetTimer(Game& game, double turns, std::string_view name) {
   GameState& state = game.state;
-  const GamePath path = TimerPath(state.gameFolder);
+  const GameFilePath path = TimerPath(state.gameFolder);
   {
     GameFile timers(game, path, Access::kRead);
     game.history.Watch(StateFile::kTimers, timers);
@@ -66,7 +66,7 @@ void SetTimer(Game& game, double turns, std::string_view name) {
 
 void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
   GameState& state = game.state;
-  const GamePath path = TimerPath(state.gameFolder);
+  const GameFilePath path = TimerPath(state.gameFolder);
   std::optional<GameFile> timers;
   timers.emplace(game, path, Access::kRead);
   game.history.Watch(StateFile::kTimers, *timers);
@@ -108,7 +108,7 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
 void RemoveTimers(Game& game, std::string_view name) {
   GameState& state = game.state;
   state.currentFileLabel = "tim.qun";
-  const GamePath path = TimerPath(state.gameFolder);
+  const GameFilePath path = TimerPath(state.gameFolder);
   GameFile timers(game, path, Access::kRead);
   game.history.Watch(StateFile::kTimers, timers);
   FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));
