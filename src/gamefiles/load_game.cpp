@@ -1,5 +1,6 @@
 #include "gamefiles/load_game.h"
 
+#include <cerrno>
 #include <string>
 
 #include "gamefiles/debug_trace.h"
@@ -35,6 +36,19 @@ void LoadGame(Game& game) {
                         "not a game descriptor: its first line is not " + std::string(kGameHeader));
   }
   game.console.PrintLine("Game recognized. Loading...");
+  // One interpreter per game folder: a second one ends before it changes
+  // anything. The lock goes with the process; where the file system has no
+  // locks the game is played without one.
+  if (!game.folderLocked) {
+    int error = game.files.LockFolder(folder);
+    if (error == EWOULDBLOCK) {
+      descriptor.Close();
+      game.console.PrintLine(kPlayedElsewhere);
+      TransferToFailedEnd(GameFolderPath(state.gameFolder),
+                          "another interpreter is playing this game");
+    }
+    game.folderLocked = error == 0;
+  }
   const std::string gameTitle = ReadScriptLine(game, descriptor);
   const std::string firstRoom = ReadScriptLine(game, descriptor);
   state.playerName = ReadScriptLine(game, descriptor);

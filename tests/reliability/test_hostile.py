@@ -11,6 +11,7 @@ import io
 import os
 import random
 import shutil
+import subprocess
 import sys
 import time
 import unittest
@@ -262,6 +263,54 @@ class HostileInputTest(unittest.TestCase):
                                      f"temporary left: {path}")
                 print(f"[ hostile ] {name}: {elapsed:.2f} s, {len(output)} bytes of output",
                       file=sys.stderr)
+
+    def test_a_second_interpreter_on_one_game_folder_changes_nothing(self):
+        """One interpreter per game folder: a second one says so after the
+        descriptor is recognized and ends with status 1, touching no file;
+        the first plays on, and a killed one leaves no lock behind."""
+        outer = env.scratch_root()
+        self.addCleanup(shutil.rmtree, outer, True)
+        work = os.path.join(outer, "work")
+        os.mkdir(work)
+        env.copy_game(work, stale=False)
+
+        def start():
+            first = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            self.addCleanup(first.kill)
+            first.stdin.write(b"vault\n\n")
+            first.stdin.flush()
+            shown = b""
+            while not shown.endswith(b"> "):
+                more = os.read(first.stdout.fileno(), 65536)
+                self.assertTrue(more, shown)
+                shown += more
+            return first
+
+        first = start()
+        before = env.tree(outer)
+        done = subprocess.run([env.BINARY], cwd=work, input=b"vault\n\ntake key\n",
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 1)
+        self.assertTrue(done.stdout.endswith(b"Game recognized. Loading...\n"
+                                             b"This game is being played in another window.\n"),
+                        done.stdout)
+        self.assertEqual(done.stderr, b"korqun: vault: another interpreter is playing this game\n")
+        self.assertEqual(env.tree(outer), before)
+        shown, _ = first.communicate(b"take key\ninv\n", timeout=60)
+        self.assertEqual(first.returncode, 0)
+        self.assertIn(b"You are carrying: torch, key.", shown)
+        first.stdout.close()
+
+        killed = start()
+        killed.kill()
+        killed.wait()
+        killed.stdout.close()
+        killed.stdin.close()
+        done = subprocess.run([env.BINARY], cwd=work, input=b"vault\n\ninv\n",
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0)
+        self.assertIn(b"You are carrying: torch.", done.stdout)
 
     def test_game_texts_reach_a_terminal_harmlessly(self):
         """The same texts through the terminal back end: the game's control
