@@ -20,13 +20,14 @@ bool HasItem(Game& game, std::string_view item) {
   game.ArmReaction(Reaction::kFileError);
   GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kRead);
   game.history.Watch(StateFile::kInventory, inventory);
+  FieldReader fields(inventory);
   std::string field;
   bool found = false;
   // Ends at the first match or at the second end of the file: the read that
   // meets the end leaves the field as it was, and it is compared once more.
   int inventoryEofCount = 0;
   for (;;) {
-    if (!ReadField(inventory, field)) ++inventoryEofCount;
+    if (!fields.Next(field)) ++inventoryEofCount;
     DebugTrace(game, field);
     if (field == item) {
       DebugTrace(game, "has item");
