@@ -5,6 +5,7 @@ namespace korqun {
 void ScreenHistory::ClearWindow() {
   steps_.clear();
   lineEnds_ = 0;
+  bytes_ = 0;
   firstStatus_ = status_;
 }
 
@@ -31,17 +32,32 @@ void ScreenHistory::Print(std::string_view text, Wrap wrap) {
 void ScreenHistory::LineEnd() {
   Add(Step{Kind::kLineEnd, Wrap::kWords, {}, 0, 0, {}});
   ++lineEnds_;
-  // The oldest line goes, with the steps before it; its status line stays.
-  while (lineEnds_ > keptLines_ && !steps_.empty()) {
+  while (lineEnds_ > keptLines_) DropOldestLine();
+  while (bytes_ > keptBytes_ && lineEnds_ > 1) DropOldestLine();
+}
+
+// The oldest line goes, with the steps before it; its status line stays.
+void ScreenHistory::DropOldestLine() {
+  while (!steps_.empty()) {
     Step& oldest = steps_.front();
     if (oldest.kind == Kind::kStatusLine) firstStatus_ = oldest.status;
     if (oldest.kind == Kind::kNoStatusLine) firstStatus_.reset();
-    if (oldest.kind == Kind::kLineEnd) --lineEnds_;
+    const bool lineEnd = oldest.kind == Kind::kLineEnd;
+    bytes_ -= BytesOf(oldest);
     steps_.pop_front();
+    if (lineEnd) {
+      --lineEnds_;
+      return;
+    }
   }
 }
 
+std::size_t ScreenHistory::BytesOf(const Step& step) {
+  return step.text.size() + (step.status ? step.status->title.size() : 0);
+}
+
 void ScreenHistory::Add(Step step) {
+  bytes_ += BytesOf(step);
   steps_.push_back(std::move(step));
 }
 

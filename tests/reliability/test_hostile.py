@@ -7,12 +7,17 @@ with a defined message or behaviour and exit status 0, or 1 after a fatal
 message with one line on standard error; its output and that line hold no
 ESC byte and no other control byte than LF and tab; and nothing changes in
 the scratch folder but the game's state files and saved games."""
+import fcntl
 import io
 import os
+import pty
 import random
 import shutil
+import struct
 import subprocess
 import sys
+import termios
+import threading
 import time
 import unittest
 
@@ -130,7 +135,7 @@ START = b"vault\n\n"
 # output must hold in this order, and optionally texts it must not hold.
 CASES = [
     ("1 MB command line", None, START + b"x" * LONG_LINE + b"\ninv\n",
-     [b"I don`t know what `" + b"x" * LONG_LINE + b"` means.", b"You are carrying: torch."]),
+     [b"I don`t know what `" + b"x" * 32767 + b"` means.", b"You are carrying: torch."]),
     ("1 MB folder name", None, b"y" * LONG_LINE + b"\n\n", [b"Game not found"]),
     ("empty lines everywhere", None, b"\n\n\n\n", [b"Game not found"]),
     ("empty command lines", None, START + b"\n" * 1000 + b"inv\n", [b"You are carrying: torch."]),
@@ -206,6 +211,61 @@ CASES = [
 ]
 
 
+# One line of 200 MB in each kind of file the interpreter reads, and typed:
+# the interpreter keeps its first 32,767 bytes and its memory stays small.
+HUGE = 200 * 1024 * 1024
+MOST = 32767
+PEAK_KIB = 16 * 1024
+
+
+def write_huge(path, head, tail, fill=b"x"):
+    """head, HUGE bytes of fill, tail, written without holding them at once."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    block = fill * (1 << 20)
+    with open(path, "wb") as f:
+        f.write(head)
+        for _ in range(HUGE // len(block)):
+            f.write(block)
+        f.write(tail)
+
+
+def huge_in(rel, head, tail):
+    def prepare(folder, typed_file):
+        write_huge(os.path.join(folder, rel), head, tail)
+    return prepare
+
+
+def huge_typed(folder, typed_file):
+    write_huge(typed_file, START, b"\ninv\n")
+
+
+def huge_saved(ext, head=b"", tail=b"\r\n"):
+    def prepare(folder, typed_file):
+        crafted_save("HUGE", b"", b"", lines(b" 0", b"hall", b" 5 "))(folder)
+        write_huge(os.path.join(folder, "SAVES", "HUGE." + ext), head, tail)
+    return prepare
+
+
+X = b"x" * MOST
+LONG_LINES = [
+    ("typed", huge_typed, None,
+     [b"I don`t know what `" + X + b"` means.", b"You are carrying: torch."]),
+    ("descriptor", huge_in("int.qun", b"[KORQUN]\r\n", b"\r\nhall\r\nTester\r\n100\r\n"), START,
+     [b"`" + X + b"` loaded successfully."]),
+    ("room file", huge_in("rooms/hall.rm", b"[KORQUN ROOM]\r\nThe Hall\r\n&DESC\r\n",
+                          b"\r\n%H\r\n[ACTION]\r\n@WAVE\r\nSAY Hello.\r\nEND\r\n"),
+     START + b"wave\n", [b"\n" + X + b"\n", b"Hello."]),
+    ("global action file", huge_in("act.qun", b"[ACTION]\r\n@WAVE\r\nSAY ", b"\r\nEND\r\n"),
+     START + b"wave\n", [b"\n" + X[4:] + b"\n"]),
+    ("saved inventory", huge_saved("inv"), START + b"load huge\ninv\n",
+     [b"You are carrying: " + X + b", torch."]),
+    ("saved timers", huge_saved("tim", b"06 "), START + b"load huge\nwave\ninv\n",
+     [b"You wave.", b"You are carrying: torch."]),
+    ("saved state file", huge_saved("sav", b" 0\r\n"), START + b"load huge\ninv\n",
+     [b"Savegame not found or corrupt.", b"You are carrying: torch."]),
+]
+
+
 # The messages after which the program ends with exit status 1.
 FATAL_ENDS = (b"Game not found\n", b"Game not recognized, quitting...\n",
               b" not recognized as a KorQUN room. Quitting...\n", b" file corrupted or not found.\n")
@@ -217,6 +277,60 @@ def harmless(output):
         if (byte < 0x20 and byte not in (0x0A, 0x09)) or byte == 0x7F:
             return i
     return None
+
+
+class PtyRun:
+    """A program on a pseudo-terminal whose output is read all the time, so
+    that input of any length can be written to it."""
+
+    def __init__(self, argv, cwd, rows, columns):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(cwd)
+            os.environ["TERM"] = "xterm"
+            os.execv(argv[0], argv)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.shown = bytearray()
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            with self.lock:
+                self.shown.extend(data)
+                if len(self.shown) > 1 << 20:  # what is waited for is near the end
+                    del self.shown[:len(self.shown) - (1 << 19)]
+
+    def expect(self, text, timeout=300):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            with self.lock:
+                at = self.shown.find(text)
+                if at >= 0:
+                    del self.shown[:at + len(text)]
+                    return
+            time.sleep(0.01)
+        raise AssertionError(f"{text!r} not shown; the screen ends {bytes(self.shown[-300:])!r}")
+
+    def send(self, data):
+        while data:
+            data = data[os.write(self.fd, data):]
+
+    def paste(self, byte, count):
+        block = byte * 65536
+        for _ in range(count // len(block)):
+            self.send(block)
+
+    def wait(self):
+        _, status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        return os.waitstatus_to_exitcode(status)
 
 
 class HostileInputTest(unittest.TestCase):
@@ -263,6 +377,101 @@ class HostileInputTest(unittest.TestCase):
                                      f"temporary left: {path}")
                 print(f"[ hostile ] {name}: {elapsed:.2f} s, {len(output)} bytes of output",
                       file=sys.stderr)
+
+    def test_one_long_line_costs_no_more_memory(self):
+        """A line of 200 MB in each kind of file, and typed: cut at 32,767
+        bytes, with peak memory (GNU time's maximum resident set) under 16 MiB."""
+        gnu_time = "/usr/bin/time"
+        if not os.access(gnu_time, os.X_OK):
+            if os.environ.get("CI") == "true":
+                self.fail("GNU time is needed to measure peak memory")
+            self.skipTest("GNU time is not installed")
+        for name, prepare, typed, texts in LONG_LINES:
+            with self.subTest(name):
+                outer = env.scratch_root()
+                self.addCleanup(shutil.rmtree, outer, True)
+                work = os.path.join(outer, "work")
+                os.mkdir(work)
+                folder = env.copy_game(work, stale=False)
+                typed_file = os.path.join(outer, "typed")
+                if typed is not None:
+                    with open(typed_file, "wb") as f:
+                        f.write(typed)
+                prepare(folder, typed_file)
+                peak = os.path.join(outer, "peak")
+                with open(typed_file, "rb") as stdin:
+                    done = subprocess.run([gnu_time, "-f", "%M", "-o", peak, env.BINARY], cwd=work,
+                                          stdin=stdin, capture_output=True,
+                                          timeout=600 if env.SANITIZE else 120)
+                self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+                at = 0
+                for text in texts:
+                    found = done.stdout.find(text, at)
+                    self.assertNotEqual(found, -1, f"{text[:60]!r}... missing")
+                    at = found + len(text)
+                self.assertNotIn(b"x" * (MOST + 1), done.stdout)
+                with open(peak) as f:
+                    kib = int(f.read().split()[-1])
+                print(f"[ hostile ] a 200 MB line, {name}: peak {kib} KiB", file=sys.stderr)
+                if not env.SANITIZE:  # the sanitizers' own memory is no measure
+                    self.assertLess(kib, PEAK_KIB)
+                shutil.rmtree(outer)
+
+    def test_one_long_line_costs_no_more_memory_on_a_terminal(self):
+        """The same through the terminal back end, on its full screen and in
+        plain lines on a terminal too small for it: a 200 MB typed line (its
+        bytes pasted as fast as the terminal takes them), 200 MB lines in the
+        game's files, and a description of 500 lines as long as a line can be."""
+        gnu_time = "/usr/bin/time"
+        if not os.access(gnu_time, os.X_OK):
+            if os.environ.get("CI") == "true":
+                self.fail("GNU time is needed to measure peak memory")
+            self.skipTest("GNU time is not installed")
+        long_room = lines(b"[KORQUN ROOM]", b"The Hall", b"&DESC",
+                          *[b"word " * 6553 + b"xx"] * 500, b"%H", b"[ACTION]",
+                          b"@WAVE", b"SAY Hello.", b"END")
+        cases = [
+            ("typed", None, b"x", [b"means."]),
+            ("global action file",
+             huge_in("act.qun", b"[ACTION]\r\n@WAVE\r\nSAY ", b"\r\nEND\r\n"), None, [b"xxxxx"]),
+            ("room file of 500 long lines",
+             lambda folder, typed_file: write(folder, "rooms/hall.rm", long_room), None,
+             [b"Hello."]),
+        ]
+        for rows in (25, 4):
+            for name, prepare, pasted, texts in cases:
+                with self.subTest(f"{name}, {rows} rows"):
+                    outer = env.scratch_root()
+                    self.addCleanup(shutil.rmtree, outer, True)
+                    work = os.path.join(outer, "work")
+                    os.mkdir(work)
+                    folder = env.copy_game(work, stale=False)
+                    if prepare is not None:
+                        prepare(folder, None)
+                    peak = os.path.join(outer, "peak")
+                    terminal = PtyRun([gnu_time, "-f", "%M", "-o", peak, env.BINARY], work,
+                                      rows, 80)
+                    terminal.expect(b"(`quit` to exit)")
+                    terminal.send(b"vault\r")
+                    terminal.expect(b"Press any key...")
+                    terminal.send(b"\r")
+                    terminal.expect(b"Tester> ")
+                    if pasted is not None:
+                        terminal.paste(pasted, HUGE)
+                        terminal.send(b"\r")
+                    else:
+                        terminal.send(b"wave\r")
+                    for text in texts:
+                        terminal.expect(text)
+                    terminal.send(b"quit\r")
+                    self.assertEqual(terminal.wait(), 0)
+                    with open(peak) as f:
+                        kib = int(f.read().split()[-1])
+                    print(f"[ hostile ] terminal, {rows} rows, {name}: peak {kib} KiB",
+                          file=sys.stderr)
+                    if not env.SANITIZE:
+                        self.assertLess(kib, PEAK_KIB)
+                    shutil.rmtree(outer)
 
     def test_a_second_interpreter_on_one_game_folder_changes_nothing(self):
         """One interpreter per game folder: a second one says so after the
