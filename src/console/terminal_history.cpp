@@ -27,29 +27,39 @@ void ScreenHistory::MoveCursor(int rowsDown, int column) {
 void ScreenHistory::Print(std::string_view text, Wrap wrap) {
   if (text.empty()) return;
   Add(Step{Kind::kPrint, wrap, std::string(text), 0, 0, {}});
+  KeepWithinBounds();
 }
 
 void ScreenHistory::LineEnd() {
   Add(Step{Kind::kLineEnd, Wrap::kWords, {}, 0, 0, {}});
   ++lineEnds_;
+  KeepWithinBounds();
+}
+
+// Too many lines or too much text: the oldest lines go, the latest one last;
+// of a line longer than the bound itself, its beginning.
+void ScreenHistory::KeepWithinBounds() {
   while (lineEnds_ > keptLines_) DropOldestLine();
   while (bytes_ > keptBytes_ && lineEnds_ > 1) DropOldestLine();
+  while (bytes_ > keptBytes_ && !steps_.empty()) DropOldestStep();
 }
 
 // The oldest line goes, with the steps before it; its status line stays.
 void ScreenHistory::DropOldestLine() {
   while (!steps_.empty()) {
-    Step& oldest = steps_.front();
-    if (oldest.kind == Kind::kStatusLine) firstStatus_ = oldest.status;
-    if (oldest.kind == Kind::kNoStatusLine) firstStatus_.reset();
-    const bool lineEnd = oldest.kind == Kind::kLineEnd;
-    bytes_ -= BytesOf(oldest);
-    steps_.pop_front();
-    if (lineEnd) {
-      --lineEnds_;
-      return;
-    }
+    const bool lineEnd = steps_.front().kind == Kind::kLineEnd;
+    DropOldestStep();
+    if (lineEnd) return;
   }
+}
+
+void ScreenHistory::DropOldestStep() {
+  Step& oldest = steps_.front();
+  if (oldest.kind == Kind::kStatusLine) firstStatus_ = oldest.status;
+  if (oldest.kind == Kind::kNoStatusLine) firstStatus_.reset();
+  if (oldest.kind == Kind::kLineEnd) --lineEnds_;
+  bytes_ -= BytesOf(oldest);
+  steps_.pop_front();
 }
 
 std::size_t ScreenHistory::BytesOf(const Step& step) {

@@ -57,7 +57,9 @@ class ScreenHistory {
     std::optional<KeptStatusLine> status{};  // kStatusLine
   };
   void Add(Step step);
+  void KeepWithinBounds();
   void DropOldestLine();
+  void DropOldestStep();
   static std::size_t BytesOf(const Step& step);
 
   std::size_t keptLines_;

@@ -100,6 +100,14 @@ TEST(ScreenHistoryTest, KeepsNoMoreTextThanItsBound) {
   ScreenModel tall = recorded.history.Replay(200, 20);
   EXPECT_EQ(tall.RowText(1).substr(0, 5), " Hall");
   EXPECT_EQ(tall.RowText(2).substr(0, 2), "47");  // the three lines kept
+
+  // One line printed in many pieces keeps its latest text.
+  for (int i = 0; i < 100; ++i) {
+    recorded.history.Print(std::string(99, 'p') + " ", Wrap::kWords);
+    recorded.screen.Print(std::string(99, 'p') + " ");
+  }
+  EXPECT_LE(recorded.history.BytesKept(), 3000u);
+  ExpectSamePicture(recorded.screen, recorded.history.Replay(6, 20));
 }
 
 TEST(ScreenHistoryTest, RemovingTheStatusLineGivesRowOneBack) {

@@ -38,6 +38,12 @@ bool LineReader::Fill() {
     }
     pos_ = len_ = 0;
     raw_ = got;
+    if (copy_ != nullptr && copy_->bytes.size() + got > copy_->most) {
+      copy_->bytes = std::string();
+      copy_->whole = false;
+      copy_->attached = false;
+      copy_ = nullptr;
+    }
     if (copy_ != nullptr) copy_->bytes.append(buffer_.get(), got);
     if (sizeKnown_) {
       // All of it is here: the read that would only report the end is spared.
@@ -74,8 +80,8 @@ void LineReader::CheckNextChunk() {
 bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
   if (!Fill()) return false;
   joined_.clear();
-  bool spans = false;       // part of the line is behind, in joined_ as far as kept
-  char last = 0;            // the line's last byte so far, once it spans
+  bool spans = false;        // part of the line is behind, in joined_ as far as kept
+  char last = 0;             // the line's last byte so far, once it spans
   std::uint64_t length = 0;  // the bytes of the line behind
   auto keep = [&](const char* bytes, std::size_t count) {
     if (count == 0) return;

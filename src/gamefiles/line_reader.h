@@ -36,6 +36,8 @@ struct ReadCopy {
   std::string bytes;
   bool whole = false;
   bool attached = false;
+  // A file longer than this is not copied: the copy stops, empty and not whole.
+  std::size_t most = SIZE_MAX;
 };
 
 class LineReader {
@@ -59,7 +61,8 @@ class LineReader {
       if (cr != nullptr && (cr == start || cr[-1] != '\n') && cr + 1 < buffer_.get() + len_) {
         line = std::string_view(start, static_cast<std::size_t>(cr - start));
         pos_ = static_cast<std::size_t>(cr - buffer_.get()) + (cr[1] == '\n' ? 2 : 1);
-        if (line.size() > kLongestLine) [[unlikely]] line = Cut(line, line.size());
+        if (line.size() > kLongestLine) [[unlikely]]
+          line = Cut(line, line.size());
         return true;
       }
     }

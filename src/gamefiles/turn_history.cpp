@@ -1,6 +1,7 @@
 #include "gamefiles/turn_history.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "gamefiles/failure.h"
 #include "gamefiles/game.h"
@@ -18,8 +19,9 @@ GameFilePath PathOf(const Game& game, StateFile file) {
 }
 
 // The file's bytes as they are on the disk; a missing file is no failure,
-// since the operations that append create it.
-FileContent ReadContent(Game& game, const GameFilePath& file) {
+// since the operations that append create it. Nullopt for a file longer than
+// `most`, which is not read further.
+std::optional<FileContent> ReadContent(Game& game, const GameFilePath& file, std::size_t most) {
   FileContent content;
   FileSystem& files = game.files;
   const std::string& path = file.shown;
@@ -32,10 +34,18 @@ FileContent ReadContent(Game& game, const GameFilePath& file) {
   content.exists = true;
   std::uint64_t size = 0;
   const bool sized = files.SizeAtOpen(handle, size);
+  if (sized && size > most) {
+    files.Close(handle);
+    return std::nullopt;
+  }
   if (sized) content.bytes.reserve(size);
   for (;;) {
     // A file whose size is known is read to that size, without a read at its end.
     if (sized && content.bytes.size() >= size) break;
+    if (content.bytes.size() > most) {
+      files.Close(handle);
+      return std::nullopt;
+    }
     const std::size_t kept = content.bytes.size();
     content.bytes.resize(kept + kReadBlock);
     std::size_t got = 0;
@@ -103,6 +113,7 @@ void TurnHistory::Watch(StateFile file, GameFile& reader) {
   const auto i = static_cast<std::size_t>(file);
   ReadCopy& seen = seen_[i];
   if (Newest().before[i] || seen.whole || seen.attached) return;
+  seen.most = kMostBytes;
   reader.Reader().CopyInto(seen);
 }
 
@@ -115,8 +126,14 @@ void TurnHistory::BeforeChange(Game& game, StateFile file) {
     before = FileContent{true, std::move(seen.bytes)};
     seen.bytes = std::string();
     seen.whole = false;
+  } else if (std::optional<FileContent> content =
+                 ReadContent(game, PathOf(game, file), kMostBytes)) {
+    before = std::move(*content);
   } else {
-    before = ReadContent(game, PathOf(game, file));
+    // A file longer than all a history keeps: no turn before this one can
+    // be reached.
+    Clear();
+    return;
   }
   bytes_ += before->bytes.size();
   KeepWithinBound();

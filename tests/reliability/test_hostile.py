@@ -246,6 +246,17 @@ def huge_saved(ext, head=b"", tail=b"\r\n"):
     return prepare
 
 
+def many_items(count):
+    """A saved inventory of `count` short items (11 bytes each)."""
+    def prepare(folder, typed_file):
+        crafted_save("MANY", b"", b"", lines(b" 0", b"hall", b" 5 "))(folder)
+        with open(os.path.join(folder, "SAVES", "MANY.inv"), "wb") as f:
+            for start in range(0, count, 100_000):
+                f.write(b"".join(b"item%07d\r\n" % i
+                                 for i in range(start, min(count, start + 100_000))))
+    return prepare
+
+
 X = b"x" * MOST
 LONG_LINES = [
     ("typed", huge_typed, None,
@@ -263,6 +274,11 @@ LONG_LINES = [
      [b"You wave.", b"You are carrying: torch."]),
     ("saved state file", huge_saved("sav", b" 0\r\n"), START + b"load huge\ninv\n",
      [b"Savegame not found or corrupt.", b"You are carrying: torch."]),
+    # Not one long line but many: the listing and UNDO hold no more for them.
+    ("saved inventory of 4,000,000 items", many_items(4_000_000),
+     START + b"load many\ninv\ntake key\nundo\ninv\n",
+     [b"You are carrying: item0000000, item0000001,", b"item3999999, torch.",
+      b"You take the key.", b"Nothing to undo.", b"item3999999, torch, key."]),
 ]
 
 
@@ -283,12 +299,11 @@ class PtyRun:
     """A program on a pseudo-terminal whose output is read all the time, so
     that input of any length can be written to it."""
 
-    def __init__(self, argv, cwd, rows, columns):
+    def __init__(self, argv, cwd, rows, columns, environment=None):
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             os.chdir(cwd)
-            os.environ["TERM"] = "xterm"
-            os.execv(argv[0], argv)
+            os.execve(argv[0], argv, dict(environment or os.environ, TERM="xterm"))
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.shown = bytearray()
         self.lock = threading.Lock()
@@ -317,6 +332,11 @@ class PtyRun:
                     return
             time.sleep(0.01)
         raise AssertionError(f"{text!r} not shown; the screen ends {bytes(self.shown[-300:])!r}")
+
+    def forget(self):
+        """What was shown so far is not looked at again."""
+        with self.lock:
+            self.shown.clear()
 
     def send(self, data):
         while data:
@@ -380,7 +400,8 @@ class HostileInputTest(unittest.TestCase):
 
     def test_one_long_line_costs_no_more_memory(self):
         """A line of 200 MB in each kind of file, and typed: cut at 32,767
-        bytes, with peak memory (GNU time's maximum resident set) under 16 MiB."""
+        bytes, with peak memory (GNU time's maximum resident set) under 16 MiB;
+        and an inventory of 4,000,000 items, listed and taken back by UNDO."""
         gnu_time = "/usr/bin/time"
         if not os.access(gnu_time, os.X_OK):
             if os.environ.get("CI") == "true":
@@ -421,7 +442,8 @@ class HostileInputTest(unittest.TestCase):
         """The same through the terminal back end, on its full screen and in
         plain lines on a terminal too small for it: a 200 MB typed line (its
         bytes pasted as fast as the terminal takes them), 200 MB lines in the
-        game's files, and a description of 500 lines as long as a line can be."""
+        game's files, a description of 500 lines as long as a line can be, and
+        an inventory of 200,000 items listed."""
         gnu_time = "/usr/bin/time"
         if not os.access(gnu_time, os.X_OK):
             if os.environ.get("CI") == "true":
@@ -431,15 +453,20 @@ class HostileInputTest(unittest.TestCase):
                           *[b"word " * 6553 + b"xx"] * 500, b"%H", b"[ACTION]",
                           b"@WAVE", b"SAY Hello.", b"END")
         cases = [
-            ("typed", None, b"x", [b"means."]),
+            ("typed", None, b"x", b"", [b"means."]),
             ("global action file",
-             huge_in("act.qun", b"[ACTION]\r\n@WAVE\r\nSAY ", b"\r\nEND\r\n"), None, [b"xxxxx"]),
+             huge_in("act.qun", b"[ACTION]\r\n@WAVE\r\nSAY ", b"\r\nEND\r\n"), None, b"wave\r",
+             [b"xxxxx"]),
             ("room file of 500 long lines",
-             lambda folder, typed_file: write(folder, "rooms/hall.rm", long_room), None,
+             lambda folder, typed_file: write(folder, "rooms/hall.rm", long_room), None, b"wave\r",
              [b"Hello."]),
+            # More than the screen keeps for a resize; the terminal shows it all
+            # as it goes, so it is not made as long as the inventory above.
+            ("saved inventory of 200,000 items", many_items(200_000), None, b"load many\rinv\r",
+             [b"item0199999,", b"torch."]),
         ]
         for rows in (25, 4):
-            for name, prepare, pasted, texts in cases:
+            for name, prepare, pasted, commands, texts in cases:
                 with self.subTest(f"{name}, {rows} rows"):
                     outer = env.scratch_root()
                     self.addCleanup(shutil.rmtree, outer, True)
@@ -459,8 +486,7 @@ class HostileInputTest(unittest.TestCase):
                     if pasted is not None:
                         terminal.paste(pasted, HUGE)
                         terminal.send(b"\r")
-                    else:
-                        terminal.send(b"wave\r")
+                    terminal.send(commands)
                     for text in texts:
                         terminal.expect(text)
                     terminal.send(b"quit\r")
@@ -472,6 +498,43 @@ class HostileInputTest(unittest.TestCase):
                     if not env.SANITIZE:
                         self.assertLess(kib, PEAK_KIB)
                     shutil.rmtree(outer)
+
+    def test_running_out_of_memory_gives_the_terminal_back(self):
+        """An allocation that fails (here one made to fail by the preload
+        library) ends the program with a message and exit status 1, the
+        terminal's modes, screen and cursor given back."""
+        if env.SANITIZE:
+            self.skipTest("the sanitizers allocate for themselves")
+        outer = env.scratch_root()
+        self.addCleanup(shutil.rmtree, outer, True)
+        shim = env.build_shim(outer)
+        if shim is None:
+            self.skipTest("no C compiler for the preload library")
+        work = os.path.join(outer, "work")
+        os.mkdir(work)
+        folder = env.copy_game(work, stale=False)
+        when = os.path.join(outer, "now")
+        terminal = PtyRun([env.BINARY], work, 25, 80,
+                          env.shim_env(shim, "nomemory", folder, KORQUN_REFUSE_WHEN=when))
+        terminal.expect(b"(`quit` to exit)")
+        terminal.send(b"vault\r")
+        terminal.expect(b"Press any key...")
+        terminal.send(b"\r")
+        terminal.expect(b"Tester> ")
+        keyMode = termios.tcgetattr(terminal.fd)[3]
+        self.assertFalse(keyMode & termios.ICANON)
+        with open(when, "w"):
+            pass
+        time.sleep(0.2)
+        terminal.forget()
+        terminal.send(b"inv\r")  # the inventory's reader wants a block of 64 KiB
+        terminal.expect(b"\x1b[r\x1b[0m")  # the whole screen and its colours given back
+        terminal.expect(b"\x1b[?25h")  # the cursor shown again
+        terminal.expect(b"korqun: out of memory\r\n", timeout=60)
+        modes = termios.tcgetattr(terminal.fd)[3]
+        self.assertEqual(terminal.wait(), 1)
+        self.assertFalse(os.path.exists(when), "no allocation failed")
+        self.assertTrue(modes & termios.ICANON and modes & termios.ECHO)
 
     def test_a_second_interpreter_on_one_game_folder_changes_nothing(self):
         """One interpreter per game folder: a second one says so after the
