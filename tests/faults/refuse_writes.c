@@ -14,9 +14,6 @@
  *                         KORQUN_RECORD_DIR as one numbered snapshot. A file
  *                         caught between its opening and its close (emptied,
  *                         half written) is thus no snapshot.
- *                         "nomemory": the first allocation of 16 KiB or more
- *                         fails as with the memory exhausted, and the file
- *                         KORQUN_REFUSE_WHEN is removed: one allocation fails.
  *   KORQUN_REFUSE_WHEN    optional file: the faults are active only while it
  *                         exists, so a test can turn them on between commands
  */
@@ -271,19 +268,6 @@ int remove(const char* path) {
 
 static int WatchedFd(int fd) {
   return fd >= 0 && fd < kMaxFds && watched[fd];
-}
-
-extern void* __libc_malloc(size_t size);
-
-void* malloc(size_t size) {
-  if (size >= 16384 && Active("nomemory") && getenv("KORQUN_REFUSE_WHEN") != NULL) {
-    static int (*realUnlink)(const char*);
-    if (!realUnlink) realUnlink = NEXT(unlink);
-    realUnlink(getenv("KORQUN_REFUSE_WHEN"));
-    errno = ENOMEM;
-    return NULL;
-  }
-  return __libc_malloc(size);
 }
 
 ssize_t write(int fd, const void* data, size_t size) {

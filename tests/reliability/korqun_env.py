@@ -11,6 +11,7 @@ BINARY = os.environ.get("KORQUN_BIN", os.path.join(SOURCE_DIR, "build", "src", "
 SANITIZE = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
 FIXTURES = os.path.join(SOURCE_DIR, "tests", "reliability", "games")
 SHIM_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "refuse_writes.c")
+FAIL_ALLOCATION_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "fail_allocation.c")
 STALE_INVENTORY = b"stale\r\n"
 STALE_TIMERS = b"99 stale\r\n"
 
@@ -33,13 +34,14 @@ def copy_game(dest, name="vault", stale=True):
     return folder
 
 
-def build_shim(dest):
-    """Compiles the preload library into dest; None without a C compiler."""
+def build_shim(dest, source=SHIM_SOURCE):
+    """Compiles a preload library (by default the one that refuses or records
+    file changes) into dest; None without a C compiler."""
     compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if compiler is None:
         return None
-    out = os.path.join(dest, "refuse_writes.so")
-    subprocess.run([compiler, "-shared", "-fPIC", "-O1", "-o", out, SHIM_SOURCE, "-ldl"],
+    out = os.path.join(dest, os.path.splitext(os.path.basename(source))[0] + ".so")
+    subprocess.run([compiler, "-shared", "-fPIC", "-O1", "-o", out, source, "-ldl"],
                    check=True)
     return out
 

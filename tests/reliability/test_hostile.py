@@ -507,15 +507,15 @@ class HostileInputTest(unittest.TestCase):
             self.skipTest("the sanitizers allocate for themselves")
         outer = env.scratch_root()
         self.addCleanup(shutil.rmtree, outer, True)
-        shim = env.build_shim(outer)
+        shim = env.build_shim(outer, env.FAIL_ALLOCATION_SOURCE)
         if shim is None:
             self.skipTest("no C compiler for the preload library")
         work = os.path.join(outer, "work")
         os.mkdir(work)
-        folder = env.copy_game(work, stale=False)
+        env.copy_game(work, stale=False)
         when = os.path.join(outer, "now")
         terminal = PtyRun([env.BINARY], work, 25, 80,
-                          env.shim_env(shim, "nomemory", folder, KORQUN_REFUSE_WHEN=when))
+                          dict(os.environ, LD_PRELOAD=shim, KORQUN_FAIL_ALLOCATION_WHEN=when))
         terminal.expect(b"(`quit` to exit)")
         terminal.send(b"vault\r")
         terminal.expect(b"Press any key...")

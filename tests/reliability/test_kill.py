@@ -210,10 +210,13 @@ class KillTest(unittest.TestCase):
         with open(typed_file, "wb") as f:
             f.write(typed)
         trace = os.path.join(self.root, "placed-trace.txt")
+        # The leak checker refuses to run under a tracer.
+        traced = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
+                      ":detect_leaks=0")
         with open(typed_file, "rb") as stdin:
             subprocess.run([strace, "-f", "-y", "-o", trace, "-e", "trace=" + TRACED, env.BINARY],
                            cwd=work, stdin=stdin, stdout=subprocess.DEVNULL,
-                           stderr=subprocess.DEVNULL, check=True, timeout=300)
+                           stderr=subprocess.DEVNULL, check=True, timeout=300, env=traced)
         counts = {}
         points = []
         with open(trace, encoding="latin-1") as f:
@@ -236,7 +239,7 @@ class KillTest(unittest.TestCase):
                     [strace, "-f", "-o", os.devnull, "-e", "trace=" + name,
                      "-e", f"inject={name}:signal=SIGKILL:when={ordinal}", env.BINARY],
                     cwd=work, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                    timeout=300)
+                    timeout=300, env=traced)
             self.assertIn(killed.returncode, (-signal.SIGKILL, 128 + signal.SIGKILL),
                           f"no kill before {what}")
             moment, unsettled, loaded = self.check_after_kill(
