@@ -236,23 +236,23 @@ void TerminalConsole::Resize() {
 }
 
 Key TerminalConsole::NextKey() {
-  // Keys that have come already are taken without drawing in between: the
-  // screen is drawn once they have all been taken, before the wait for more.
   Key key;
-  if (device_.TakeArrivedKey(key) &&
-      !(key.kind == KeyKind::kControl && key.control == kRedrawKey)) {
-    return key;
-  }
-  Show();
   for (;;) {
-    InputEvent event = device_.Next(key);
-    if (event != InputEvent::kKey) {
-      TakeEvent(event);
-    } else if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
-      Redraw(true);
-    } else {
-      return key;
+    // Keys that have come already are taken without drawing in between: the
+    // screen is drawn once they have all been taken, before the wait for more.
+    if (!device_.TakeArrivedKey(key)) {
+      Show();
+      InputEvent event = device_.Next(key);
+      if (event != InputEvent::kKey) {
+        TakeEvent(event);
+        continue;
+      }
     }
+    if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
+      Redraw(true);
+      continue;
+    }
+    return key;
   }
 }
 
