@@ -101,7 +101,7 @@ struct GameFixture {
 
 void BM_ReadScriptLine(benchmark::State& state) {
   GameFixture fixture;
-  korqun::GameFile room(fixture.game, kRoom, korqun::Access::kRead);
+  korqun::GameFile room(fixture.game, korqun::GameFilePath{kRoom, {}}, korqun::Access::kRead);
   std::size_t lines = 0;
   for (auto _ : state) {
     room.Rewind();
@@ -117,7 +117,7 @@ BENCHMARK(BM_ReadScriptLine);
 // A label that is missing: the search reads the whole 2,000-line room file.
 void BM_RunActionMissingLabel(benchmark::State& state) {
   GameFixture fixture;
-  korqun::GameFile room(fixture.game, kRoom, korqun::Access::kRead);
+  korqun::GameFile room(fixture.game, korqun::GameFilePath{kRoom, {}}, korqun::Access::kRead);
   for (auto _ : state) {
     room.Rewind();
     if (korqun::RunAction(fixture.game, "@DANCE WILDLY", room)) std::abort();

@@ -58,9 +58,9 @@ std::optional<SourceFile> GameChecker::Read(const std::string& path, bool report
   }
   if (!file) return file;
   for (const SourceLine& line : file->lines) {
-    if (line.comment || line.text.size() <= kLongestLine) continue;
+    if (line.comment || line.length <= kLongestLine) continue;
     Report(path, line.number,
-           "this line is " + std::to_string(line.text.size()) +
+           "this line is " + std::to_string(line.length) +
                " bytes long; the interpreter reads only its first " + std::to_string(kLongestLine) +
                " bytes and skips the rest of it");
   }

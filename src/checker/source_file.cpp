@@ -16,10 +16,14 @@ std::optional<SourceFile> ReadSourceFile(const std::string& folder, const std::s
   SourceFile file{path, {}, {}};
   LineReader reader(files, handle);
   std::string_view line;
+  std::uint64_t cut = 0;
   while (reader.NextLine(line)) {
     bool comment = IsCommentLine(line);
     if (!comment) file.script.push_back(file.lines.size());
-    file.lines.push_back({file.lines.size() + 1, std::string(line), comment});
+    const bool wasCut = reader.LinesCut() != cut;
+    cut = reader.LinesCut();
+    file.lines.push_back({file.lines.size() + 1, std::string(line), comment,
+                          wasCut ? reader.LastCutLength() : line.size()});
   }
   error = reader.error();
   files.Close(handle);

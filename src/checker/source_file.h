@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +12,9 @@ namespace korqun::check {
 
 struct SourceLine {
   std::size_t number;  // physical, 1-based, comment lines counted
-  std::string text;
+  std::string text;    // as the interpreter reads it: cut at kLongestLine
   bool comment;
+  std::uint64_t length;  // in the file, before any cut
 };
 
 struct SourceFile {

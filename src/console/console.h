@@ -22,6 +22,7 @@
 // console_factory.h chooses one at start-up.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ namespace korqun {
 
 inline constexpr int kScreenRows = 25;
 inline constexpr int kScreenColumns = 80;
+// The longest line ReadLine hands back: the rest of a longer typed line is
+// passed over. As long as the longest line read from a file.
+inline constexpr std::size_t kLongestTypedLine = 32767;
 
 // What the status line says, as the core composes it for an 80-column line:
 // the title shown from column 2, and the score part ("|", the score, "/", the
@@ -76,7 +80,7 @@ class Console {
   virtual void PrintLine(std::string_view text) = 0;
 
   // Prints the prompt, reads one edited line, echoes it and a line end, and
-  // returns the line without its line end.
+  // returns the line without its line end, at most kLongestTypedLine bytes.
   virtual std::string ReadLine(std::string_view prompt) = 0;
   // Waits for one key and takes it; nothing is shown.
   virtual void WaitForKey() = 0;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "console/stop_signals.h"
@@ -85,26 +86,34 @@ bool PlainConsole::FillInput() {
   }
 }
 
+// The next input line, without its LF and a CR right before it. A line
+// longer than kLongestTypedLine keeps that many bytes; the rest of it is read
+// and passed over, so that no input makes the console hold more.
 bool PlainConsole::NextInputLine(std::string& line) {
-  std::size_t searchFrom = inputPos_;
+  line.clear();
+  std::size_t length = 0;  // the line's bytes so far, kept or passed over
+  char last = 0;           // its last byte so far
   for (;;) {
-    std::size_t end = input_.find('\n', searchFrom);
+    if (inputPos_ >= input_.size() && !FillInput()) {
+      if (length == 0) return false;
+      break;  // the last line, without a line end
+    }
+    const std::size_t end = input_.find('\n', inputPos_);
+    const std::size_t stop = end == std::string::npos ? input_.size() : end;
+    const std::size_t count = stop - inputPos_;
+    // One byte more than is handed back: it may be the CR of the line end.
+    const std::size_t room = kLongestTypedLine + 1 - std::min(line.size(), kLongestTypedLine + 1);
+    line.append(input_, inputPos_, std::min(count, room));
+    if (count > 0) last = input_[stop - 1];
+    length += count;
+    inputPos_ = stop;
     if (end != std::string::npos) {
-      line.assign(input_, inputPos_, end - inputPos_);
-      inputPos_ = end + 1;
+      ++inputPos_;
       break;
     }
-    searchFrom = input_.size();
-    std::size_t consumed = inputPos_;
-    if (!FillInput()) {
-      if (inputPos_ >= input_.size()) return false;
-      line.assign(input_, inputPos_, std::string::npos);  // last line without a line end
-      inputPos_ = input_.size();
-      break;
-    }
-    searchFrom -= consumed;
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (last == '\r' && length > 0) --length;
+  line.resize(std::min({line.size(), length, kLongestTypedLine}));
   return true;
 }
 

@@ -37,7 +37,8 @@ void PlainWriter::Emit(std::string_view visible) {
     text_.append(visible);
     return;
   }
-  for (const Glyph& glyph : VisibleGlyphs(visible)) text_ += glyph.text;
+  GlyphStream glyphs(visible);
+  for (Glyph glyph; glyphs.Next(glyph);) text_ += glyph.text;
 }
 
 void PlainWriter::ClearWindow() {

@@ -9,7 +9,8 @@ std::string Utf8ShownText(std::string_view text) {
   std::string visible;
   AppendVisibleBytes(visible, text);
   std::string shown;
-  for (const Glyph& glyph : VisibleGlyphs(visible)) shown += glyph.text;
+  GlyphStream glyphs(visible);
+  for (Glyph glyph; glyphs.Next(glyph);) shown += glyph.text;
   return shown;
 }
 

@@ -236,17 +236,23 @@ void TerminalConsole::Resize() {
 }
 
 Key TerminalConsole::NextKey() {
-  Show();
+  Key key;
   for (;;) {
-    Key key;
-    InputEvent event = device_.Next(key);
-    if (event != InputEvent::kKey) {
-      TakeEvent(event);
-    } else if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
-      Redraw(true);
-    } else {
-      return key;
+    // Keys that have come already are taken without drawing in between: the
+    // screen is drawn once they have all been taken, before the wait for more.
+    if (!device_.TakeArrivedKey(key)) {
+      Show();
+      InputEvent event = device_.Next(key);
+      if (event != InputEvent::kKey) {
+        TakeEvent(event);
+        continue;
+      }
     }
+    if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
+      Redraw(true);
+      continue;
+    }
+    return key;
   }
 }
 
@@ -260,7 +266,8 @@ bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor
   int cursorRow = 0;
   int cursorColumn = 0;
   long scrolledAtCursor = 0;
-  for (const Glyph& glyph : VisibleGlyphs(line)) {
+  GlyphStream glyphs(line);
+  for (Glyph glyph; glyphs.Next(glyph);) {
     if (!cursorInside && glyph.source >= cursor) {
       cursorInside = true;
       cursorRow = shown.Row(), cursorColumn = shown.Column();
@@ -292,17 +299,47 @@ std::string TerminalConsole::ReadLine(std::string_view prompt) {
     lines_.BeginEdit();
     lines_.ShowEditedLine(editor);
   }
+  // Where text was last refused (the line's length and the cursor): more
+  // text there is refused too, and text that has come already with it is
+  // passed over, so that a long paste costs little past what the line takes.
+  bool refused = false;
+  std::size_t refusedLength = 0;
+  std::size_t refusedCursor = 0;
+  // In plain lines the edited line is shown again once the keys that have
+  // come are all taken, not after each of them.
+  bool unshown = false;
   for (;;) {
+    if (unshown && !device_.InputArrived()) {
+      ShowEditedLine(editor.Line(), editor.Cursor(), true);
+      lines_.ShowEditedLine(editor);
+      unshown = false;
+    }
     Key key = NextKey();
+    const bool text = key.kind == KeyKind::kText;
+    const std::size_t length = editor.Line().size();
+    const std::size_t cursor = editor.Cursor();
+    if (text && refused && refusedLength == length && refusedCursor == cursor) {
+      device_.SkipArrivedText();
+      continue;
+    }
+    refused = false;
     LineEditor before = editor;
     LineEditor::Outcome outcome = editor.Apply(key);
     if (outcome == LineEditor::Outcome::kEndOfInput) CloseConsole();
     if (outcome == LineEditor::Outcome::kDone) break;
-    if (mode_ == Mode::kScreen) {
-      if (!ShowEditedLine(editor.Line(), editor.Cursor(), false)) editor = before;
+    bool taken = true;
+    if (text && editor.Line().size() == length) {
+      taken = false;  // the line is as long as it can be
+    } else if (mode_ == Mode::kScreen) {
+      taken = ShowEditedLine(editor.Line(), editor.Cursor(), false);
+      if (!taken) editor = before;
     } else {
-      ShowEditedLine(editor.Line(), editor.Cursor(), true);
-      lines_.ShowEditedLine(editor);
+      unshown = true;
+    }
+    if (text && !taken) {
+      refused = true;
+      refusedLength = length;
+      refusedCursor = cursor;
     }
   }
   std::string line = editor.Line();

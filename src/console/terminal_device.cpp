@@ -57,11 +57,19 @@ void TerminalDevice::Write(std::string_view bytes) {
 }
 
 bool TerminalDevice::TakeBufferedKey(bool moreMayCome, Key& key) {
-  if (pending_.empty()) return false;
-  std::size_t used = DecodeKey(pending_, moreMayCome, key);
+  if (pendingPos_ >= pending_.size()) return false;
+  std::size_t used = DecodeKey(std::string_view(pending_).substr(pendingPos_), moreMayCome, key);
   if (used == 0) return false;
-  pending_.erase(0, used);
+  pendingPos_ += used;
   return true;
+}
+
+void TerminalDevice::SkipArrivedText() {
+  while (pendingPos_ < pending_.size()) {
+    auto byte = static_cast<unsigned char>(pending_[pendingPos_]);
+    if (byte < 0x20 || byte == 0x7F) return;
+    ++pendingPos_;
+  }
 }
 
 // Throws at the end of the input.
@@ -87,6 +95,8 @@ TerminalDevice::FillResult TerminalDevice::Fill(int timeoutMs) {
   char buffer[4096];
   ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
   if (n > 0) {
+    pending_.erase(0, pendingPos_);
+    pendingPos_ = 0;
     pending_.append(buffer, static_cast<std::size_t>(n));
     return FillResult::kRead;
   }
@@ -106,7 +116,7 @@ InputEvent TerminalDevice::Next(Key& key) {
     ThrowIfStopRequested();
     if (std::optional<InputEvent> event = TakeSignalEvent()) return *event;
     if (TakeBufferedKey(true, key)) return InputEvent::kKey;
-    bool partial = !pending_.empty();
+    bool partial = pendingPos_ < pending_.size();
     if (Fill(partial ? kInterByteTimeoutMs : -1) == FillResult::kTimeout && partial) {
       TakeBufferedKey(false, key);  // nothing more came in time: take the bytes as they stand
       return InputEvent::kKey;

@@ -33,6 +33,13 @@ class TerminalDevice {
   // Waits for the next key or event. Throws ConsoleClosed on a stop request,
   // the end of the input or a hang-up.
   InputEvent Next(Key& key);
+  // A key that has come already and can be taken without waiting.
+  bool TakeArrivedKey(Key& key) { return TakeBufferedKey(true, key); }
+  // Whether input has come that is not taken yet.
+  bool InputArrived() const { return pendingPos_ < pending_.size(); }
+  // Passes over the text keys that have come already (no control key, no
+  // escape sequence): for text that the edited line cannot take.
+  void SkipArrivedText();
   // A suspension, continuation or resize that came and was not taken yet;
   // for work that does not wait for input.
   std::optional<InputEvent> TakeSignalEvent();
@@ -50,7 +57,8 @@ class TerminalDevice {
   termios saved_{};
   bool haveSaved_ = false;
   bool keyMode_ = false;
-  std::string pending_;  // bytes read but not yet taken as keys
+  std::string pending_;  // bytes read, taken as keys from pendingPos_ on
+  std::size_t pendingPos_ = 0;
 };
 
 // The size of the terminal on fd; false when it cannot be told.

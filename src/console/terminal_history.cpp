@@ -5,6 +5,7 @@ namespace korqun {
 void ScreenHistory::ClearWindow() {
   steps_.clear();
   lineEnds_ = 0;
+  bytes_ = 0;
   firstStatus_ = status_;
 }
 
@@ -26,22 +27,47 @@ void ScreenHistory::MoveCursor(int rowsDown, int column) {
 void ScreenHistory::Print(std::string_view text, Wrap wrap) {
   if (text.empty()) return;
   Add(Step{Kind::kPrint, wrap, std::string(text), 0, 0, {}});
+  KeepWithinBounds();
 }
 
 void ScreenHistory::LineEnd() {
   Add(Step{Kind::kLineEnd, Wrap::kWords, {}, 0, 0, {}});
   ++lineEnds_;
-  // The oldest line goes, with the steps before it; its status line stays.
-  while (lineEnds_ > keptLines_ && !steps_.empty()) {
-    Step& oldest = steps_.front();
-    if (oldest.kind == Kind::kStatusLine) firstStatus_ = oldest.status;
-    if (oldest.kind == Kind::kNoStatusLine) firstStatus_.reset();
-    if (oldest.kind == Kind::kLineEnd) --lineEnds_;
-    steps_.pop_front();
+  KeepWithinBounds();
+}
+
+// Too many lines or too much text: the oldest lines go, the latest one last;
+// of a line longer than the bound itself, its beginning.
+void ScreenHistory::KeepWithinBounds() {
+  while (lineEnds_ > keptLines_) DropOldestLine();
+  while (bytes_ > keptBytes_ && lineEnds_ > 1) DropOldestLine();
+  while (bytes_ > keptBytes_ && !steps_.empty()) DropOldestStep();
+}
+
+// The oldest line goes, with the steps before it; its status line stays.
+void ScreenHistory::DropOldestLine() {
+  while (!steps_.empty()) {
+    const bool lineEnd = steps_.front().kind == Kind::kLineEnd;
+    DropOldestStep();
+    if (lineEnd) return;
   }
 }
 
+void ScreenHistory::DropOldestStep() {
+  Step& oldest = steps_.front();
+  if (oldest.kind == Kind::kStatusLine) firstStatus_ = oldest.status;
+  if (oldest.kind == Kind::kNoStatusLine) firstStatus_.reset();
+  if (oldest.kind == Kind::kLineEnd) --lineEnds_;
+  bytes_ -= BytesOf(oldest);
+  steps_.pop_front();
+}
+
+std::size_t ScreenHistory::BytesOf(const Step& step) {
+  return step.text.size() + (step.status ? step.status->title.size() : 0);
+}
+
 void ScreenHistory::Add(Step step) {
+  bytes_ += BytesOf(step);
   steps_.push_back(std::move(step));
 }
 

@@ -10,8 +10,9 @@ namespace {
 
 // Every step goes to the history and to a screen drawn as it happens.
 struct Recorded {
-  explicit Recorded(int rows = 25, int columns = 80, std::size_t keptLines = 1000)
-      : history(keptLines), screen(rows, columns) {}
+  explicit Recorded(int rows = 25, int columns = 80, std::size_t keptLines = 1000,
+                    std::size_t keptBytes = 1024 * 1024)
+      : history(keptLines, keptBytes), screen(rows, columns) {}
 
   void Status(std::string_view title, std::string_view score, int column) {
     history.DrawStatusLine(StatusLine{title, score, column});
@@ -85,6 +86,28 @@ TEST(ScreenHistoryTest, KeepsTheLatestLinesAndTheStatusLine) {
   EXPECT_EQ(tall.RowText(1).substr(0, 5), " Hall");
   EXPECT_EQ(tall.RowText(2).substr(0, 7), "line 40");  // the ten lines kept
   EXPECT_EQ(tall.RowText(11).substr(0, 7), "line 49");
+}
+
+// Long lines are kept by their bytes: no more than the bound (and the
+// latest line), still enough to draw the screen again.
+TEST(ScreenHistoryTest, KeepsNoMoreTextThanItsBound) {
+  Recorded recorded(6, 20, 1000, 3000);
+  recorded.Status("Hall", "| 0/10 ", 73);
+  for (int i = 0; i < 50; ++i) recorded.Line(std::to_string(i) + std::string(995, 'w'));
+  ExpectSamePicture(recorded.screen, recorded.history.Replay(6, 20));
+  EXPECT_LE(recorded.history.BytesKept(), 3000u);
+  EXPECT_GE(recorded.history.BytesKept(), 2000u);
+  ScreenModel tall = recorded.history.Replay(200, 20);
+  EXPECT_EQ(tall.RowText(1).substr(0, 5), " Hall");
+  EXPECT_EQ(tall.RowText(2).substr(0, 2), "47");  // the three lines kept
+
+  // One line printed in many pieces keeps its latest text.
+  for (int i = 0; i < 100; ++i) {
+    recorded.history.Print(std::string(99, 'p') + " ", Wrap::kWords);
+    recorded.screen.Print(std::string(99, 'p') + " ");
+  }
+  EXPECT_LE(recorded.history.BytesKept(), 3000u);
+  ExpectSamePicture(recorded.screen, recorded.history.Replay(6, 20));
 }
 
 TEST(ScreenHistoryTest, RemovingTheStatusLineGivesRowOneBack) {

@@ -1,5 +1,6 @@
 #include "console/terminal_line_editor.h"
 
+#include "console/console.h"
 #include "console/terminal_text.h"
 
 namespace korqun {
@@ -18,6 +19,11 @@ bool IsBlank(char c) {
 void LineHistory::Add(const std::string& line) {
   if (line.empty() || (!lines_.empty() && lines_.back() == line)) return;
   lines_.push_back(line);
+  bytes_ += line.size();
+  while (bytes_ > kMostBytes && lines_.size() > 1) {
+    bytes_ -= lines_.front().size();
+    lines_.pop_front();
+  }
 }
 
 LineEditor::LineEditor(const LineHistory& history)
@@ -58,6 +64,7 @@ void LineEditor::ShowHistoryEntry(std::size_t index) {
 LineEditor::Outcome LineEditor::Apply(const Key& key) {
   switch (key.kind) {
     case KeyKind::kText:
+      if (line_.size() + key.text.size() > kLongestTypedLine) break;  // the rest is passed over
       line_.insert(cursor_, key.text);
       cursor_ += key.text.size();
       break;

@@ -1,24 +1,30 @@
 // The editing of one input line, key by key, with the lines typed earlier in
-// this run on Up and Down. The line is bytes as typed; the cursor stands
-// between whole characters (a UTF-8 sequence or a stray byte).
+// this run on Up and Down. The line is bytes as typed, at most
+// kLongestTypedLine of them (text that would make it longer is not taken);
+// the cursor stands between whole characters (a UTF-8 sequence or a stray
+// byte).
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "console/terminal_keys.h"
 
 namespace korqun {
 
-// Lines typed in this run, oldest first, without repeated neighbours.
+// Lines typed in this run, oldest first, without repeated neighbours; the
+// oldest go once the lines kept hold more than kMostBytes.
 class LineHistory {
  public:
+  static constexpr std::size_t kMostBytes = 1024 * 1024;
+
   void Add(const std::string& line);
-  const std::vector<std::string>& Lines() const { return lines_; }
+  const std::deque<std::string>& Lines() const { return lines_; }
 
  private:
-  std::vector<std::string> lines_;
+  std::deque<std::string> lines_;
+  std::size_t bytes_ = 0;
 };
 
 class LineEditor {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <string>
 #include <vector>
 
+#include "console/console.h"
 #include "console/terminal_keys.h"
 
 namespace korqun {
@@ -76,7 +79,7 @@ TEST(LineEditorTest, EnterEndsTheLineAndCtrlDEndsTheInputOnlyWhenEmpty) {
 TEST(LineEditorTest, HistoryBrowsesEarlierLinesAndKeepsTheDraft) {
   LineHistory history;
   for (const char* line : {"look", "look", "", "north", "look"}) history.Add(line);
-  EXPECT_EQ(history.Lines(), (std::vector<std::string>{"look", "north", "look"}));
+  EXPECT_EQ(history.Lines(), (std::deque<std::string>{"look", "north", "look"}));
 
   struct Case {
     std::string keys;
@@ -92,6 +95,25 @@ TEST(LineEditorTest, HistoryBrowsesEarlierLinesAndKeepsTheDraft) {
       {"\x10\x10\x0E", "look"},  // Ctrl-P, Ctrl-P, Ctrl-N
   };
   for (const Case& c : cases) EXPECT_EQ(Type(history, c.keys).line, c.line) << c.keys;
+}
+
+// The edited line holds at most kLongestTypedLine bytes: text beyond is not
+// taken, and editing goes on. The history keeps the latest lines only.
+TEST(LineEditorTest, TakesNoMoreThanTheLongestLine) {
+  LineHistory history;
+  const std::string most(kLongestTypedLine - 1, 'm');
+  EXPECT_EQ(Type(history, most + "ab\x7F" + "c").line, most + "c");
+  EXPECT_EQ(Type(history, most + "\xC3\xA9").line, most);  // a character is taken whole or not
+  // Full, the line still edits: Ctrl-A, Ctrl-D, then a character fits again.
+  EXPECT_EQ(Type(history, most + "ab\x01\x04<").line,
+            "<" + std::string(kLongestTypedLine - 2, 'm') + "a");
+
+  for (int i = 0; i < 100; ++i)
+    history.Add(std::to_string(i) + std::string(kLongestTypedLine - 3, 'h'));
+  std::size_t bytes = 0;
+  for (const std::string& line : history.Lines()) bytes += line.size();
+  EXPECT_LE(bytes, LineHistory::kMostBytes);
+  EXPECT_EQ(history.Lines().back().substr(0, 2), "99");
 }
 
 }  // namespace

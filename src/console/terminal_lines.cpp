@@ -63,7 +63,8 @@ void TerminalLines::Emit(std::string_view glyphText, int width) {
 }
 
 void TerminalLines::Print(std::string_view text) {
-  for (const Glyph& glyph : VisibleGlyphs(text)) {
+  GlyphStream glyphs(text);
+  for (Glyph glyph; glyphs.Next(glyph);) {
     if (glyph.text == "\t") {
       int blanks = 8 - (streamColumn_ % columns_) % 8;
       Emit(std::string(static_cast<std::size_t>(blanks), ' '), blanks);
@@ -98,7 +99,8 @@ void TerminalLines::BeginEdit() {
 void TerminalLines::RestartEdit(std::string_view before, bool midRow) {
   if (midRow) out_ += "\r\n";
   streamColumn_ = 0;
-  for (const Glyph& glyph : VisibleGlyphs(before)) {
+  GlyphStream glyphs(before);
+  for (Glyph glyph; glyphs.Next(glyph);) {
     if (glyph.text != "\t") Emit(glyph.text, glyph.width);
   }
   BeginEdit();

@@ -150,15 +150,29 @@ void ScreenModel::MoveCursor(int row, int column) {
   dropBlanks_ = false;
 }
 
+// The text is read a glyph at a time, each word twice: first for its width,
+// then to place it, so that printing holds no more than one glyph whatever
+// the text's length.
 void ScreenModel::Print(std::string_view text, Wrap wrap) {
-  std::vector<Glyph> glyphs = VisibleGlyphs(text);
-  // The columns from each glyph to the end of its word, as far as this text goes.
-  std::vector<int> wordRest(glyphs.size() + 1, 0);
-  for (std::size_t i = glyphs.size(); i-- > 0;) {
-    bool blank = IsTab(glyphs[i]) || IsBlank(glyphs[i]);
-    wordRest[i] = blank ? 0 : glyphs[i].width + wordRest[i + 1];
+  GlyphStream glyphs(text);
+  int wordRest = 0;  // the columns from the next glyph to the end of its word
+  bool measured = false;
+  for (Glyph glyph; glyphs.Next(glyph);) {
+    const bool blank = IsTab(glyph) || IsBlank(glyph);
+    if (blank) {
+      wordRest = 0;
+      measured = false;
+    } else if (!measured) {
+      measured = true;
+      wordRest = glyph.width;
+      GlyphStream ahead = glyphs;
+      for (Glyph next; ahead.Next(next) && !IsTab(next) && !IsBlank(next);) {
+        wordRest += next.width;
+      }
+    }
+    Put(glyph, wrap, wordRest);
+    if (!blank) wordRest -= glyph.width;
   }
-  for (std::size_t i = 0; i < glyphs.size(); ++i) Put(glyphs[i], wrap, wordRest[i]);
 }
 
 void ScreenModel::Put(const Glyph& glyph, Wrap wrap, int wordRest) {

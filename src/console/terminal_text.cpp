@@ -50,21 +50,6 @@ locale_t Utf8Locale() {
   return locale;
 }
 
-void AppendGlyph(std::vector<Glyph>& glyphs, char32_t codePoint, int width, std::size_t source) {
-  Glyph glyph;
-  AppendUtf8(glyph.text, codePoint);
-  glyph.width = width;
-  glyph.source = source;
-  glyphs.push_back(std::move(glyph));
-}
-
-void AppendCaretGlyphs(std::vector<Glyph>& glyphs, std::string_view prefix, unsigned char byte,
-                       std::size_t source) {
-  std::string form(prefix);
-  AppendCaretForm(form, byte);
-  for (char c : form) glyphs.push_back(Glyph{std::string(1, c), 1, source});
-}
-
 }  // namespace
 
 std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint) {
@@ -139,40 +124,62 @@ int CodePointWidth(char32_t c) {
   return width > 2 ? 2 : width;
 }
 
+GlyphStream::GlyphStream(std::string_view text) : text_(text), utf8_(IsValidUtf8(text)) {}
+
+bool GlyphStream::Next(Glyph& glyph) {
+  if (queued_ == 0 && !Fill()) return false;
+  glyph = std::move(queue_[queueAt_++]);
+  --queued_;
+  return true;
+}
+
+// The glyphs of the next character of the text (a caret form has several).
+bool GlyphStream::Fill() {
+  if (at_ >= text_.size()) return false;
+  queueAt_ = 0;
+  queued_ = 0;
+  auto push = [this](std::string text, int width) {
+    queue_[queued_++] = Glyph{std::move(text), width, at_};
+  };
+  auto pushCodePoint = [&push](char32_t codePoint, int width) {
+    std::string text;
+    AppendUtf8(text, codePoint);
+    push(std::move(text), width);
+  };
+  auto pushCaret = [&push](std::string_view prefix, unsigned char byte) {
+    std::string form(prefix);
+    AppendCaretForm(form, byte);
+    for (char c : form) push(std::string(1, c), 1);
+  };
+  auto byte = static_cast<unsigned char>(text_[at_]);
+  std::size_t length = 1;
+  if (byte == '\t') {
+    push("\t", 0);
+  } else if (IsControlByte(byte)) {
+    pushCaret("", byte);
+  } else if (byte < 0x80) {
+    push(std::string(1, static_cast<char>(byte)), 1);
+  } else if (!utf8_) {
+    pushCodePoint(Cp437CodePoint(byte), 1);
+  } else {
+    char32_t codePoint = 0;
+    length = DecodeUtf8(text_.substr(at_), codePoint);
+    if (codePoint < 0xA0) {
+      pushCaret("M-", static_cast<unsigned char>(codePoint - 0x80));
+    } else {
+      int width = CodePointWidth(codePoint);
+      pushCodePoint(width < 0 ? kReplacement : codePoint, width < 0 ? 1 : width);
+    }
+  }
+  at_ += length;
+  return true;
+}
+
 std::vector<Glyph> VisibleGlyphs(std::string_view text) {
   std::vector<Glyph> glyphs;
   glyphs.reserve(text.size());
-  bool utf8 = IsValidUtf8(text);
-  for (std::size_t i = 0; i < text.size();) {
-    auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\t') {
-      glyphs.push_back(Glyph{"\t", 0, i});
-      ++i;
-    } else if (IsControlByte(byte)) {
-      AppendCaretGlyphs(glyphs, "", byte, i);
-      ++i;
-    } else if (byte < 0x80) {
-      glyphs.push_back(Glyph{std::string(1, static_cast<char>(byte)), 1, i});
-      ++i;
-    } else if (!utf8) {
-      AppendGlyph(glyphs, Cp437CodePoint(byte), 1, i);
-      ++i;
-    } else {
-      char32_t codePoint = 0;
-      std::size_t length = DecodeUtf8(text.substr(i), codePoint);
-      if (codePoint < 0xA0) {
-        AppendCaretGlyphs(glyphs, "M-", static_cast<unsigned char>(codePoint - 0x80), i);
-      } else {
-        int width = CodePointWidth(codePoint);
-        if (width < 0) {
-          AppendGlyph(glyphs, kReplacement, 1, i);
-        } else {
-          AppendGlyph(glyphs, codePoint, width, i);
-        }
-      }
-      i += length;
-    }
-  }
+  GlyphStream stream(text);
+  for (Glyph glyph; stream.Next(glyph);) glyphs.push_back(std::move(glyph));
   return glyphs;
 }
 

@@ -31,6 +31,26 @@ char32_t Cp437CodePoint(unsigned char byte);
 // Columns a printable code point takes: 0, 1 or 2; -1 when it has no glyph.
 int CodePointWidth(char32_t codePoint);
 
+// The glyphs of a text one at a time, holding no more than one character's:
+// for texts of any length.
+class GlyphStream {
+ public:
+  explicit GlyphStream(std::string_view text);
+  // The next glyph; false at the end of the text.
+  bool Next(Glyph& glyph);
+
+ private:
+  bool Fill();
+
+  std::string_view text_;
+  bool utf8_;
+  std::size_t at_ = 0;
+  Glyph queue_[4];  // the rest of a character's glyphs ("M-^X" has four)
+  std::size_t queueAt_ = 0;
+  std::size_t queued_ = 0;
+};
+
+// All the glyphs of a text at once.
 std::vector<Glyph> VisibleGlyphs(std::string_view text);
 
 }  // namespace korqun

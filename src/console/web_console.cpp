@@ -15,7 +15,8 @@ struct VisibleText {
 
 VisibleText MakeVisible(std::string_view text) {
   VisibleText visible;
-  for (const Glyph& glyph : VisibleGlyphs(text)) {
+  GlyphStream glyphs(text);
+  for (Glyph glyph; glyphs.Next(glyph);) {
     visible.text += glyph.text;
     visible.columns += static_cast<std::size_t>(glyph.text == "\t" ? 1 : glyph.width);
   }

@@ -16,7 +16,8 @@ void StatusRow::Reset() {
 int StatusRow::Put(int column, std::string_view text) {
   const auto start = static_cast<std::size_t>(column < 1 ? 0 : column - 1);
   std::size_t index = start;
-  for (const Glyph& glyph : VisibleGlyphs(text)) {
+  GlyphStream glyphs(text);
+  for (Glyph glyph; glyphs.Next(glyph);) {
     if (glyph.width == 0 && glyph.text != "\t") {
       // Joins the glyph before it (a combining mark).
       if (index > 0 && index <= cells_.size()) cells_[index - 1] += glyph.text;

@@ -72,6 +72,8 @@ FailureCode FailureCodeFromErrno(int error) {
       return FailureCode::kFileExists;
     case EBUSY:
       return FailureCode::kAlreadyOpen;
+    case ELOOP:
+      return FailureCode::kLinkNotFollowed;
     default:
       return FailureCode::kPathAccessError;
   }

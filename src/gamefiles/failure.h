@@ -35,6 +35,7 @@ enum class FailureCode : int {
   kPermissionDenied = 70,
   kPathAccessError = 75,
   kPathNotFound = 76,
+  kLinkNotFollowed = 93,  // a symbolic link inside the game folder
 };
 
 FailureCode FailureCodeFromErrno(int error);

@@ -1,6 +1,14 @@
 // The seam between the interpreter and the file system: the few operations it
 // needs, so that tests can make any single one of them fail. Every call
 // returns 0 or an errno value; nothing throws.
+//
+// Files are named relative to a folder: the working directory
+// (kWorkingFolder) or a folder held open by OpenFolder. Inside a held folder
+// nothing is reached through a symbolic link: a step of a path that is one
+// fails with ELOOP (also the last step of an Open), a ".." step with EINVAL,
+// and a file that has another name (a hard link) is not opened for kWrite or
+// kAppend (EMLINK): what is written there stays there. Rename and Remove act
+// on the name itself, a link included.
 #pragma once
 
 #include <cstddef>
@@ -10,15 +18,28 @@
 
 namespace korqun {
 
-enum class Access { kRead, kWrite, kAppend };
+enum class Access {
+  kRead,    // an existing regular file
+  kWrite,   // created, or emptied when it exists
+  kAppend,  // created when missing; writes go after the end
+  kCreate,  // a new file; EEXIST when anything has the name already
+};
+
+inline constexpr int kWorkingFolder = -1;
 
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // kRead opens an existing regular file; kWrite creates or empties;
-  // kAppend creates when missing and writes after the end.
-  virtual int Open(const std::string& path, Access access, int& handle) = 0;
+  // Holds a folder open until CloseFolder (a link to it is followed).
+  virtual int OpenFolder(const std::string& path, int& folder) = 0;
+  virtual int CloseFolder(int folder) = 0;
+  // Locks a held folder against every other holder, in this process or
+  // another, until it is closed or the process ends: EWOULDBLOCK while
+  // another holds it.
+  virtual int LockFolder(int folder) = 0;
+
+  virtual int Open(int folder, const std::string& path, Access access, int& handle) = 0;
   // The size of a file opened for reading, when the open learnt it: a reader
   // that has read that much knows the end without another read.
   virtual bool SizeAtOpen(int handle, std::uint64_t& size) {
@@ -34,9 +55,20 @@ class FileSystem {
   virtual int Sync(int handle) = 0;
   virtual int Close(int handle) = 0;
   // Replaces `to` atomically when it exists.
-  virtual int Rename(const std::string& from, const std::string& to) = 0;
-  virtual int Remove(const std::string& path) = 0;
-  virtual int SyncFolder(const std::string& path) = 0;
+  virtual int Rename(int folder, const std::string& from, const std::string& to) = 0;
+  virtual int Remove(int folder, const std::string& path) = 0;
+  // Flushes a folder's entries to the disk; "" is the folder itself.
+  virtual int SyncFolder(int folder, const std::string& path) = 0;
+
+  // The same calls from the working directory.
+  int Open(const std::string& path, Access access, int& handle) {
+    return Open(kWorkingFolder, path, access, handle);
+  }
+  int Rename(const std::string& from, const std::string& to) {
+    return Rename(kWorkingFolder, from, to);
+  }
+  int Remove(const std::string& path) { return Remove(kWorkingFolder, path); }
+  int SyncFolder(const std::string& path) { return SyncFolder(kWorkingFolder, path); }
 };
 
 // The process's real file system (POSIX calls).

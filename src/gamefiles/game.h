@@ -1,8 +1,8 @@
 // Everything one run of the interpreter works with: the console, the file
-// system, the game state, the armed failure reaction and the turns UNDO can
-// take back. The room file, open
-// while its room is current, belongs to the driver (shell/driver.cpp), which
-// hands it to the room's turn loop.
+// system, the game state, the armed failure reaction, the game folder held
+// open and the turns UNDO can take back. The room file, open while its room is
+// current, belongs to the driver (shell/driver.cpp), which hands it to the
+// room's turn loop.
 #pragma once
 
 #include "console/console.h"
@@ -15,6 +15,11 @@ namespace korqun {
 
 struct Game {
   Game(Console& console, FileSystem& files) : console(console), files(files) {}
+  ~Game() {
+    if (heldFolder >= 0) files.CloseFolder(heldFolder);
+  }
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
 
   void ArmReaction(Reaction reaction, FailureMessage message = nullptr) {
     armedReaction = reaction;
@@ -26,7 +31,12 @@ struct Game {
   GameState state;
   Reaction armedReaction = Reaction::kNone;
   FailureMessage failureMessage = nullptr;  // for kBackToPrompt
-  bool debugTrace = false;                  // the DEBUG: lines are shown
+  // The game folder, held open from its first use to the end of the run
+  // (HoldGameFolder, gamefiles/game_file.h); -1 until then. Locked once a game
+  // has loaded from it.
+  int heldFolder = -1;
+  bool folderLocked = false;
+  bool debugTrace = false;  // the DEBUG: lines are shown
   TurnHistory history;
 };
 

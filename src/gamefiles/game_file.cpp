@@ -1,5 +1,6 @@
 #include "gamefiles/game_file.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "gamefiles/debug_trace.h"
@@ -10,13 +11,49 @@ namespace {
 
 constexpr std::size_t kWriteBlock = 64 * 1024;
 
+// The folder and the name by which a file is reached: the held game folder
+// for the files the interpreter writes, the working directory for the rest.
+// 0 or an errno value.
+int Locate(Game& game, const GameFilePath& path, int& folder, const std::string*& name) {
+  if (path.inFolder.empty()) {
+    folder = kWorkingFolder;
+    name = &path.shown;
+    return 0;
+  }
+  name = &path.inFolder;
+  return HoldGameFolder(game, folder);
+}
+
 }  // namespace
 
-GameFile::GameFile(Game& game, std::string path, Access access)
-    : game_(game), path_(std::move(path)) {
-  int error = game_.files.Open(path_, access, handle_);
+int HoldGameFolder(Game& game, int& folder) {
+  if (game.heldFolder < 0) {
+    int held = -1;
+    if (int error = game.files.OpenFolder(GameFolderPath(game.state.gameFolder), held)) {
+      return error;
+    }
+    game.heldFolder = held;
+  }
+  folder = game.heldFolder;
+  return 0;
+}
+
+GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* refused)
+    : game_(game), path_(path.shown) {
+  int folder = kWorkingFolder;
+  const std::string* name = nullptr;
+  int error = Locate(game_, path, folder, name);
+  if (error == 0) error = game_.files.Open(folder, *name, access, handle_);
+  if (error == EEXIST && access == Access::kCreate) {
+    error = game_.files.Remove(folder, *name);
+    if (error == 0) error = game_.files.Open(folder, *name, access, handle_);
+  }
   if (error != 0) {
     handle_ = -1;
+    if (refused != nullptr && (error == EMLINK || error == ELOOP)) {
+      *refused = true;
+      return;
+    }
     Fail(game_, FailureCodeFromErrno(error), path_, error);
   }
   if (access == Access::kRead) reader_.emplace(game_.files, handle_);
@@ -86,14 +123,15 @@ void GameFile::Close(bool sync) {
   if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
 }
 
-FileReplacement::FileReplacement(Game& game, std::string target, std::string temporary)
+FileReplacement::FileReplacement(Game& game, GameFilePath target, GameFilePath temporary)
     : game_(game), target_(std::move(target)), temporary_(std::move(temporary)) {
-  file_.emplace(game_, temporary_, Access::kWrite);
+  // Opened under the temporary's name, shown under the target's.
+  file_.emplace(game_, GameFilePath{target_.shown, temporary_.inFolder}, Access::kCreate);
 }
 
 FileReplacement::~FileReplacement() {
   file_.reset();
-  if (!installed_) game_.files.Remove(temporary_);
+  if (!installed_ && !kept_) RemoveGameFile(game_, temporary_);
 }
 
 void FileReplacement::Finish(bool sync) {
@@ -102,9 +140,65 @@ void FileReplacement::Finish(bool sync) {
 
 void FileReplacement::Install() {
   file_->Close();
-  int error = game_.files.Rename(temporary_, target_);
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_, error);
+  int error = RenameGameFile(game_, temporary_, target_);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_.shown, error);
   installed_ = true;
+}
+
+int RenameGameFile(Game& game, const GameFilePath& from, const GameFilePath& to) {
+  int folder = kWorkingFolder;
+  const std::string* source = nullptr;
+  const std::string* target = nullptr;
+  if (int error = Locate(game, from, folder, source)) return error;
+  if (int error = Locate(game, to, folder, target)) return error;
+  return game.files.Rename(folder, *source, *target);
+}
+
+int RemoveGameFile(Game& game, const GameFilePath& path) {
+  int folder = kWorkingFolder;
+  const std::string* name = nullptr;
+  if (int error = Locate(game, path, folder, name)) return error;
+  return game.files.Remove(folder, *name);
+}
+
+int SyncGameFolder(Game& game, const GameFilePath& path) {
+  int folder = kWorkingFolder;
+  const std::string* name = nullptr;
+  if (int error = Locate(game, path, folder, name)) return error;
+  return game.files.SyncFolder(folder, *name);
+}
+
+void AppendLine(Game& game, const GameFilePath& path, const GameFilePath& temporary,
+                std::string_view line) {
+  bool refused = false;
+  {
+    GameFile file(game, path, Access::kAppend, &refused);
+    if (!refused) {
+      // One append of one line: a kill leaves the line whole or not there.
+      file.WriteLine(line);
+      file.Close();
+      return;
+    }
+  }
+  FileReplacement replacement(game, path, temporary);
+  GameFile old(game, path, Access::kRead);
+  std::string_view oldLine;
+  while (old.NextLine(oldLine)) replacement.WriteLine(oldLine);
+  old.Close();
+  replacement.WriteLine(line);
+  replacement.Install();
+}
+
+void EmptyFile(Game& game, const GameFilePath& path, const GameFilePath& temporary) {
+  bool refused = false;
+  {
+    GameFile file(game, path, Access::kWrite, &refused);
+    if (!refused) {
+      file.Close();
+      return;
+    }
+  }
+  FileReplacement(game, path, temporary).Install();
 }
 
 namespace {

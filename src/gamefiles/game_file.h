@@ -9,14 +9,22 @@
 
 #include "gamefiles/file_system.h"
 #include "gamefiles/line_reader.h"
+#include "gamefiles/paths.h"
 
 namespace korqun {
 
 struct Game;
 
+// Holds the game folder open, once per run: `folder` is then its handle.
+// 0 or an errno value.
+int HoldGameFolder(Game& game, int& folder);
+
 class GameFile {
  public:
-  GameFile(Game& game, std::string path, Access access);
+  // A kCreate file takes the place of whatever held its name. With `refused`
+  // given, a file that is not written through (a link, or a file with another
+  // name: file_system.h) sets it and stays closed instead of failing.
+  GameFile(Game& game, const GameFilePath& path, Access access, bool* refused = nullptr);
   ~GameFile();
   GameFile(const GameFile&) = delete;
   GameFile& operator=(const GameFile&) = delete;
@@ -51,27 +59,46 @@ class GameFile {
 
 // A new version of a file, written beside it under a temporary name and
 // renamed over it, so that the old content or the new one is there at every
-// instant. An interrupted run's temporary is simply overwritten.
+// instant. The temporary is a new file in place of whatever had its name (an
+// interrupted run's temporary); failures name the target.
 class FileReplacement {
  public:
-  FileReplacement(Game& game, std::string target, std::string temporary);
-  ~FileReplacement();  // removes the temporary unless installed
+  FileReplacement(Game& game, GameFilePath target, GameFilePath temporary);
+  ~FileReplacement();  // removes the temporary unless installed or kept
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
   void WriteLine(std::string_view line) { file_->WriteLine(line); }
   void Write(std::string_view bytes) { file_->Write(bytes); }
   // Completes the temporary (on the disk with sync).
   void Finish(bool sync = false);
   // Renames the temporary over the target.
   void Install();
-  const std::string& target() const { return target_; }
-  const std::string& temporary() const { return temporary_; }
+  // Leaves the temporary where it is: a group install has handed it over.
+  void KeepTemporary() { kept_ = true; }
+  const GameFilePath& target() const { return target_; }
+  const GameFilePath& temporary() const { return temporary_; }
 
  private:
   Game& game_;
-  std::string target_;
-  std::string temporary_;
+  GameFilePath target_;
+  GameFilePath temporary_;
   std::optional<GameFile> file_;
   bool installed_ = false;
+  bool kept_ = false;
 };
+
+// Renames and removes files of the game folder, as the file system seam
+// does (0 or an errno value).
+int RenameGameFile(Game& game, const GameFilePath& from, const GameFilePath& to);
+int RemoveGameFile(Game& game, const GameFilePath& path);
+int SyncGameFolder(Game& game, const GameFilePath& folder);
+
+// Writes a state file in place: one line appended, or the file emptied. A
+// file that must not be written through (file_system.h) is replaced instead,
+// by a copy with the line added or an empty file, through `temporary`.
+void AppendLine(Game& game, const GameFilePath& path, const GameFilePath& temporary,
+                std::string_view line);
+void EmptyFile(Game& game, const GameFilePath& path, const GameFilePath& temporary);
 
 // The next line of the file that does not begin with "#", as a view valid
 // until the file's next read; nullopt at the end of the file. Arms the

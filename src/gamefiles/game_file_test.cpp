@@ -30,7 +30,7 @@ TEST(ReadScriptLineTest, SkipsCommentLinesAndSignalsTheEnd) {
   for (const auto& c : cases) {
     TestGame t;
     t.files.AddFile("f", c.content);
-    GameFile file(t.game, "f", Access::kRead);
+    GameFile file(t.game, GameFilePath{"f", {}}, Access::kRead);
     for (const std::string& expected : c.lines) {
       EXPECT_EQ(ReadScriptLineView(t.game, file), expected) << testing::PrintToString(c.content);
     }
@@ -65,7 +65,7 @@ TEST(SkipToScriptLineTest, StopsAfterTheWantedLineWhateverItsEndTest) {
     for (EndTest endTest : {EndTest::kBeforeRead, EndTest::kAfterRead, EndTest::kByRead}) {
       TestGame t;
       t.files.AddFile("f", c.content);
-      GameFile file(t.game, "f", Access::kRead);
+      GameFile file(t.game, GameFilePath{"f", {}}, Access::kRead);
       EXPECT_EQ(SkipToScriptLine(t.game, file, c.wanted, endTest), c.found)
           << testing::PrintToString(c.content);
       EXPECT_EQ(ReadScriptLineView(t.game, file), c.next) << testing::PrintToString(c.content);

@@ -1,9 +1,13 @@
 #include "gamefiles/keyboard.h"
 
 #include "gamefiles/game.h"
+#include "gamefiles/line_reader.h"
 #include "gamefiles/text.h"
 
 namespace korqun {
+
+// A typed line is cut where a line read from a file is.
+static_assert(kLongestTypedLine == kLongestLine);
 
 std::string ReadKeyboardAnswer(Game& game, std::string_view prompt,
                                std::optional<std::string> firstLine) {

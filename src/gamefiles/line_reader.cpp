@@ -38,6 +38,12 @@ bool LineReader::Fill() {
     }
     pos_ = len_ = 0;
     raw_ = got;
+    if (copy_ != nullptr && copy_->bytes.size() + got > copy_->most) {
+      copy_->bytes = std::string();
+      copy_->whole = false;
+      copy_->attached = false;
+      copy_ = nullptr;
+    }
     if (copy_ != nullptr) copy_->bytes.append(buffer_.get(), got);
     if (sizeKnown_) {
       // All of it is here: the read that would only report the end is spared.
@@ -69,11 +75,21 @@ void LineReader::CheckNextChunk() {
 }
 
 // The general case: a line that reaches the end of the block, or that holds
-// an LF followed by a CR.
+// an LF followed by a CR. Of a line that spans blocks, joined_ keeps no more
+// than would be handed back; the rest is only counted.
 bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
   if (!Fill()) return false;
   joined_.clear();
-  bool spans = false;  // part of the line is already in joined_
+  bool spans = false;        // part of the line is behind, in joined_ as far as kept
+  char last = 0;             // the line's last byte so far, once it spans
+  std::uint64_t length = 0;  // the bytes of the line behind
+  auto keep = [&](const char* bytes, std::size_t count) {
+    if (count == 0) return;
+    const std::size_t room = kLongestLine - std::min(joined_.size(), kLongestLine);
+    joined_.append(bytes, std::min(count, room));
+    length += count;
+    last = bytes[count - 1];
+  };
   for (;;) {
     const char* block = buffer_.get();
     std::size_t from = pos_;
@@ -82,15 +98,15 @@ bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
       const void* found = std::memchr(block + scan, '\r', len_ - scan);
       if (found == nullptr) break;
       std::size_t cr = static_cast<std::size_t>(static_cast<const char*>(found) - block);
-      bool afterLf =
-          cr > from ? block[cr - 1] == '\n' : (spans && !joined_.empty() && joined_.back() == '\n');
+      bool afterLf = cr > from ? block[cr - 1] == '\n' : (spans && last == '\n');
       if (!afterLf) {
         pos_ = cr + 1;
         if (spans) {
-          joined_.append(block + from, cr - from);
+          keep(block + from, cr - from);
           line = joined_;
         } else {
           line = std::string_view(block + from, cr - from);
+          length = line.size();
         }
         // The LF of a CR LF pair may begin the next block: peek without
         // invalidating a view into this one.
@@ -98,20 +114,22 @@ bool LineReader::NextLineAcrossBlocks(std::string_view& line) {
           if (block[pos_] == '\n') ++pos_;
         } else {
           if (!spans) {
-            joined_.assign(line);
+            joined_.assign(line.substr(0, kLongestLine));
             line = joined_;
           }
           if (Fill() && buffer_[pos_] == '\n') ++pos_;
         }
+        if (length > kLongestLine) line = Cut(line, length);
         return true;
       }
       scan = cr + 1;
     }
-    joined_.append(block + from, len_ - from);
+    keep(block + from, len_ - from);
     spans = true;
     pos_ = len_;
     if (!Fill()) {
       line = joined_;  // the last line, without a line end
+      if (length > kLongestLine) line = Cut(line, length);
       return true;
     }
   }
@@ -150,7 +168,10 @@ bool LineReader::IsLineEnd(std::size_t cr) const {
 
 bool LineReader::SkipToLine(std::string_view wanted) {
   std::string_view line;
-  if (wanted.empty() || wanted.find_first_of("\r\n") != std::string_view::npos) {
+  // A wanted line that a cut could make (or that no line read can equal) is
+  // looked for line by line.
+  if (wanted.empty() || wanted.size() >= kLongestLine ||
+      wanted.find_first_of("\r\n") != std::string_view::npos) {
     while (NextLine(line)) {
       if (line == wanted) return true;
     }

@@ -2,7 +2,9 @@
 // up to the next CR, and an LF right after it belongs to the line end; an LF
 // anywhere else stays in the line, and so does a CR directly after such an LF.
 // NUL bytes are dropped; a byte 26 (Ctrl-Z) ends the file as its real end
-// does; a last line without a line end is read whole. Reads go through the
+// does; a last line without a line end is read whole. A line longer than
+// kLongestLine is cut there and the rest of it, up to its line end, is
+// skipped, so that no file can make a reader hold more. Reads go through the
 // file system seam in large blocks.
 #pragma once
 
@@ -17,7 +19,8 @@
 
 namespace korqun {
 
-// The longest line the interpreter reads whole; the rest of a longer line is skipped.
+// The longest line the interpreter reads whole, from a file or the keyboard;
+// the rest of a longer line is skipped.
 inline constexpr std::size_t kLongestLine = 32767;
 
 // A line whose very first character is "#" is a comment: the script line
@@ -33,6 +36,8 @@ struct ReadCopy {
   std::string bytes;
   bool whole = false;
   bool attached = false;
+  // A file longer than this is not copied: the copy stops, empty and not whole.
+  std::size_t most = SIZE_MAX;
 };
 
 class LineReader {
@@ -56,11 +61,17 @@ class LineReader {
       if (cr != nullptr && (cr == start || cr[-1] != '\n') && cr + 1 < buffer_.get() + len_) {
         line = std::string_view(start, static_cast<std::size_t>(cr - start));
         pos_ = static_cast<std::size_t>(cr - buffer_.get()) + (cr[1] == '\n' ? 2 : 1);
+        if (line.size() > kLongestLine) [[unlikely]]
+          line = Cut(line, line.size());
         return true;
       }
     }
     return NextLineAcrossBlocks(line);
   }
+  // How many lines NextLine has cut at kLongestLine, and how long the last of
+  // them was before its cut.
+  std::uint64_t LinesCut() const { return linesCut_; }
+  std::uint64_t LastCutLength() const { return lastCutLength_; }
   // Reads lines as NextLine does up to the first that equals `wanted`, and
   // past it; false at the end of the file or on a read error. A wanted line
   // without CR and LF is looked for in whole blocks rather than line by line.
@@ -87,6 +98,12 @@ class LineReader {
   bool Fill();
   void CheckNextChunk();
   bool NextLineAcrossBlocks(std::string_view& line);
+  // Keeps the first kLongestLine bytes of a line `length` bytes long.
+  std::string_view Cut(std::string_view line, std::uint64_t length) {
+    ++linesCut_;
+    lastCutLength_ = length;
+    return line.substr(0, kLongestLine);
+  }
   bool LineStartsAt(std::size_t at) const;
   bool IsLineEnd(std::size_t cr) const;
 
@@ -104,8 +121,10 @@ class LineReader {
   bool sizeKnown_ = false;
   std::uint64_t unread_ = 0;  // bytes left before the end, when its size is known
   int error_ = 0;
-  std::string joined_;  // a line that spans two blocks
+  std::string joined_;  // a line that spans two blocks, as far as it is kept
   ReadCopy* copy_ = nullptr;
+  std::uint64_t linesCut_ = 0;
+  std::uint64_t lastCutLength_ = 0;
 };
 
 }  // namespace korqun

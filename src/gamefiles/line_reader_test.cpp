@@ -110,11 +110,54 @@ TEST(LineReaderTest, JoinsLinesAcrossTheBlockBoundary) {
         Lines got = ReadAllLines(c.content, chunk, sizeKnown);
         ASSERT_EQ(got.size(), c.lines.size()) << "chunk " << chunk;
         for (std::size_t i = 0; i < got.size(); ++i) {
-          EXPECT_TRUE(got[i] == c.lines[i])
+          // Lines longer than kLongestLine come cut.
+          const std::string expected = c.lines[i].substr(0, kLongestLine);
+          EXPECT_TRUE(got[i] == expected)
               << "chunk " << chunk << (sizeKnown ? ", size known" : "") << " line " << i
-              << ": length " << got[i].size() << ", expected " << c.lines[i].size();
+              << ": length " << got[i].size() << ", expected " << expected.size();
         }
       }
+    }
+  }
+}
+
+// A line longer than kLongestLine is cut there, the rest of it skipped to
+// its line end by the usual rules, and the reader says so.
+TEST(LineReaderTest, CutsLinesLongerThanItReadsWhole) {
+  const std::string most(kLongestLine, 'm');
+  const struct {
+    std::string content;
+    Lines lines;
+    std::uint64_t cut;  // the length of the last line cut, 0 for none
+  } cases[] = {
+      {most + "\r\nb\r\n", {most, "b"}, 0},
+      {most + "x\r\nb\r\n", {most, "b"}, kLongestLine + 1},
+      {most + "x", {most}, kLongestLine + 1},  // a last line without a line end
+      {"a\r\n" + most + std::string(200000, 'y') + "\r\nb",
+       {"a", most, "b"},
+       kLongestLine + 200000},
+      // The skipped part keeps the line rules: an LF and a CR after it stay in the line.
+      {most + "zz\n\rzz\r\nb\r\n", {most, "b"}, kLongestLine + 6},
+      {most + std::string(10, '\0') + "\r\n", {most}, 0},  // NUL bytes do not count
+  };
+  for (std::size_t chunk : {kBlock, std::size_t{4093}, std::size_t{1}}) {
+    for (const auto& c : cases) {
+      MemoryFileSystem files;
+      files.SetReadChunk(chunk);
+      files.AddFile("f", c.content);
+      int handle = -1;
+      ASSERT_EQ(files.Open("f", Access::kRead, handle), 0);
+      LineReader reader(files, handle);
+      Lines lines;
+      std::string_view line;
+      while (reader.NextLine(line)) lines.emplace_back(line);
+      EXPECT_TRUE(lines == c.lines) << "chunk " << chunk << ", " << c.content.size() << " bytes";
+      EXPECT_EQ(reader.LinesCut(), c.cut == 0 ? 0u : 1u) << "chunk " << chunk;
+      EXPECT_EQ(reader.LastCutLength(), c.cut) << "chunk " << chunk;
+      // A search finds the cut line as it is read, and what follows it.
+      ASSERT_EQ(reader.Rewind(), 0);
+      EXPECT_EQ(reader.SkipToLine(c.lines.back()), true);
+      EXPECT_FALSE(reader.NextLine(line));
     }
   }
 }

@@ -1,8 +1,10 @@
 #include "gamefiles/load_game.h"
 
+#include <cerrno>
 #include <string>
 
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
@@ -11,43 +13,60 @@
 #include "gamefiles/transfer.h"
 
 namespace korqun {
-namespace {
-
-void EmptyFile(Game& game, const std::string& path) {
-  GameFile file(game, path, Access::kWrite);
-  file.Close();
-}
-
-}  // namespace
 
 void LoadGame(Game& game) {
   GameState& state = game.state;
   game.ArmReaction(Reaction::kGameNotFound);
   state.currentFileLabel = "INT.QUN";
-  const std::string path = DescriptorPath(state.gameFolder);
+  // The game folder is opened once: what the interpreter writes is reached
+  // from it for the rest of the run. A folder that cannot be opened is a
+  // descriptor that cannot be read.
+  const GameFilePath path = DescriptorPath(state.gameFolder);
+  int folder = -1;
+  if (int error = HoldGameFolder(game, folder)) {
+    Fail(game, FailureCodeFromErrno(error), path.shown, error);
+  }
   GameFile descriptor(game, path, Access::kRead);
-  DebugTrace(game, "opened " + path);
+  DebugTrace(game, "opened " + path.shown);
 
   if (ReadScriptLineView(game, descriptor) != kGameHeader) {
     descriptor.Close();
     game.console.PrintLine("Game not recognized, quitting...");
-    TransferToFailedEnd(path,
+    TransferToFailedEnd(path.shown,
                         "not a game descriptor: its first line is not " + std::string(kGameHeader));
   }
   game.console.PrintLine("Game recognized. Loading...");
+  // One interpreter per game folder: a second one ends before it changes
+  // anything. The lock goes with the process; where the file system has no
+  // locks the game is played without one.
+  if (!game.folderLocked) {
+    int error = game.files.LockFolder(folder);
+    if (error == EWOULDBLOCK) {
+      descriptor.Close();
+      game.console.PrintLine(kPlayedElsewhere);
+      TransferToFailedEnd(GameFolderPath(state.gameFolder),
+                          "another interpreter is playing this game");
+    }
+    game.folderLocked = error == 0;
+  }
   const std::string gameTitle = ReadScriptLine(game, descriptor);
   const std::string firstRoom = ReadScriptLine(game, descriptor);
   state.playerName = ReadScriptLine(game, descriptor);
   // A maximum outside the 16-bit range is a broken descriptor.
   auto maxPoints = RoundToInt16(NumericValue(ReadScriptLine(game, descriptor)));
-  if (!maxPoints) Fail(game, FailureCode::kOverflow, path);
+  if (!maxPoints) Fail(game, FailureCode::kOverflow, path.shown);
   state.maxPoints = *maxPoints;
   state.stepCount = 0;
   // A new game has no turns behind it, also when it is started again.
   game.history.Clear();
 
-  EmptyFile(game, InventoryPath(state.gameFolder));
-  EmptyFile(game, TimerPath(state.gameFolder));
+  // What a run that was killed left half done: a saved game is finished; the
+  // state files, emptied next, need no more than that. Whatever cannot be
+  // finished now is left for the next SAVE or LOAD.
+  CompletePendingGroup(game, StateFilesGroup(state.gameFolder));
+  CompletePendingGroup(game, SavedGameGroup(state.gameFolder));
+  EmptyFile(game, InventoryPath(state.gameFolder), InventoryTemporaryPath(state.gameFolder));
+  EmptyFile(game, TimerPath(state.gameFolder), TimerTemporaryPath(state.gameFolder));
   DebugTrace(game, "game name: " + gameTitle);
   DebugTrace(game, "first room to run: " + firstRoom);
   DebugTrace(game, "charater's name: " + state.playerName);

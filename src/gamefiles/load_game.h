@@ -11,10 +11,14 @@ struct Game;
 // title, the first room, the player's name and the maximum points.
 inline constexpr std::string_view kGameHeader = "[KORQUN]";
 inline constexpr int kDescriptorLines = 5;
+// Shown, after "Game recognized. Loading...", when another interpreter plays
+// the game from the same folder; the run then ends with exit status 1.
+inline constexpr std::string_view kPlayedElsewhere = "This game is being played in another window.";
 
-// Reads the descriptor of state.gameFolder, empties the inventory and timer
-// files, shows the loaded message and waits for a key, then transfers to the
-// first room. Never returns.
+// Opens and locks the game folder (once per run), reads the descriptor of
+// state.gameFolder, finishes what a killed run left half done, empties the
+// inventory and timer files, shows the loaded message and waits for a key,
+// then transfers to the first room. Never returns.
 [[noreturn]] void LoadGame(Game& game);
 
 }  // namespace korqun

@@ -4,35 +4,53 @@ namespace korqun {
 namespace {
 
 std::string InFolder(std::string_view folder, std::string_view entry) {
-  std::string path = "./";
-  path.append(folder);
+  std::string path = GameFolderPath(folder);
   path += '/';
   path.append(entry);
   return path;
 }
 
+// A game's own file: read by its path from the working directory.
+GameFilePath OwnFile(std::string_view folder, std::string_view entry) {
+  return {InFolder(folder, entry), {}};
+}
+
+// A file the interpreter writes: reached from the held game folder.
+GameFilePath Written(std::string_view folder, std::string entry) {
+  return {InFolder(folder, entry), std::move(entry)};
+}
+
 }  // namespace
 
-std::string DescriptorPath(std::string_view folder) {
-  return InFolder(folder, "int.qun");
+std::string GameFolderPath(std::string_view folder) {
+  std::string path = "./";
+  path.append(folder);
+  return path;
 }
-std::string GlobalActionPath(std::string_view folder) {
-  return InFolder(folder, "act.qun");
+
+GameFilePath DescriptorPath(std::string_view folder) {
+  return OwnFile(folder, "int.qun");
 }
-std::string InventoryPath(std::string_view folder) {
-  return InFolder(folder, "inv.qun");
+GameFilePath GlobalActionPath(std::string_view folder) {
+  return OwnFile(folder, "act.qun");
 }
-std::string TimerPath(std::string_view folder) {
-  return InFolder(folder, "tim.qun");
+GameFilePath InventoryPath(std::string_view folder) {
+  return Written(folder, "inv.qun");
 }
-std::string InventoryTemporaryPath(std::string_view folder) {
-  return InFolder(folder, "tmpinv");
+GameFilePath TimerPath(std::string_view folder) {
+  return Written(folder, "tim.qun");
 }
-std::string TimerTemporaryPath(std::string_view folder) {
-  return InFolder(folder, "tmptim");
+GameFilePath InventoryTemporaryPath(std::string_view folder) {
+  return Written(folder, "tmpinv");
 }
-std::string SavesFolderPath(std::string_view folder) {
-  return InFolder(folder, "SAVES");
+GameFilePath TimerTemporaryPath(std::string_view folder) {
+  return Written(folder, "tmptim");
+}
+GameFilePath StateFilesMarkPath(std::string_view folder) {
+  return Written(folder, "tmpmark");
+}
+GameFilePath SavesFolderPath(std::string_view folder) {
+  return Written(folder, "SAVES");
 }
 
 std::string RoomFileName(std::string_view room) {
@@ -42,17 +60,25 @@ std::string RoomFileName(std::string_view room) {
   return name;
 }
 
-std::string RoomPath(std::string_view folder, std::string_view room) {
-  return InFolder(folder, RoomFileName(room));
+GameFilePath RoomPath(std::string_view folder, std::string_view room) {
+  return OwnFile(folder, RoomFileName(room));
 }
 
-std::string SavedGamePath(std::string_view folder, std::string_view name,
-                          std::string_view extension) {
-  std::string path = InFolder(folder, "SAVES/");
-  path.append(name);
-  path += '.';
-  path.append(extension);
-  return path;
+GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
+                           std::string_view extension) {
+  std::string entry = "SAVES/";
+  entry.append(name);
+  entry += '.';
+  entry.append(extension);
+  return Written(folder, std::move(entry));
+}
+
+GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension) {
+  return Written(folder, "SAVES/tmp" + std::string(extension));
+}
+
+GameFilePath SavesMarkPath(std::string_view folder) {
+  return Written(folder, "SAVES/tmpmark");
 }
 
 bool IsSafeRoomName(std::string_view room) {

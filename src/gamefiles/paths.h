@@ -1,4 +1,4 @@
-// Every path the interpreter forms, relative to the working directory.
+// Every path the interpreter forms.
 #pragma once
 
 #include <string>
@@ -6,21 +6,42 @@
 
 namespace korqun {
 
-std::string DescriptorPath(std::string_view folder);
-std::string RoomPath(std::string_view folder, std::string_view room);
+// A file (or folder) of the game folder. `shown` is its path from the working
+// directory, as messages and the debug trace give it ("./vault/SAVES/A.inv").
+// What the interpreter writes (the state files, their temporaries, the SAVES
+// folder and what it holds) also has `inFolder`, its path inside the game
+// folder: it is reached from the game folder that the run holds open, never
+// through a symbolic link (gamefiles/file_system.h). The game's own files
+// have none and are read by `shown`.
+struct GameFilePath {
+  std::string shown;
+  std::string inFolder;
+};
+
+// The game folder itself, which the run holds open.
+std::string GameFolderPath(std::string_view folder);
+
+GameFilePath DescriptorPath(std::string_view folder);
+GameFilePath RoomPath(std::string_view folder, std::string_view room);
 // The room file's path inside the game folder: "rooms/" + room + ".rm".
 std::string RoomFileName(std::string_view room);
-std::string GlobalActionPath(std::string_view folder);
-std::string InventoryPath(std::string_view folder);
-std::string TimerPath(std::string_view folder);
+GameFilePath GlobalActionPath(std::string_view folder);
+GameFilePath InventoryPath(std::string_view folder);
+GameFilePath TimerPath(std::string_view folder);
 // Temporaries of the state-file rewrites, beside their targets so that the
 // rename never crosses file systems.
-std::string InventoryTemporaryPath(std::string_view folder);
-std::string TimerTemporaryPath(std::string_view folder);
-std::string SavesFolderPath(std::string_view folder);
+GameFilePath InventoryTemporaryPath(std::string_view folder);
+GameFilePath TimerTemporaryPath(std::string_view folder);
+// The commit mark of the state files replaced as a group (file_group.h).
+GameFilePath StateFilesMarkPath(std::string_view folder);
+GameFilePath SavesFolderPath(std::string_view folder);
 // extension is "inv", "tim" or "sav".
-std::string SavedGamePath(std::string_view folder, std::string_view name,
-                          std::string_view extension);
+GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
+                           std::string_view extension);
+// The temporaries of a SAVE, "tmp" + extension, and the commit mark of the
+// saved game's files, in the SAVES folder.
+GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension);
+GameFilePath SavesMarkPath(std::string_view folder);
 
 // A room name read from a game file may not reach outside the rooms folder:
 // no ".." path step and no NUL byte.

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,44 +16,142 @@ bool HoldsNul(const std::string& path) {
   return path.find('\0') != std::string::npos;
 }
 
+// Whether a name in a folder is a symbolic link: an open that refuses to
+// follow one reports a folder step that is a link as no folder.
+bool IsLink(int folder, const std::string& name) {
+  struct stat info {};
+  return ::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Where a path's last step lies: the folder that holds it and its name there.
+// A folder reached on the way is closed with the place.
+class Place {
+ public:
+  Place() = default;
+  ~Place() {
+    if (owned_) ::close(parent_);
+  }
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+
+  // Walks `path` from `folder`. From the working directory the path is taken
+  // as it is; from a held folder one step at a time, never through a link.
+  int Walk(int folder, const std::string& path) {
+    if (HoldsNul(path)) return EINVAL;
+    if (folder == kWorkingFolder) {
+      leaf_ = path;
+      return path.empty() ? EINVAL : 0;
+    }
+    parent_ = folder;
+    std::string_view rest = path;
+    while (!rest.empty()) {
+      std::size_t slash = rest.find('/');
+      std::string_view step = rest.substr(0, slash);
+      rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+      if (step.empty() || step == ".") continue;
+      if (step == "..") return EINVAL;
+      // The step before this one is a folder on the way.
+      if (!leaf_.empty()) {
+        int next =
+            ::openat(parent_, leaf_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) return errno == ENOTDIR && IsLink(parent_, leaf_) ? ELOOP : errno;
+        if (owned_) ::close(parent_);
+        parent_ = next;
+        owned_ = true;
+      }
+      leaf_.assign(step);
+    }
+    return 0;
+  }
+
+  // The last step of a path whose folder part is that of `other`'s path.
+  int WalkBeside(const Place& other, const std::string& path) {
+    parent_ = other.parent_;
+    std::size_t slash = path.rfind('/');
+    leaf_ = slash == std::string::npos ? path : path.substr(slash + 1);
+    return leaf_.empty() || leaf_ == "." || leaf_ == ".." ? EINVAL : 0;
+  }
+
+  int parent() const { return parent_; }
+  // Empty when the path names the held folder itself.
+  const std::string& leaf() const { return leaf_; }
+
+ private:
+  int parent_ = AT_FDCWD;
+  bool owned_ = false;
+  std::string leaf_;
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
-  int Open(const std::string& path, Access access, int& handle) override {
+  int OpenFolder(const std::string& path, int& folder) override {
     if (HoldsNul(path) || path.empty()) return EINVAL;
-    int flags = O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    folder = fd;
+    return 0;
+  }
+
+  int CloseFolder(int folder) override {
+    return ::close(folder) != 0 && errno != EINTR ? errno : 0;
+  }
+
+  int LockFolder(int folder) override {
+    while (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EINTR) return errno;
+    }
+    return 0;
+  }
+
+  int Open(int folder, const std::string& path, Access access, int& handle) override {
+    Place place;
+    if (int error = place.Walk(folder, path)) return error;
+    if (place.leaf().empty()) return EISDIR;
+    const bool held = folder != kWorkingFolder;
+    // Non-blocking, a FIFO in a game folder cannot hang the open: opening one
+    // to read does not wait, and opening one to write fails at once.
+    int flags = O_CLOEXEC | O_NONBLOCK;
     switch (access) {
       case Access::kRead:
-        // Non-blocking so that a FIFO in a game folder cannot hang the open.
-        flags |= O_RDONLY | O_NONBLOCK;
+        flags |= O_RDONLY;
         break;
       case Access::kWrite:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        // Inside a held folder the file is emptied only once it is known to
+        // have no other name.
+        flags |= O_WRONLY | O_CREAT | (held ? 0 : O_TRUNC);
         break;
       case Access::kAppend:
         flags |= O_WRONLY | O_CREAT | O_APPEND;
         break;
+      case Access::kCreate:
+        flags |= O_WRONLY | O_CREAT | O_EXCL;
+        break;
     }
-    if (access != Access::kRead) {
-      // A downloaded game may hold a link named like one of its state files:
-      // writes never follow one out of the folder. Non-blocking, a FIFO fails
-      // the open instead of hanging it, and a folder fails it anyway, so
-      // nothing more needs checking.
-      flags |= O_NOFOLLOW | O_NONBLOCK;
-      int fd = ::open(path.c_str(), flags, 0666);
-      if (fd < 0) return errno == ELOOP ? EACCES : errno;
+    // Writes never follow a link, reads inside a held folder neither.
+    if (held || access != Access::kRead) flags |= O_NOFOLLOW;
+    int fd = ::openat(place.parent(), place.leaf().c_str(), flags, 0666);
+    if (fd < 0) return !held && errno == ELOOP ? EACCES : errno;
+    if (access == Access::kCreate || (access != Access::kRead && !held)) {
       handle = fd;
       return 0;
     }
-    int fd = ::open(path.c_str(), flags, 0666);
-    if (fd < 0) return errno;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      int error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+      error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+      error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (access != Access::kRead && info.st_nlink > 1) {
+      error = EMLINK;
+    } else if (access == Access::kWrite && info.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+      error = errno;
+    }
+    if (error != 0) {
       ::close(fd);
       return error;
     }
-    RememberSize(fd, static_cast<std::uint64_t>(info.st_size));
-    // O_NONBLOCK stays set: it has no effect on reading a regular file.
+    if (access == Access::kRead) RememberSize(fd, static_cast<std::uint64_t>(info.st_size));
+    // O_NONBLOCK stays set: it has no effect on a regular file.
     handle = fd;
     return 0;
   }
@@ -99,20 +198,43 @@ class PosixFileSystem final : public FileSystem {
     return ::close(handle) != 0 && errno != EINTR ? errno : 0;
   }
 
-  int Rename(const std::string& from, const std::string& to) override {
-    if (HoldsNul(from) || HoldsNul(to)) return EINVAL;
-    return ::rename(from.c_str(), to.c_str()) != 0 ? errno : 0;
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    Place source;
+    Place target;
+    if (int error = source.Walk(folder, from)) return error;
+    // Within one folder (every rename the interpreter makes) it is walked once.
+    const std::size_t fromSlash = from.rfind('/');
+    const std::size_t toSlash = to.rfind('/');
+    const bool sameFolder =
+        folder != kWorkingFolder && fromSlash == toSlash &&
+        (fromSlash == std::string::npos || from.compare(0, fromSlash, to, 0, toSlash) == 0);
+    if (int error = sameFolder ? target.WalkBeside(source, to) : target.Walk(folder, to)) {
+      return error;
+    }
+    if (source.leaf().empty() || target.leaf().empty()) return EINVAL;
+    return ::renameat(source.parent(), source.leaf().c_str(), target.parent(),
+                      target.leaf().c_str()) != 0
+               ? errno
+               : 0;
   }
 
-  int Remove(const std::string& path) override {
-    if (HoldsNul(path)) return EINVAL;
-    return ::unlink(path.c_str()) != 0 ? errno : 0;
+  int Remove(int folder, const std::string& path) override {
+    Place place;
+    if (int error = place.Walk(folder, path)) return error;
+    if (place.leaf().empty()) return EISDIR;
+    return ::unlinkat(place.parent(), place.leaf().c_str(), 0) != 0 ? errno : 0;
   }
 
-  int SyncFolder(const std::string& path) override {
-    if (HoldsNul(path)) return EINVAL;
-    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+  int SyncFolder(int folder, const std::string& path) override {
+    Place place;
+    if (int error = place.Walk(folder, path)) return error;
+    if (place.leaf().empty()) return ::fsync(folder) != 0 ? errno : 0;
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder == kWorkingFolder ? 0 : O_NOFOLLOW);
+    int fd = ::openat(place.parent(), place.leaf().c_str(), flags);
+    if (fd < 0) {
+      const bool held = folder != kWorkingFolder;
+      return errno == ENOTDIR && held && IsLink(place.parent(), place.leaf()) ? ELOOP : errno;
+    }
     int result = ::fsync(fd) != 0 ? errno : 0;
     ::close(fd);
     return result;

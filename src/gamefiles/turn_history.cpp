@@ -1,6 +1,7 @@
 #include "gamefiles/turn_history.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "gamefiles/failure.h"
 #include "gamefiles/game.h"
@@ -12,27 +13,39 @@ namespace {
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 
-std::string PathOf(const Game& game, StateFile file) {
+GameFilePath PathOf(const Game& game, StateFile file) {
   return file == StateFile::kInventory ? InventoryPath(game.state.gameFolder)
                                        : TimerPath(game.state.gameFolder);
 }
 
 // The file's bytes as they are on the disk; a missing file is no failure,
-// since the operations that append create it.
-FileContent ReadContent(Game& game, const std::string& path) {
+// since the operations that append create it. Nullopt for a file longer than
+// `most`, which is not read further.
+std::optional<FileContent> ReadContent(Game& game, const GameFilePath& file, std::size_t most) {
   FileContent content;
   FileSystem& files = game.files;
+  const std::string& path = file.shown;
+  int folder = kWorkingFolder;
   int handle = -1;
-  int error = files.Open(path, Access::kRead, handle);
+  int error = HoldGameFolder(game, folder);
+  if (error == 0) error = files.Open(folder, file.inFolder, Access::kRead, handle);
   if (error == ENOENT) return content;
   if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   content.exists = true;
   std::uint64_t size = 0;
   const bool sized = files.SizeAtOpen(handle, size);
+  if (sized && size > most) {
+    files.Close(handle);
+    return std::nullopt;
+  }
   if (sized) content.bytes.reserve(size);
   for (;;) {
     // A file whose size is known is read to that size, without a read at its end.
     if (sized && content.bytes.size() >= size) break;
+    if (content.bytes.size() > most) {
+      files.Close(handle);
+      return std::nullopt;
+    }
     const std::size_t kept = content.bytes.size();
     content.bytes.resize(kept + kReadBlock);
     std::size_t got = 0;
@@ -100,6 +113,7 @@ void TurnHistory::Watch(StateFile file, GameFile& reader) {
   const auto i = static_cast<std::size_t>(file);
   ReadCopy& seen = seen_[i];
   if (Newest().before[i] || seen.whole || seen.attached) return;
+  seen.most = kMostBytes;
   reader.Reader().CopyInto(seen);
 }
 
@@ -112,8 +126,14 @@ void TurnHistory::BeforeChange(Game& game, StateFile file) {
     before = FileContent{true, std::move(seen.bytes)};
     seen.bytes = std::string();
     seen.whole = false;
+  } else if (std::optional<FileContent> content =
+                 ReadContent(game, PathOf(game, file), kMostBytes)) {
+    before = std::move(*content);
   } else {
-    before = ReadContent(game, PathOf(game, file));
+    // A file longer than all a history keeps: no turn before this one can
+    // be reached.
+    Clear();
+    return;
   }
   bytes_ += before->bytes.size();
   KeepWithinBound();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gamefiles/game_file.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 #include "support/test_game.h"
 
@@ -116,6 +117,27 @@ TEST_F(HistoryTest, ATurnTooBigForTheBoundCannotBeTakenBack) {
   EXPECT_EQ(earlier->stepCount, 4);
 }
 
+// A state file longer than the bound is never held whole, neither by a
+// watched reader's copy nor by the history's own read.
+TEST_F(HistoryTest, AFileLongerThanTheBoundIsNeverHeldWhole) {
+  t.files.SetSizeAtOpen(false);
+  t.files.AddFile(kInventory, std::string(2 * TurnHistory::kMostBytes, 'x'));
+  history().BeginTurn(t.game.state);
+  {
+    GameFile reader(t.game, InventoryPath("g"), Access::kRead);
+    history().Watch(StateFile::kInventory, reader);
+    std::string_view line;
+    while (reader.NextLine(line)) {
+    }
+  }
+  const int reads = t.files.Count(FileCall::kRead);
+  history().BeforeChange(t.game, StateFile::kInventory);
+  EXPECT_LE(t.files.Count(FileCall::kRead) - reads,
+            static_cast<int>(TurnHistory::kMostBytes / (64 * 1024)) + 2);
+  EXPECT_EQ(history().BytesKept(), 0u);
+  EXPECT_FALSE(Undo());
+}
+
 // A watched reader that reads the whole file spares the change its own read;
 // one that stops early, or reads the file after it changed, is not taken.
 TEST_F(HistoryTest, TakesWhatAWatchedReaderReadWhole) {
@@ -131,7 +153,7 @@ TEST_F(HistoryTest, TakesWhatAWatchedReaderReadWhole) {
     t.files.AddFile(kInventory, inventory);
     history().BeginTurn(t.game.state);
     {
-      GameFile reader(t.game, kInventory, Access::kRead);
+      GameFile reader(t.game, InventoryPath("g"), Access::kRead);
       history().Watch(StateFile::kInventory, reader);
       std::string_view line;
       reader.NextLine(line);
@@ -152,7 +174,7 @@ TEST_F(HistoryTest, TakesWhatAWatchedReaderReadWhole) {
   history().Clear();
   history().BeginTurn(t.game.state);
   {
-    GameFile reader(t.game, kInventory, Access::kRead);
+    GameFile reader(t.game, InventoryPath("g"), Access::kRead);
     history().Watch(StateFile::kInventory, reader);
     std::string_view line;
     while (reader.NextLine(line)) {

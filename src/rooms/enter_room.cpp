@@ -79,14 +79,15 @@ void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription
 GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameState& state = game.state;
   state.currentFileLabel = room + ".RM";
-  const std::string path = RoomPath(state.gameFolder, room);
-  DebugTrace(game, "opening " + path);
-  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path);
+  const GameFilePath path = RoomPath(state.gameFolder, room);
+  DebugTrace(game, "opening " + path.shown);
+  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path.shown);
   GameFile& file = roomFile.emplace(game, path, Access::kRead);
 
   if (ReadScriptLineView(game, file) != kRoomHeader) {
     game.console.PrintLine("Room `" + room + "` not recognized as a KorQUN room. Quitting...");
-    TransferToFailedEnd(path, "not a room file: its first line is not " + std::string(kRoomHeader));
+    TransferToFailedEnd(path.shown,
+                        "not a room file: its first line is not " + std::string(kRoomHeader));
   }
   state.roomTitle = ReadScriptLine(game, file);
   DebugTrace(game, "room title: " + state.roomTitle);

@@ -7,12 +7,21 @@
 #include "gamefiles/paths.h"
 
 namespace korqun {
+namespace {
+
+constexpr std::size_t kListingPiece = 4096;
+
+}  // namespace
 
 void ListInventory(Game& game) {
   GameState& state = game.state;
   state.currentFileLabel = "INV.QUN";
   GameFile inventory(game, InventoryPath(state.gameFolder), Access::kRead);
-  std::string listing = "You are carrying: ";
+  game.history.Watch(StateFile::kInventory, inventory);
+  // "You are carrying: " and the items joined by ", ", then ".". The text is
+  // handed to the console in pieces that begin at a blank, so that an
+  // inventory of any size is never held whole.
+  std::string shown = "You are carrying:";
   std::string previous;
   bool accepted = false;
   std::string_view line;
@@ -20,15 +29,21 @@ void ListInventory(Game& game) {
   while (inventory.NextLine(line)) {
     if (!line.empty() && line.front() == '$') continue;
     if (!accepted || line != previous) {
-      if (accepted) listing += ", ";
-      listing.append(line);
+      if (accepted) shown += ',';
+      if (shown.size() >= kListingPiece) {
+        game.console.Print(shown);
+        shown.clear();
+      }
+      shown += ' ';
+      shown.append(line);
     }
     previous.assign(line);
     accepted = true;
   }
   inventory.Close();
-  listing += '.';
-  game.console.PrintLine(listing);
+  if (!accepted) shown += ' ';
+  shown += '.';
+  game.console.PrintLine(shown);
   game.console.PrintLine("");
 }
 

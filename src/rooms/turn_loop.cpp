@@ -63,10 +63,10 @@ void Load(const Turn& turn) {
 void Quit(const Turn& turn) {
   Game& game = turn.game;
   DebugTrace(game, "deleting temp files");
-  for (const std::string& path :
+  for (const GameFilePath& path :
        {InventoryPath(game.state.gameFolder), TimerPath(game.state.gameFolder)}) {
-    int error = game.files.Remove(path);
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
+    int error = RemoveGameFile(game, path);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
   }
   TransferToEnd();
 }

@@ -18,9 +18,9 @@ namespace {
 // puts a saved game's files in place.
 void RestoreStateFiles(Game& game, const EarlierTurn& earlier) {
   const std::string& folder = game.state.gameFolder;
-  const std::string targets[kStateFiles] = {InventoryPath(folder), TimerPath(folder)};
-  const std::string temporaries[kStateFiles] = {InventoryTemporaryPath(folder),
-                                                TimerTemporaryPath(folder)};
+  const GameFilePath targets[kStateFiles] = {InventoryPath(folder), TimerPath(folder)};
+  const GameFilePath temporaries[kStateFiles] = {InventoryTemporaryPath(folder),
+                                                 TimerTemporaryPath(folder)};
   std::optional<FileReplacement> replacements[kStateFiles];
   for (std::size_t i = 0; i < kStateFiles; ++i) {
     const std::optional<FileContent>& content = earlier.files[i];
@@ -34,8 +34,10 @@ void RestoreStateFiles(Game& game, const EarlierTurn& earlier) {
   for (std::size_t i = 0; i < kStateFiles; ++i) {
     const std::optional<FileContent>& content = earlier.files[i];
     if (!content || content->exists) continue;
-    int error = game.files.Remove(targets[i]);
-    if (error != 0 && error != ENOENT) Fail(game, FailureCodeFromErrno(error), targets[i], error);
+    int error = RemoveGameFile(game, targets[i]);
+    if (error != 0 && error != ENOENT) {
+      Fail(game, FailureCodeFromErrno(error), targets[i].shown, error);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/numbers.h"
@@ -47,8 +48,13 @@ void LoadSavedGame(Game& game, const std::string& name) {
   GameState& state = game.state;
   const std::string& folder = state.gameFolder;
   game.ArmReaction(Reaction::kSaveNotFound);
-  const std::string inventoryCopy = SavedGamePath(folder, name, "inv");
-  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy);
+  const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
+  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
+  // A saved game that a killed run left half installed is finished first.
+  const FileGroup saves = SavedGameGroup(folder);
+  if (int error = CompletePendingGroup(game, saves)) {
+    Fail(game, FailureCodeFromErrno(error), saves.folder.shown);
+  }
 
   // The new state files are written beside the current ones and only put in
   // place once the whole saved game has been read and found usable.
@@ -63,8 +69,8 @@ void LoadSavedGame(Game& game, const std::string& name) {
   RestoreLines(game, savedTimers, timers);
   savedTimers.Close();
 
-  const std::string statePath = SavedGamePath(folder, name, "sav");
-  DebugTrace(game, "loading " + statePath);
+  const GameFilePath statePath = SavedGamePath(folder, name, "sav");
+  DebugTrace(game, "loading " + statePath.shown);
   GameFile stateFile(game, statePath, Access::kRead);
   const std::int16_t score = ReadNumberItem(game, stateFile);
   DebugTrace(game, SignedForm(score));
@@ -74,8 +80,8 @@ void LoadSavedGame(Game& game, const std::string& name) {
   DebugTrace(game, SignedForm(steps));
   stateFile.Close();
 
-  const std::string roomPath = RoomPath(folder, room);
-  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath);
+  const GameFilePath roomPath = RoomPath(folder, room);
+  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath.shown);
   GameFile(game, roomPath, Access::kRead).Close();
 
   // The files as the turn of the LOAD found them, for UNDO.

@@ -1,32 +1,25 @@
 #include "saves/save_game.h"
 
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
-#include "saves/rollback.h"
 
 namespace korqun {
 namespace {
 
-void CopyLines(Game& game, const std::string& from, FileReplacement& to) {
+void CopyLines(Game& game, const GameFilePath& from, FileReplacement& to) {
   GameFile source(game, from, Access::kRead);
   std::string_view line;
   while (source.NextLine(line)) to.WriteLine(line);
   source.Close();
 }
 
-constexpr std::string_view kTemporarySuffix = ".tmp";
-
-std::string TemporaryFor(const std::string& path) {
-  return path + std::string(kTemporarySuffix);
-}
-
 // What the player is told when a save cannot be made; the file named is the
-// saved file, never its temporary.
+// saved file or the SAVES folder, never a temporary.
 std::string SaveFailureText(FailureCode code, std::string_view path) {
-  if (path.ends_with(kTemporarySuffix)) path.remove_suffix(kTemporarySuffix.size());
-  const bool inSaves = path.find("/SAVES/") != std::string_view::npos;
+  const bool inSaves = path.find("/SAVES/") != std::string_view::npos || path.ends_with("/SAVES");
   std::string reason;
   switch (code) {
     case FailureCode::kBadFileName:
@@ -35,6 +28,11 @@ std::string SaveFailureText(FailureCode code, std::string_view path) {
     case FailureCode::kPathNotFound:
       if (inSaves) return "Game not saved: the game folder has no SAVES folder.";
       reason = "not found";
+      break;
+    case FailureCode::kLinkNotFollowed:
+      reason =
+          "a symbolic link leads there, and saved games are written only inside the game "
+          "folder";
       break;
     case FailureCode::kDiskFull:
       reason = "the disk is full";
@@ -73,29 +71,34 @@ void SaveGame(Game& game, const std::string& name) {
   GameState& state = game.state;
   const SaveReactionScope reaction(game);
   const std::string& folder = state.gameFolder;
-  const std::string inventoryCopy = SavedGamePath(folder, name, "inv");
-  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy);
-  const std::string timerCopy = SavedGamePath(folder, name, "tim");
-  const std::string statePath = SavedGamePath(folder, name, "sav");
+  const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
+  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
+  const FileGroup group = SavedGameGroup(folder);
+  // What a run that was killed left in SAVES is finished or cleared first:
+  // the group's temporaries are about to be written again.
+  if (int error = CompletePendingGroup(game, group)) {
+    Fail(game, FailureCodeFromErrno(error), group.folder.shown);
+  }
 
-  // All three are written and on the disk before any replaces its old copy;
-  // the state file goes last.
-  FileReplacement inventory(game, inventoryCopy, TemporaryFor(inventoryCopy));
+  // The three files are written and on the disk before any of them replaces
+  // its old copy; then they are installed as one group.
+  FileReplacement inventory(game, inventoryCopy, group.temporaries[0]);
   CopyLines(game, InventoryPath(folder), inventory);
   inventory.Finish(true);
-  FileReplacement timers(game, timerCopy, TemporaryFor(timerCopy));
+  FileReplacement timers(game, SavedGamePath(folder, name, "tim"), group.temporaries[1]);
   CopyLines(game, TimerPath(folder), timers);
   timers.Finish(true);
-  DebugTrace(game, "saving " + statePath);
-  FileReplacement stateFile(game, statePath, TemporaryFor(statePath));
+  const GameFilePath statePath = SavedGamePath(folder, name, "sav");
+  DebugTrace(game, "saving " + statePath.shown);
+  FileReplacement stateFile(game, statePath, group.temporaries[2]);
   stateFile.WriteLine(SignedForm(state.score));
   stateFile.WriteLine(state.currentRoom);
   stateFile.WriteLine(SignedForm(state.stepCount) + " ");
   stateFile.Finish(true);
 
-  // A rename that fails half-way puts the older saved game back whole.
-  InstallTogether(game.files, {&inventory, &timers, &stateFile});
-  game.files.SyncFolder(SavesFolderPath(folder));
+  // Once its commit mark is on the disk the save is made: a rename that keeps
+  // failing leaves the rest to the next SAVE, LOAD or start of the game.
+  InstallGroup(game, group, {&inventory, &timers, &stateFile});
   game.console.PrintLine("Game saved as " + name + ".");
 }
 

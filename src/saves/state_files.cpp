@@ -1,19 +1,21 @@
 #include "saves/state_files.h"
 
+#include <vector>
+
+#include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
-#include "saves/rollback.h"
 
 namespace korqun {
 
 void InstallStateFiles(Game& game, FileReplacement* inventory, FileReplacement* timers) {
-  for (FileReplacement* replacement : {inventory, timers}) {
-    if (replacement != nullptr) replacement->Finish();
+  std::vector<FileReplacement*> members;
+  for (FileReplacement* member : {inventory, timers}) {
+    if (member != nullptr) members.push_back(member);
   }
-  // A rename that fails half-way puts the files already replaced back.
-  if (inventory != nullptr && timers != nullptr) {
-    InstallTogether(game.files, {inventory, timers});
-  } else if (inventory != nullptr || timers != nullptr) {
-    InstallTogether(game.files, {inventory != nullptr ? inventory : timers});
+  if (members.empty()) return;
+  if (int error = InstallGroup(game, StateFilesGroup(game.state.gameFolder), members)) {
+    game.ArmReaction(Reaction::kFileError);
+    Fail(game, FailureCodeFromErrno(error), members.front()->target().shown, error);
   }
 }
 

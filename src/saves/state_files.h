@@ -8,9 +8,15 @@ namespace korqun {
 
 struct Game;
 
-// Completes the replacements given (either may be null: that file stays as
-// it is) and installs them together: after a kill or a failure the files are
-// all old or all new.
+// Installs the replacements given together (either may be null: that file
+// stays as it is); each must have been made with its file's temporary,
+// InventoryTemporaryPath or TimerTemporaryPath (gamefiles/paths.h), and be
+// written but not installed. After a kill at any instant the files are all
+// old or all new (gamefiles/file_group.h). A failure before the point of no
+// return goes to the armed reaction with both files as they were; one after
+// it, a rename that fails twice, ends the game as a file error, since the
+// game cannot go on with its state half replaced (the next game empties both
+// files).
 void InstallStateFiles(Game& game, FileReplacement* inventory, FileReplacement* timers);
 
 }  // namespace korqun

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,19 @@ int main(int argc, char** argv) {
   }
 
   RunEnd end;
-  {
+  try {
     std::unique_ptr<Console> console = CreateConsole({command.plain, command.classicColours});
     if (transcript >= 0) {
       console = std::make_unique<TranscriptConsole>(std::move(console), transcript);
     }
     end = RunKorqun(*console, RealFileSystem(), run);
+  } catch (const std::bad_alloc&) {
+    // The console has given the terminal back on the way here. The line is
+    // written as it stands: there may be no memory to compose one.
+    static constexpr char kOutOfMemory[] = "korqun: out of memory\n";
+    [[maybe_unused]] ssize_t written =
+        ::write(STDERR_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
+    return kExitFailure;
   }  // the terminal is given back here, before anything goes to standard error
   if (!end.reason.empty()) Complain(ShownPath(changedInto, end.failedFile), end.reason);
   return end.exitStatus;

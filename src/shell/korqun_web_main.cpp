@@ -1,6 +1,9 @@
 // The interpreter in a web page: the page has put the game folder into the
 // working directory and its saved games into the folder's SAVES folder
 // before the program starts.
+#include <cstdio>
+#include <new>
+
 #include "console/web_console.h"
 #include "console/web_page_emscripten.h"
 #include "shell/driver.h"
@@ -10,7 +13,12 @@ int main() {
   korqun::EmscriptenPage page;
   korqun::WebConsole console(page);
   korqun::WebFileSystem files(korqun::RealFileSystem(), korqun::EmscriptenPage::KeepFolder);
-  int status = korqun::RunKorqun(console, files);
+  int status = 1;
+  try {
+    status = korqun::RunKorqun(console, files);
+  } catch (const std::bad_alloc&) {
+    std::fputs("korqun: out of memory\n", stderr);
+  }
   korqun::EmscriptenPage::Ended();
   return status;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "gamefiles/file_system.h"
@@ -15,11 +16,19 @@ namespace korqun {
 class WebFileSystem final : public FileSystem {
  public:
   // keep(path) copies the folder to lasting storage; 0 or an errno value.
+  // The path is the folder's path from the working directory.
   WebFileSystem(FileSystem& files, std::function<int(const std::string&)> keep)
       : files_(files), keep_(std::move(keep)) {}
 
-  int Open(const std::string& path, Access access, int& handle) override {
-    return files_.Open(path, access, handle);
+  using FileSystem::Open;
+  using FileSystem::Remove;
+  using FileSystem::Rename;
+  using FileSystem::SyncFolder;
+  int OpenFolder(const std::string& path, int& folder) override;
+  int CloseFolder(int folder) override;
+  int LockFolder(int folder) override { return files_.LockFolder(folder); }
+  int Open(int folder, const std::string& path, Access access, int& handle) override {
+    return files_.Open(folder, path, access, handle);
   }
   bool SizeAtOpen(int handle, std::uint64_t& size) override {
     return files_.SizeAtOpen(handle, size);
@@ -31,15 +40,16 @@ class WebFileSystem final : public FileSystem {
   int Write(int handle, std::string_view data) override { return files_.Write(handle, data); }
   int Sync(int handle) override { return files_.Sync(handle); }
   int Close(int handle) override { return files_.Close(handle); }
-  int Rename(const std::string& from, const std::string& to) override {
-    return files_.Rename(from, to);
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return files_.Rename(folder, from, to);
   }
-  int Remove(const std::string& path) override { return files_.Remove(path); }
-  int SyncFolder(const std::string& path) override;
+  int Remove(int folder, const std::string& path) override { return files_.Remove(folder, path); }
+  int SyncFolder(int folder, const std::string& path) override;
 
  private:
   FileSystem& files_;
   std::function<int(const std::string&)> keep_;
+  std::map<int, std::string> heldFolders_;  // their paths, for the keeper
 };
 
 }  // namespace korqun

@@ -27,6 +27,17 @@ TEST(WebFileSystemTest, SyncingAFolderHandsItToTheKeeper) {
   // A folder that cannot be synced is not kept either.
   EXPECT_EQ(files.SyncFolder(folder + "/missing"), ENOENT);
   EXPECT_EQ(kept, (std::vector<std::string>{folder, folder}));
+
+  // A folder inside a held one is handed over by its path from the working
+  // directory, as the page finds it.
+  answer = 0;
+  kept.clear();
+  int held = -1;
+  ASSERT_EQ(files.OpenFolder("./g", held), 0);
+  EXPECT_EQ(files.SyncFolder(held, "SAVES"), 0);
+  EXPECT_EQ(files.SyncFolder(held, ""), 0);
+  EXPECT_EQ(files.CloseFolder(held), 0);
+  EXPECT_EQ(kept, (std::vector<std::string>{folder, "./g"}));
 }
 
 }  // namespace

@@ -4,70 +4,86 @@
 #include "gamefiles/line_reader.h"
 
 namespace korqun {
-namespace {
 
-// Appends bytes to the field up to the first of the stop bytes (not taken),
-// a block at a time; the stop byte, or -1 at the end of the file.
-template <char... kStops>
-int TakeUntil(LineReader& reader, std::string& field) {
+// Past a line's cut, its bytes up to its CR (which is not taken) are passed.
+void FieldReader::SkipPastCut(LineReader& reader) {
   for (;;) {
     std::string_view block = reader.Buffered();
-    if (block.empty()) return -1;
-    std::size_t i = 0;
-    while (i < block.size() && ((block[i] != kStops) && ...)) ++i;
-    field.append(block.data(), i);
-    reader.Take(i);
-    if (i < block.size()) return static_cast<unsigned char>(block[i]);
+    if (block.empty()) return;
+    std::size_t cr = block.find('\r');
+    if (cr != std::string_view::npos) {
+      reader.Take(cr);
+      return;
+    }
+    reader.Take(block.size());
   }
 }
 
-// Passes over bytes up to the first of the stop bytes, like TakeUntil.
+int FieldReader::Peek(LineReader& reader) {
+  if (column_ >= kLongestLine) SkipPastCut(reader);
+  return reader.PeekByte();
+}
+
+// Appends bytes to the field (unless null) up to the first of the stop bytes
+// (not taken), a block at a time; the stop byte, '\r' at a line's cut, or -1
+// at the end of the file.
 template <char... kStops>
-int SkipUntil(LineReader& reader) {
-  for (int c = reader.PeekByte();; c = reader.PeekByte()) {
-    if (c < 0 || ((c == kStops) || ...)) return c;
-    reader.Take(1);
+int FieldReader::TakeUntil(LineReader& reader, std::string* field) {
+  for (;;) {
+    if (column_ >= kLongestLine) return Peek(reader);
+    std::string_view block = reader.Buffered();
+    if (block.empty()) return -1;
+    block = block.substr(0, kLongestLine - column_);
+    std::size_t i = 0;
+    while (i < block.size() && ((block[i] != kStops) && ...)) ++i;
+    if (field != nullptr) field->append(block.data(), i);
+    reader.Take(i);
+    column_ += i;
+    if (i < block.size()) return static_cast<unsigned char>(block[i]);
   }
 }
 
 // Takes the delimiter that ended a field: a comma, or a CR and the LF that
 // belongs to it.
-void TakeDelimiter(LineReader& reader, int delimiter) {
+void FieldReader::TakeDelimiter(LineReader& reader, int delimiter) {
   if (delimiter < 0) return;
   reader.Take(1);
-  if (delimiter == '\r' && reader.PeekByte() == '\n') reader.Take(1);
+  if (delimiter != '\r') {
+    ++column_;
+    return;
+  }
+  column_ = 0;
+  if (reader.PeekByte() == '\n') reader.Take(1);
 }
 
-bool ReadFieldFrom(LineReader& reader, std::string& field) {
-  int c = reader.PeekByte();
+bool FieldReader::Next(std::string& field) {
+  LineReader& reader = file_.Reader();
+  int c = Peek(reader);
   while (c == ' ' || c == '\t' || c == '\n') {
     reader.Take(1);
-    c = reader.PeekByte();
+    ++column_;
+    c = Peek(reader);
   }
+  file_.CheckRead();
   if (c < 0) return false;
   field.clear();
   if (c == '"') {
     reader.Take(1);
-    int end = TakeUntil<'"', '\r'>(reader, field);
+    ++column_;
+    int end = TakeUntil<'"', '\r'>(reader, &field);
     if (end == '"') {
       reader.Take(1);
+      ++column_;
       // Whatever follows the closing quote up to the delimiter is passed over.
-      end = SkipUntil<',', '\r'>(reader);
+      end = TakeUntil<',', '\r'>(reader, nullptr);
     }
     TakeDelimiter(reader, end);
-    return true;
+  } else {
+    TakeDelimiter(reader, TakeUntil<',', '\r'>(reader, &field));
+    while (!field.empty() && field.back() == ' ') field.pop_back();
   }
-  TakeDelimiter(reader, TakeUntil<',', '\r'>(reader, field));
-  while (!field.empty() && field.back() == ' ') field.pop_back();
+  file_.CheckRead();
   return true;
-}
-
-}  // namespace
-
-bool ReadField(GameFile& file, std::string& field) {
-  bool got = ReadFieldFrom(file.Reader(), field);
-  file.CheckRead();
-  return got;
 }
 
 }  // namespace korqun

@@ -12,23 +12,22 @@ namespace korqun {
 
 void AddItem(Game& game, std::string_view item) {
   game.history.BeforeChange(game, StateFile::kInventory);
-  // One append of one line: a kill leaves the line whole or not there.
-  GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kAppend);
-  inventory.WriteLine(item);
-  inventory.Close();
+  const std::string& folder = game.state.gameFolder;
+  AppendLine(game, InventoryPath(folder), InventoryTemporaryPath(folder), item);
 }
 
 bool HasItem(Game& game, std::string_view item) {
   game.ArmReaction(Reaction::kFileError);
   GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kRead);
   game.history.Watch(StateFile::kInventory, inventory);
+  FieldReader fields(inventory);
   std::string field;
   bool found = false;
   // Ends at the first match or at the second end of the file: the read that
   // meets the end leaves the field as it was, and it is compared once more.
   int inventoryEofCount = 0;
   for (;;) {
-    if (!ReadField(inventory, field)) ++inventoryEofCount;
+    if (!fields.Next(field)) ++inventoryEofCount;
     DebugTrace(game, field);
     if (field == item) {
       DebugTrace(game, "has item");
@@ -46,7 +45,7 @@ bool HasItem(Game& game, std::string_view item) {
 
 void RemoveItem(Game& game, std::string_view item) {
   GameState& state = game.state;
-  const std::string path = InventoryPath(state.gameFolder);
+  const GameFilePath path = InventoryPath(state.gameFolder);
   GameFile inventory(game, path, Access::kRead);
   game.history.Watch(StateFile::kInventory, inventory);
   FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));

@@ -22,6 +22,9 @@ bool FindTimerSection(Game& game, GameFile& file) {
 
 TimerLine SplitTimerLine(std::string_view line) {
   std::size_t blank = line.size() > 2 ? line.find(' ', 2) : std::string_view::npos;
+  // A step of one character, as a hand-written line may have it ("8 bomb"):
+  // its blank is character 2, and the name follows it.
+  if (line.size() > 2 && line[0] != ' ' && line[1] == ' ' && line[2] != ' ') blank = 1;
   if (blank == std::string_view::npos) return {line, {}};
   return {line.substr(0, blank), line.substr(blank + 1)};
 }
@@ -37,7 +40,7 @@ std::string FormatTimerLine(long long dueStep, std::string_view name) {
 
 void SetTimer(Game& game, double turns, std::string_view name) {
   GameState& state = game.state;
-  const std::string path = TimerPath(state.gameFolder);
+  const GameFilePath path = TimerPath(state.gameFolder);
   {
     GameFile timers(game, path, Access::kRead);
     game.history.Watch(StateFile::kTimers, timers);
@@ -58,14 +61,12 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   DebugTrace(game, SignedForm(wholeTurns) + SignedForm(state.stepCount) + SignedForm(due) +
                        SignedForm(static_cast<long long>(dueWidth)));
   game.history.BeforeChange(game, StateFile::kTimers);
-  GameFile timers(game, path, Access::kAppend);
-  timers.WriteLine(line);
-  timers.Close();
+  AppendLine(game, path, TimerTemporaryPath(state.gameFolder), line);
 }
 
 void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
   GameState& state = game.state;
-  const std::string path = TimerPath(state.gameFolder);
+  const GameFilePath path = TimerPath(state.gameFolder);
   std::optional<GameFile> timers;
   timers.emplace(game, path, Access::kRead);
   game.history.Watch(StateFile::kTimers, *timers);
@@ -107,7 +108,7 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
 void RemoveTimers(Game& game, std::string_view name) {
   GameState& state = game.state;
   state.currentFileLabel = "tim.qun";
-  const std::string path = TimerPath(state.gameFolder);
+  const GameFilePath path = TimerPath(state.gameFolder);
   GameFile timers(game, path, Access::kRead);
   game.history.Watch(StateFile::kTimers, timers);
   FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));

@@ -40,7 +40,9 @@ void RemoveTimers(Game& game, std::string_view name);
 
 // A timer line's parts. The due step runs up to the first blank at
 // character 3 or later, so that steps of any width read back, and lines with
-// two-digit steps read exactly as they always have.
+// two-digit steps read exactly as they always have; a step of one character
+// followed by a blank and the name ("8 bomb") ends at that blank, so that the
+// name is never cut to "omb" nor left empty.
 struct TimerLine {
   std::string_view due;
   std::string_view name;

@@ -23,7 +23,12 @@ TEST(TimerLineTest, SplitsDueStepAndName) {
       {"07 ", "07", ""},                          // an empty name
       {"09 two  blanks ", "09", "two  blanks "},  // the name keeps its blanks
       {"11  lead", "11", " lead"},                // a second blank belongs to the name
-      {"0 bomb", "0 bomb", ""},                   // the blank must stand at character 3 or later
+      {"8 bomb", "8", "bomb"},                    // a one-digit step, as a hand-edited file has it
+      {"0 bomb", "0", "bomb"},                    //
+      {"8 bomb x", "8", "bomb x"},                //
+      {"8  bomb", "8 ", "bomb"},                  // a step left in its two-character field
+      {" 8 bomb", " 8", "bomb"},                  //
+      {"8 ", "8 ", ""},                           // no name: the field holds the blank
       {"12", "12", ""},
       {"", "", ""},
       {"-5 x", "-5", "x"},

@@ -1,11 +1,14 @@
 // Walks through every file-system call of scripted games and makes each one
-// fail in turn (the Nth open, read, rewind, write, sync, close, rename, remove
-// or folder sync), then checks that the run ends in a defined way: the fatal
-// file error message, "Game not saved: ..." with play going on, or "Savegame
-// not found or corrupt." with nothing changed; exit status 1 after the fatal
-// message and 0 otherwise; and every state file and saved game holding one of
-// the contents that a fault-free run gives it at some point, never a cut or
-// mixed one.
+// fail in turn (the Nth open, read, rewind, write, sync, close, rename, remove,
+// folder sync, folder open or lock), then checks that the run ends in a
+// defined way: the fatal file error message, "Game not saved: ..." with play
+// going on, or "Savegame not found or corrupt." with nothing changed; exit
+// status 1 after the fatal message and 0 otherwise; nothing left behind but
+// what a committed group install leaves for the next run; and, once that is
+// finished as the next start of the game finishes it, the state files
+// together and each saved game's three files together as a fault-free run has
+// them at some moment when no group install is under way: never cut, never
+// mixed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +24,8 @@
 #include <vector>
 
 #include "console/plain_console.h"
+#include "gamefiles/file_group.h"
+#include "gamefiles/game.h"
 #include "shell/driver.h"
 #include "support/memory_file_system.h"
 
@@ -34,9 +39,10 @@ using FileMap = std::map<std::string, std::string>;  // path in the game folder 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "reliability" / "games";
 
 // The kinds of call the walk makes fail in turn.
-constexpr std::array kWalked{FileCall::kOpen,   FileCall::kRead,   FileCall::kWrite,
-                             FileCall::kSync,   FileCall::kClose,  FileCall::kRename,
-                             FileCall::kRemove, FileCall::kRewind, FileCall::kSyncFolder};
+constexpr std::array kWalked{FileCall::kOpen,       FileCall::kRead,       FileCall::kWrite,
+                             FileCall::kSync,       FileCall::kClose,      FileCall::kRename,
+                             FileCall::kRemove,     FileCall::kRewind,     FileCall::kSyncFolder,
+                             FileCall::kOpenFolder, FileCall::kLockFolder, FileCall::kCloseFolder};
 using CallCounts = std::array<int, kWalked.size()>;
 
 CallCounts CountsOf(const MemoryFileSystem& files) {
@@ -60,7 +66,7 @@ struct RunResult {
 constexpr const char* kStaleInventory = "stale\r\n";
 constexpr const char* kStaleTimers = "99 stale\r\n";
 
-enum class Scenario { kStateFiles, kSave, kLoad };
+enum class Scenario { kStateFiles, kSave, kSaveNew, kLoad };
 
 // Each scenario starts from the fixture game with stale state files (so that
 // the emptying at the start of a game shows) and plays a few commands.
@@ -77,6 +83,8 @@ constexpr ScenarioText kScenarios[] = {
      "vault\n\ntake key\narm\ntake coin\nundo\ndrop key\nundo\nundo\nalarm\nundo\neast\nundo\n"
      "inv\n"},
     {Scenario::kSave, "save", "vault\n\ntake key\narm\nalarm\nsave old\ninv\n"},
+    // Under a name with no saved game yet: a failed SAVE leaves none of it.
+    {Scenario::kSaveNew, "save_new", "vault\n\ntake key\narm\nalarm\nsave new\ninv\n"},
     {Scenario::kLoad, "load", "vault\n\ntake key\narm\nload old\ninv\nwest\n"},
 };
 
@@ -113,27 +121,68 @@ RunResult Play(const std::string& input, MemoryFileSystem& files) {
   return result;
 }
 
-// Every content each written file has after some prefix of the input; a
-// missing file is recorded as nullopt.
-using StateSet = std::map<std::string, std::set<std::optional<std::string>>>;
+// The files watched together: the state files, and each saved game's three.
+using Group = std::vector<std::string>;
+const std::vector<Group> kGroups = {{"inv.qun", "tim.qun"},
+                                    {"SAVES/OLD.inv", "SAVES/OLD.tim", "SAVES/OLD.sav"},
+                                    {"SAVES/NEW.inv", "SAVES/NEW.tim", "SAVES/NEW.sav"}};
+// The commit mark of a group install under way for each of them.
+std::string MarkOf(std::size_t group) {
+  return group == 0 ? "tmpmark" : "SAVES/tmpmark";
+}
 
-void AddSnapshot(StateSet& states, const FileMap& files, const std::vector<std::string>& paths) {
-  for (const std::string& path : paths) {
+// A group's files as a run leaves them; a missing file is nullopt.
+using GroupContent = std::vector<std::optional<std::string>>;
+// Every content each group has at some moment of a fault-free run.
+using StateSet = std::vector<std::set<GroupContent>>;
+
+GroupContent ContentOf(const FileMap& files, const Group& group) {
+  GroupContent content;
+  for (const std::string& path : group) {
     auto it = files.find(path);
-    states[path].insert(it == files.end() ? std::nullopt : std::optional(it->second));
+    content.push_back(it == files.end() ? std::nullopt : std::optional(it->second));
+  }
+  return content;
+}
+
+// Records each group's content unless an install of it is under way.
+void AddSnapshot(StateSet& states, const FileMap& files) {
+  for (std::size_t i = 0; i < kGroups.size(); ++i) {
+    if (files.count(MarkOf(i)) == 0) states[i].insert(ContentOf(files, kGroups[i]));
   }
 }
 
-const std::vector<std::string> kWatched = {"inv.qun", "tim.qun", "SAVES/OLD.inv", "SAVES/OLD.tim",
-                                           "SAVES/OLD.sav"};
+// What the next start of the game makes of a run's files: a committed group
+// install finished, what an uncommitted one left tidied away.
+FileMap Recovered(MemoryFileSystem& files) {
+  PlainConsole console("", nullptr);
+  Game game(console, files);
+  game.state.gameFolder = "vault";
+  EXPECT_EQ(CompletePendingGroup(game, StateFilesGroup("vault")), 0);
+  EXPECT_EQ(CompletePendingGroup(game, SavedGameGroup("vault")), 0);
+  return WrittenFiles(files);
+}
+
+// The files a run may leave beside the watched ones: none, but those of a
+// group install that is committed (its mark is whole, so the next start
+// finishes it) and a file whose removal was the failing call.
+bool MayStay(const std::string& path, const FileMap& files, const std::string& injectedRemoval) {
+  if ("./vault/" + path == injectedRemoval) return true;
+  const bool inSaves = path.starts_with("SAVES/");
+  const std::string mark = inSaves ? "SAVES/tmpmark" : "tmpmark";
+  auto it = files.find(mark);
+  const bool committed = it != files.end() && it->second.ends_with("end\r\n");
+  const std::string name = inSaves ? path.substr(6) : path;
+  return committed && name.starts_with("tmp");
+}
 
 struct Expectations {
-  std::string success;       // the fault-free transcript
-  std::string failure;       // LOAD: the transcript when the saved game is missing
-  FileMap failureFiles;      // LOAD: the files then
-  StateSet states;           // every content each file has at some moment
-  FileMap oldSave;           // SAVES/OLD.* as the fixture holds them
-  CallCounts commandFrom{};  // SAVE/LOAD calls: (from, to]
+  std::string success;   // the fault-free transcript
+  std::string failure;   // LOAD: the transcript when the saved game is missing
+  FileMap failureFiles;  // LOAD: the files then
+  StateSet states = StateSet(kGroups.size());  // every content each group has at some moment
+  FileMap oldSave;                             // SAVES/OLD.* as the fixture holds them
+  CallCounts commandFrom{};                    // SAVE/LOAD calls: (from, to]
   CallCounts commandTo{};
 };
 
@@ -170,30 +219,34 @@ class FaultWalk : public ::testing::TestWithParam<ScenarioText> {
 TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
   const ScenarioText& scenario = GetParam();
   const std::string input = scenario.input;
-  const bool saving = scenario.scenario == Scenario::kSave;
+  const bool saving =
+      scenario.scenario == Scenario::kSave || scenario.scenario == Scenario::kSaveNew;
   const bool loading = scenario.scenario == Scenario::kLoad;
+  const std::string savedName = scenario.scenario == Scenario::kSaveNew ? "NEW" : "OLD";
+  const std::size_t savedGroup = savedName == "NEW" ? 2 : 1;
   Expectations expected;
   for (const char* ext : {"inv", "tim", "sav"}) {
     std::string rel = std::string("SAVES/OLD.") + ext;
     expected.oldSave[rel] = Fixture().File("vault/" + rel).value();
   }
-  expected.states["inv.qun"].insert(kStaleInventory);
-  expected.states["tim.qun"].insert(kStaleTimers);
-  for (const auto& [path, content] : expected.oldSave) expected.states[path].insert(content);
+  AddSnapshot(expected.states, WrittenFiles(Fixture()));
   // The fault-free runs, with a snapshot of the files after every change.
   CallCounts calls{};
   RunResult reference;
   for (bool missingSave : {false, true}) {
     if (missingSave && !loading) break;
     MemoryFileSystem recording = Fixture(missingSave);
+    // Without the saved game only the state files' moments count.
+    StateSet states(kGroups.size());
     recording.AfterCall([&](const RecordedCall& call) {
-      if (call.call != FileCall::kRead) {
-        AddSnapshot(expected.states, WrittenFiles(recording), kWatched);
-      }
+      if (call.call != FileCall::kRead) AddSnapshot(states, WrittenFiles(recording));
     });
     RunResult run = Play(input, recording);
     ASSERT_EQ(run.status, 0);
-    AddSnapshot(expected.states, run.files, kWatched);
+    AddSnapshot(states, run.files);
+    for (std::size_t i = 0; i < kGroups.size(); ++i) {
+      if (!missingSave || i == 0) expected.states[i].insert(states[i].begin(), states[i].end());
+    }
     if (!missingSave) {
       reference = run;
       calls = CountsOf(recording);
@@ -201,8 +254,6 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
   }
   expected.success = reference.transcript;
   if (loading) {
-    // The fault runs have the saved inventory: its old content counts.
-    expected.states["SAVES/OLD.inv"].insert(expected.oldSave["SAVES/OLD.inv"]);
     MemoryFileSystem withoutSave = Fixture(true);
     RunResult notFound = Play(input, withoutSave);
     expected.failure = notFound.transcript;
@@ -211,7 +262,8 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
   }
   // Which calls belong to the SAVE or LOAD command: those after a turn that
   // does nothing but tick, up to the end of the command.
-  const std::string command = saving ? "save old\n" : "load old\n";
+  const std::string command =
+      saving ? (savedName == "NEW" ? "save new\n" : "save old\n") : "load old\n";
   const std::size_t at = input.find(command);
   if (saving || loading) {
     ASSERT_NE(at, std::string::npos);
@@ -223,9 +275,13 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
     --expected.commandFrom[kClose];
     --expected.commandTo[kClose];
   }
+  const std::string savedLine = "Game saved as " + savedName + ".\n";
   if (saving) {
-    ASSERT_NE(expected.success.find("Game saved as OLD.\n"), std::string::npos);
+    ASSERT_NE(expected.success.find(savedLine), std::string::npos);
   }
+  // What the saved game's files hold before the SAVE: the fixture's OLD, or nothing.
+  const GroupContent beforeSave =
+      savedName == "NEW" ? GroupContent(3) : ContentOf(expected.oldSave, kGroups[1]);
 
   int injected = 0;
   int absorbed = 0;
@@ -242,20 +298,30 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
                      "\n--- transcript ---\n" + run.transcript);
         EXPECT_EQ(run.status, FatalLabel(run.transcript, expected) ? 1 : 0);
 
-        // Every file as some fault-free moment has it; no temporary left
-        // behind unless removing it was the failing call.
-        for (const std::string& path : kWatched) {
-          auto it = run.files.find(path);
-          std::optional<std::string> content =
-              it == run.files.end() ? std::nullopt : std::optional(it->second);
-          EXPECT_TRUE(expected.states[path].count(content) != 0)
-              << path << " holds " << (content ? "\"" + *content + "\"" : "nothing");
-        }
+        // Nothing left behind but what the next start of the game finishes.
+        const std::string injectedRemoval =
+            kind == FileCall::kRemove ? faulty.InjectedCall().path : std::string();
         for (const auto& [path, content] : run.files) {
-          bool known = std::find(kWatched.begin(), kWatched.end(), path) != kWatched.end();
-          bool leftover =
-              kind == FileCall::kRemove && "./vault/" + path == faulty.InjectedCall().path;
-          EXPECT_TRUE(known || leftover) << "file left behind: " << path;
+          bool watched = false;
+          for (const Group& group : kGroups) {
+            watched = watched || std::find(group.begin(), group.end(), path) != group.end();
+          }
+          EXPECT_TRUE(watched || MayStay(path, run.files, injectedRemoval))
+              << "file left behind: " << path;
+        }
+        // Then each group as some fault-free moment has it.
+        const FileMap recovered = Recovered(faulty);
+        for (std::size_t i = 0; i < kGroups.size(); ++i) {
+          EXPECT_TRUE(expected.states[i].count(ContentOf(recovered, kGroups[i])) != 0)
+              << kGroups[i][0] << " and the rest of its group hold no moment of the run";
+        }
+        for (const auto& [path, content] : recovered) {
+          EXPECT_TRUE(std::any_of(kGroups.begin(), kGroups.end(),
+                                  [&](const Group& group) {
+                                    return std::find(group.begin(), group.end(), path) !=
+                                           group.end();
+                                  }))
+              << "left behind after the next start: " << path;
         }
 
         const bool inCommand =
@@ -263,18 +329,18 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
         const std::optional<std::string> label = FatalLabel(run.transcript, expected);
         static const std::regex kNotSaved("Game not saved: [^\n]+\n");
         std::smatch notSaved;
-        if (run.transcript == expected.success && run.files == reference.files) {
+        if (run.transcript == expected.success && recovered == reference.files) {
           ++absorbed;  // the failure changed nothing: a fault-free outcome
         } else if (saving && inCommand) {
           // A failed SAVE says so, changes nothing and play goes on.
           ASSERT_TRUE(std::regex_search(run.transcript, notSaved, kNotSaved)) << "SAVE not sound";
           std::string asIfSaved = run.transcript;
           asIfSaved.replace(static_cast<std::size_t>(notSaved.position(0)),
-                            static_cast<std::size_t>(notSaved.length(0)), "Game saved as OLD.\n");
+                            static_cast<std::size_t>(notSaved.length(0)), savedLine);
           EXPECT_EQ(asIfSaved, expected.success);
-          for (const auto& [path, content] : expected.oldSave) {
-            EXPECT_EQ(run.files.at(path), content) << path << " changed by a failed SAVE";
-          }
+          EXPECT_TRUE(ContentOf(run.files, kGroups[savedGroup]) == beforeSave &&
+                      ContentOf(recovered, kGroups[savedGroup]) == beforeSave)
+              << "a failed SAVE changed or left part of SAVES/" << savedName;
         } else if (loading && inCommand && !label) {
           // A failed LOAD says so and changes nothing.
           EXPECT_EQ(run.transcript, expected.failure);

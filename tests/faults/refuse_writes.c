@@ -9,10 +9,11 @@
  *                         "unreadable": reading fails with EIO
  *                         "record": nothing fails; after every completed change
  *                         inside the folder (a file written and closed, a
- *                         rename, a removal) the state files and saved games
- *                         are copied into KORQUN_RECORD_DIR as one numbered
- *                         snapshot. A file caught between its opening and its
- *                         close (emptied, half written) is thus no snapshot.
+ *                         rename, a removal) the state files, the temporaries
+ *                         and the SAVES folder are copied into
+ *                         KORQUN_RECORD_DIR as one numbered snapshot. A file
+ *                         caught between its opening and its close (emptied,
+ *                         half written) is thus no snapshot.
  *   KORQUN_REFUSE_WHEN    optional file: the faults are active only while it
  *                         exists, so a test can turn them on between commands
  */
@@ -118,19 +119,18 @@ static int RealClose(int fd) {
 }
 
 /* Appends "path\n" + length + "\n" + content for every regular file of one
- * folder whose name does not mark a temporary. */
+ * folder that the interpreter writes: in the game folder the state files and
+ * the temporaries ("tmp..."), in SAVES every file. */
 static void SnapFolder(int out, const char* folder, const char* shown) {
   DIR* dir = opendir(folder);
   if (dir == NULL) return;
   struct dirent* entry;
   while ((entry = readdir(dir)) != NULL) {
     const char* name = entry->d_name;
-    size_t len = strlen(name);
-    if (name[0] == '.' || strncmp(name, "tmp", 3) == 0 ||
-        (len > 4 && strcmp(name + len - 4, ".tmp") == 0)) {
-      continue;
-    }
-    if (strcmp(shown, "") == 0 && strcmp(name, "inv.qun") != 0 && strcmp(name, "tim.qun") != 0) {
+    if (name[0] == '.' && strcmp(shown, "") == 0) continue;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+    if (strcmp(shown, "") == 0 && strcmp(name, "inv.qun") != 0 && strcmp(name, "tim.qun") != 0 &&
+        strncmp(name, "tmp", 3) != 0) {
       continue;
     }
     char path[PATH_MAX];

@@ -16,7 +16,8 @@ namespace korqun {
 namespace {
 
 // Fails the nth call of one kind inside a window: the window opens at the
-// first call that touches the SAVES folder and closes when the next command
+// first call that touches the SAVES folder once a room has been entered (the
+// start of the game looks into SAVES too) and closes when the next command
 // line is read. Only calls on paths that hold `scope` and are no room file
 // count.
 void FailInSaveWindow(MemoryFileSystem& files, FileCall call, int nth, const std::string& scope) {
@@ -30,8 +31,10 @@ void FailInSaveWindow(MemoryFileSystem& files, FileCall call, int nth, const std
                            path.find("/rooms/") == std::string::npos;
                   }});
   auto windowUsed = std::make_shared<bool>(false);
-  files.BeforeCall([&files, windowUsed](FileCall kind, const std::string& path) {
-    if (!*windowUsed && (kind == FileCall::kOpen || kind == FileCall::kRename) &&
+  auto playing = std::make_shared<bool>(false);
+  files.BeforeCall([&files, windowUsed, playing](FileCall kind, const std::string& path) {
+    if (kind == FileCall::kOpen && path.find("/rooms/") != std::string::npos) *playing = true;
+    if (*playing && !*windowUsed && (kind == FileCall::kOpen || kind == FileCall::kRename) &&
         path.find("/SAVES/") != std::string::npos) {
       *windowUsed = true;
       files.OpenWindow();
@@ -110,6 +113,7 @@ TEST(SavedGameFaultTest, FailedSaveKeepsTheOlderSavedGameWhole) {
   for (FileCall call :
        {FileCall::kOpen, FileCall::kWrite, FileCall::kSync, FileCall::kClose, FileCall::kRename}) {
     int failures = 0;
+    int injected = 0;
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(FileCallName(call)) + " #" + std::to_string(nth));
       MemoryFileSystem files = MakeGame();
@@ -135,9 +139,17 @@ TEST(SavedGameFaultTest, FailedSaveKeepsTheOlderSavedGameWhole) {
         EXPECT_EQ(ReadFile(files, "g/SAVES/OLD.sav"), Lines({" 1", "start", " 6 "}));
       }
       if (!files.Injected()) break;
+      ++injected;
       ASSERT_LT(nth, 50) << "the fault never stopped firing";
     }
-    EXPECT_GT(failures, 0) << FileCallName(call) << " is never made during SAVE";
+    EXPECT_GT(injected, 0) << FileCallName(call) << " is never made during SAVE";
+    // The renames come after the commit mark: one that fails is tried again
+    // and the save is made.
+    if (call == FileCall::kRename) {
+      EXPECT_EQ(failures, 0) << "a failing rename kept SAVE from saving";
+    } else {
+      EXPECT_GT(failures, 0) << FileCallName(call) << " never keeps SAVE from saving";
+    }
   }
 }
 
@@ -147,6 +159,7 @@ TEST(SavedGameFaultTest, FailedLoadChangesNothing) {
   for (FileCall call :
        {FileCall::kOpen, FileCall::kRead, FileCall::kWrite, FileCall::kClose, FileCall::kRename}) {
     int failures = 0;
+    int injected = 0;
     for (int nth = 1;; ++nth) {
       SCOPED_TRACE(std::string(FileCallName(call)) + " #" + std::to_string(nth));
       MemoryFileSystem files = MakeGame();
@@ -171,9 +184,15 @@ TEST(SavedGameFaultTest, FailedLoadChangesNothing) {
         EXPECT_EQ(ReadFile(files, "g/tim.qun"), Lines({"21 $new"}));
       }
       if (!files.Injected()) break;
+      ++injected;
       ASSERT_LT(nth, 50) << "the fault never stopped firing";
     }
-    EXPECT_GT(failures, 0) << FileCallName(call) << " is never made during LOAD";
+    EXPECT_GT(injected, 0) << FileCallName(call) << " is never made during LOAD";
+    if (call == FileCall::kRename) {
+      EXPECT_EQ(failures, 0) << "a failing rename kept LOAD from loading";
+    } else {
+      EXPECT_GT(failures, 0) << FileCallName(call) << " never keeps LOAD from loading";
+    }
   }
 }
 

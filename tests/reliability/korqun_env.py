@@ -11,6 +11,7 @@ BINARY = os.environ.get("KORQUN_BIN", os.path.join(SOURCE_DIR, "build", "src", "
 SANITIZE = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
 FIXTURES = os.path.join(SOURCE_DIR, "tests", "reliability", "games")
 SHIM_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "refuse_writes.c")
+FAIL_ALLOCATION_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "fail_allocation.c")
 STALE_INVENTORY = b"stale\r\n"
 STALE_TIMERS = b"99 stale\r\n"
 
@@ -33,13 +34,14 @@ def copy_game(dest, name="vault", stale=True):
     return folder
 
 
-def build_shim(dest):
-    """Compiles the preload library into dest; None without a C compiler."""
+def build_shim(dest, source=SHIM_SOURCE):
+    """Compiles a preload library (by default the one that refuses or records
+    file changes) into dest; None without a C compiler."""
     compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
     if compiler is None:
         return None
-    out = os.path.join(dest, "refuse_writes.so")
-    subprocess.run([compiler, "-shared", "-fPIC", "-O1", "-o", out, SHIM_SOURCE, "-ldl"],
+    out = os.path.join(dest, os.path.splitext(os.path.basename(source))[0] + ".so")
+    subprocess.run([compiler, "-shared", "-fPIC", "-O1", "-o", out, source, "-ldl"],
                    check=True)
     return out
 
@@ -68,22 +70,64 @@ def run_apart(cwd, typed, env=None, timeout=60):
     return done.returncode, done.stdout, done.stderr
 
 
-def state_files(folder):
-    """The files the interpreter writes (state files and saved games), temporaries left out."""
+def is_temporary(path):
+    """A temporary or a commit mark: in the game folder or SAVES, a name that starts with tmp."""
+    return os.path.basename(path).startswith("tmp") or path.endswith(".tmp")
+
+
+def state_files(folder, temporaries=False):
+    """The files the interpreter writes (state files and saved games), by their
+    path in the game folder; with temporaries, the temporaries and commit marks too."""
     files = {}
-    for name in ("inv.qun", "tim.qun"):
+    names = os.listdir(folder) if temporaries else []
+    for name in ["inv.qun", "tim.qun"] + [n for n in names if n.startswith("tmp")]:
         path = os.path.join(folder, name)
-        if os.path.exists(path):
+        if os.path.isfile(path):
             with open(path, "rb") as f:
                 files[name] = f.read()
     saves = os.path.join(folder, "SAVES")
     if os.path.isdir(saves):
         for name in sorted(os.listdir(saves)):
-            if name.endswith(".tmp"):
+            if not temporaries and is_temporary(name):
                 continue
             with open(os.path.join(saves, name), "rb") as f:
                 files["SAVES/" + name] = f.read()
     return files
+
+
+MARK_HEADER = b"Kor-QUN renames\r\n"
+MARK_END = b"end\r\n"
+GROUP_TEMPORARIES = {"": ("tmpinv", "tmptim"), "SAVES/": ("SAVES/tmpinv", "SAVES/tmptim", "SAVES/tmpsav")}
+
+
+def mark_renames(mark, folder):
+    """The renames a whole commit mark lists, or None: each name as "<length> <name>\\r\\n"."""
+    if mark is None or not mark.startswith(MARK_HEADER):
+        return None
+    rest = mark[len(MARK_HEADER):]
+    names = []
+    while rest != MARK_END:
+        length, blank, rest = rest.partition(b" ")
+        if not blank or not length.isdigit() or rest[int(length):int(length) + 2] != b"\r\n":
+            return None
+        names.append(rest[:int(length)].decode("latin-1"))
+        rest = rest[int(length) + 2:]
+    renames = list(zip(names[0::2], names[1::2]))
+    if len(names) % 2 or any(f not in GROUP_TEMPORARIES[folder] or not t.startswith(folder)
+                             or "/" in t[len(folder):] for f, t in renames):
+        return None
+    return renames
+
+
+def settled(files):
+    """The files as the next start of the game leaves them: the renames of a
+    whole commit mark carried out, temporaries and marks gone."""
+    files = dict(files)
+    for folder in ("", "SAVES/"):
+        for source, target in mark_renames(files.get(folder + "tmpmark"), folder) or []:
+            if source in files:
+                files[target] = files.pop(source)
+    return {path: content for path, content in files.items() if not is_temporary(path)}
 
 
 def read_snapshots(record_dir):

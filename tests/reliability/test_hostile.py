@@ -7,11 +7,17 @@ with a defined message or behaviour and exit status 0, or 1 after a fatal
 message with one line on standard error; its output and that line hold no
 ESC byte and no other control byte than LF and tab; and nothing changes in
 the scratch folder but the game's state files and saved games."""
+import fcntl
 import io
 import os
+import pty
 import random
 import shutil
+import struct
+import subprocess
 import sys
+import termios
+import threading
 import time
 import unittest
 
@@ -87,16 +93,49 @@ def escape_room(folder):
     crafted_save("DOTS", b"", b"", lines(b" 1", b"../outside", b" 3 "))(folder)
 
 
+def elsewhere(folder):
+    """A folder beside the scratch work folder, outside the game folder."""
+    path = os.path.join(os.path.dirname(os.path.dirname(folder)), "elsewhere")
+    os.makedirs(path, exist_ok=True)
+    write(path, "precious", b"precious\r\n")
+    return path
+
+
+def saves_link(folder):
+    """SAVES is a link to a folder outside the game folder."""
+    outside = elsewhere(folder)
+    shutil.copytree(os.path.join(folder, "SAVES"), outside, dirs_exist_ok=True)
+    shutil.rmtree(os.path.join(folder, "SAVES"))
+    os.symlink(outside, os.path.join(folder, "SAVES"))
+
+
+def linked_state_files(folder):
+    """inv.qun is a second name of a file outside the game folder, tim.qun a
+    symbolic link to one."""
+    outside = elsewhere(folder)
+    write(outside, "timers", b"")
+    os.link(os.path.join(outside, "precious"), os.path.join(folder, "inv.qun"))
+    os.symlink(os.path.join(outside, "timers"), os.path.join(folder, "tim.qun"))
+
+
+def hand_edited_timer(folder):
+    """A saved game whose timer line has a one-digit step, and a block that
+    a timer with an empty name would run."""
+    with open(os.path.join(folder, "rooms", "hall.rm"), "ab") as f:
+        f.write(lines(b"&", b"SAY An empty name fired.", b"END"))
+    crafted_save("HAND", b"", b"8 bell\r\n", lines(b" 0", b"hall", b" 5 "))(folder)
+
+
 BIG = 100_000
 MANY_ITEMS = 10_000
 LONG_LINE = 1 << 20
 START = b"vault\n\n"
 
 # name, preparation of the game folder (or None), typed input, texts that the
-# output must hold, the folder name typed (when not vault), timeout in seconds.
+# output must hold in this order, and optionally texts it must not hold.
 CASES = [
     ("1 MB command line", None, START + b"x" * LONG_LINE + b"\ninv\n",
-     [b"I don`t know what `" + b"x" * LONG_LINE + b"` means.", b"You are carrying: torch."]),
+     [b"I don`t know what `" + b"x" * 32767 + b"` means.", b"You are carrying: torch."]),
     ("1 MB folder name", None, b"y" * LONG_LINE + b"\n\n", [b"Game not found"]),
     ("empty lines everywhere", None, b"\n\n\n\n", [b"Game not found"]),
     ("empty command lines", None, START + b"\n" * 1000 + b"inv\n", [b"You are carrying: torch."]),
@@ -146,6 +185,18 @@ CASES = [
      [b"../outside.RM file corrupted"]),
     ("saved game naming a room with ../", escape_room, START + b"load dots\ninv\n",
      [b"Savegame not found or corrupt.\n\n", b"You are carrying: ."]),
+    ("SAVES a link out of the game folder", saves_link,
+     START + b"save new\nsave old\nload old\ninv\n",
+     [b"Game not saved: ./vault/SAVES/NEW.inv: a symbolic link leads there, and saved games are "
+      b"written only inside the game folder.\n", b"Game not saved: ./vault/SAVES/OLD.inv",
+      b"Savegame not found or corrupt.\n", b"You are carrying: torch."]),
+    ("state files that are links out of the game folder", linked_state_files,
+     START + b"take key\narm\ndrop key\ninv\nsave s\n",
+     [b"You take the key.", b"Armed.", b"Dropped.", b"You are carrying: torch.",
+      b"Game saved as S."]),
+    ("a timer line with a one-digit step", hand_edited_timer,
+     START + b"load hand\nwave\nwave\nwave\ninv\n",
+     [b"You wave.", b"You wave.", b"The bell rings.", b"You wave."], [b"An empty name fired."]),
     ("a chain of 100,000 rooms joined by %P", room_chain(BIG), b"vault\n" + b"\n" * (BIG + 1),
      [b"Room 99999", b"The end."]),
     ("a timer file of 100,000 lines",
@@ -157,6 +208,77 @@ CASES = [
                   lines(b" 0", b"hall", b" 5 ")),
      START + b"load many\ntake key\ndrop key\ntake key\ninv\n",
      [b"You take the key.", b"Dropped.", b"item9999, torch, key."]),
+]
+
+
+# One line of 200 MB in each kind of file the interpreter reads, and typed:
+# the interpreter keeps its first 32,767 bytes and its memory stays small.
+HUGE = 200 * 1024 * 1024
+MOST = 32767
+PEAK_KIB = 16 * 1024
+
+
+def write_huge(path, head, tail, fill=b"x"):
+    """head, HUGE bytes of fill, tail, written without holding them at once."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    block = fill * (1 << 20)
+    with open(path, "wb") as f:
+        f.write(head)
+        for _ in range(HUGE // len(block)):
+            f.write(block)
+        f.write(tail)
+
+
+def huge_in(rel, head, tail):
+    def prepare(folder, typed_file):
+        write_huge(os.path.join(folder, rel), head, tail)
+    return prepare
+
+
+def huge_typed(folder, typed_file):
+    write_huge(typed_file, START, b"\ninv\n")
+
+
+def huge_saved(ext, head=b"", tail=b"\r\n"):
+    def prepare(folder, typed_file):
+        crafted_save("HUGE", b"", b"", lines(b" 0", b"hall", b" 5 "))(folder)
+        write_huge(os.path.join(folder, "SAVES", "HUGE." + ext), head, tail)
+    return prepare
+
+
+def many_items(count):
+    """A saved inventory of `count` short items (11 bytes each)."""
+    def prepare(folder, typed_file):
+        crafted_save("MANY", b"", b"", lines(b" 0", b"hall", b" 5 "))(folder)
+        with open(os.path.join(folder, "SAVES", "MANY.inv"), "wb") as f:
+            for start in range(0, count, 100_000):
+                f.write(b"".join(b"item%07d\r\n" % i
+                                 for i in range(start, min(count, start + 100_000))))
+    return prepare
+
+
+X = b"x" * MOST
+LONG_LINES = [
+    ("typed", huge_typed, None,
+     [b"I don`t know what `" + X + b"` means.", b"You are carrying: torch."]),
+    ("descriptor", huge_in("int.qun", b"[KORQUN]\r\n", b"\r\nhall\r\nTester\r\n100\r\n"), START,
+     [b"`" + X + b"` loaded successfully."]),
+    ("room file", huge_in("rooms/hall.rm", b"[KORQUN ROOM]\r\nThe Hall\r\n&DESC\r\n",
+                          b"\r\n%H\r\n[ACTION]\r\n@WAVE\r\nSAY Hello.\r\nEND\r\n"),
+     START + b"wave\n", [b"\n" + X + b"\n", b"Hello."]),
+    ("global action file", huge_in("act.qun", b"[ACTION]\r\n@WAVE\r\nSAY ", b"\r\nEND\r\n"),
+     START + b"wave\n", [b"\n" + X[4:] + b"\n"]),
+    ("saved inventory", huge_saved("inv"), START + b"load huge\ninv\n",
+     [b"You are carrying: " + X + b", torch."]),
+    ("saved timers", huge_saved("tim", b"06 "), START + b"load huge\nwave\ninv\n",
+     [b"You wave.", b"You are carrying: torch."]),
+    ("saved state file", huge_saved("sav", b" 0\r\n"), START + b"load huge\ninv\n",
+     [b"Savegame not found or corrupt.", b"You are carrying: torch."]),
+    # Not one long line but many: the listing and UNDO hold no more for them.
+    ("saved inventory of 4,000,000 items", many_items(4_000_000),
+     START + b"load many\ninv\ntake key\nundo\ninv\n",
+     [b"You are carrying: item0000000, item0000001,", b"item3999999, torch.",
+      b"You take the key.", b"Nothing to undo.", b"item3999999, torch, key."]),
 ]
 
 
@@ -173,9 +295,67 @@ def harmless(output):
     return None
 
 
+class PtyRun:
+    """A program on a pseudo-terminal whose output is read all the time, so
+    that input of any length can be written to it."""
+
+    def __init__(self, argv, cwd, rows, columns, environment=None):
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            os.chdir(cwd)
+            os.execve(argv[0], argv, dict(environment or os.environ, TERM="xterm"))
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
+        self.shown = bytearray()
+        self.lock = threading.Lock()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                return
+            if not data:
+                return
+            with self.lock:
+                self.shown.extend(data)
+                if len(self.shown) > 1 << 20:  # what is waited for is near the end
+                    del self.shown[:len(self.shown) - (1 << 19)]
+
+    def expect(self, text, timeout=300):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            with self.lock:
+                at = self.shown.find(text)
+                if at >= 0:
+                    del self.shown[:at + len(text)]
+                    return
+            time.sleep(0.01)
+        raise AssertionError(f"{text!r} not shown; the screen ends {bytes(self.shown[-300:])!r}")
+
+    def forget(self):
+        """What was shown so far is not looked at again."""
+        with self.lock:
+            self.shown.clear()
+
+    def send(self, data):
+        while data:
+            data = data[os.write(self.fd, data):]
+
+    def paste(self, byte, count):
+        block = byte * 65536
+        for _ in range(count // len(block)):
+            self.send(block)
+
+    def wait(self):
+        _, status = os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        return os.waitstatus_to_exitcode(status)
+
+
 class HostileInputTest(unittest.TestCase):
     def test_hostile_input_ends_in_a_defined_way(self):
-        for name, prepare, typed, texts in CASES:
+        for name, prepare, typed, texts, *absent in CASES:
             with self.subTest(name):
                 outer = env.scratch_root()
                 self.addCleanup(shutil.rmtree, outer, True)
@@ -203,6 +383,8 @@ class HostileInputTest(unittest.TestCase):
                     self.assertNotEqual(found, -1, f"{text[:200]!r} missing; output ends:\n"
                                         f"{output[-3000:].decode('latin-1')}")
                     at = found + len(text)
+                for text in absent[0] if absent else []:
+                    self.assertNotIn(text, output)
                 # Only the state files and the saved games may change.
                 after = env.tree(outer)
                 state = (f"work/{game}/inv.qun", f"work/{game}/tim.qun", f"work/{game}/SAVES/")
@@ -215,6 +397,192 @@ class HostileInputTest(unittest.TestCase):
                                      f"temporary left: {path}")
                 print(f"[ hostile ] {name}: {elapsed:.2f} s, {len(output)} bytes of output",
                       file=sys.stderr)
+
+    def test_one_long_line_costs_no_more_memory(self):
+        """A line of 200 MB in each kind of file, and typed: cut at 32,767
+        bytes, with peak memory (GNU time's maximum resident set) under 16 MiB;
+        and an inventory of 4,000,000 items, listed and taken back by UNDO."""
+        gnu_time = "/usr/bin/time"
+        if not os.access(gnu_time, os.X_OK):
+            if os.environ.get("CI") == "true":
+                self.fail("GNU time is needed to measure peak memory")
+            self.skipTest("GNU time is not installed")
+        for name, prepare, typed, texts in LONG_LINES:
+            with self.subTest(name):
+                outer = env.scratch_root()
+                self.addCleanup(shutil.rmtree, outer, True)
+                work = os.path.join(outer, "work")
+                os.mkdir(work)
+                folder = env.copy_game(work, stale=False)
+                typed_file = os.path.join(outer, "typed")
+                if typed is not None:
+                    with open(typed_file, "wb") as f:
+                        f.write(typed)
+                prepare(folder, typed_file)
+                peak = os.path.join(outer, "peak")
+                with open(typed_file, "rb") as stdin:
+                    done = subprocess.run([gnu_time, "-f", "%M", "-o", peak, env.BINARY], cwd=work,
+                                          stdin=stdin, capture_output=True,
+                                          timeout=600 if env.SANITIZE else 120)
+                self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+                at = 0
+                for text in texts:
+                    found = done.stdout.find(text, at)
+                    self.assertNotEqual(found, -1, f"{text[:60]!r}... missing")
+                    at = found + len(text)
+                self.assertNotIn(b"x" * (MOST + 1), done.stdout)
+                with open(peak) as f:
+                    kib = int(f.read().split()[-1])
+                print(f"[ hostile ] a 200 MB line, {name}: peak {kib} KiB", file=sys.stderr)
+                if not env.SANITIZE:  # the sanitizers' own memory is no measure
+                    self.assertLess(kib, PEAK_KIB)
+                shutil.rmtree(outer)
+
+    def test_one_long_line_costs_no_more_memory_on_a_terminal(self):
+        """The same through the terminal back end, on its full screen and in
+        plain lines on a terminal too small for it: a 200 MB typed line (its
+        bytes pasted as fast as the terminal takes them), 200 MB lines in the
+        game's files, a description of 500 lines as long as a line can be, and
+        an inventory of 200,000 items listed."""
+        gnu_time = "/usr/bin/time"
+        if not os.access(gnu_time, os.X_OK):
+            if os.environ.get("CI") == "true":
+                self.fail("GNU time is needed to measure peak memory")
+            self.skipTest("GNU time is not installed")
+        long_room = lines(b"[KORQUN ROOM]", b"The Hall", b"&DESC",
+                          *[b"word " * 6553 + b"xx"] * 500, b"%H", b"[ACTION]",
+                          b"@WAVE", b"SAY Hello.", b"END")
+        cases = [
+            ("typed", None, b"x", b"", [b"means."]),
+            ("global action file",
+             huge_in("act.qun", b"[ACTION]\r\n@WAVE\r\nSAY ", b"\r\nEND\r\n"), None, b"wave\r",
+             [b"xxxxx"]),
+            ("room file of 500 long lines",
+             lambda folder, typed_file: write(folder, "rooms/hall.rm", long_room), None, b"wave\r",
+             [b"Hello."]),
+            # More than the screen keeps for a resize; the terminal shows it all
+            # as it goes, so it is not made as long as the inventory above.
+            ("saved inventory of 200,000 items", many_items(200_000), None, b"load many\rinv\r",
+             [b"item0199999,", b"torch."]),
+        ]
+        for rows in (25, 4):
+            for name, prepare, pasted, commands, texts in cases:
+                with self.subTest(f"{name}, {rows} rows"):
+                    outer = env.scratch_root()
+                    self.addCleanup(shutil.rmtree, outer, True)
+                    work = os.path.join(outer, "work")
+                    os.mkdir(work)
+                    folder = env.copy_game(work, stale=False)
+                    if prepare is not None:
+                        prepare(folder, None)
+                    peak = os.path.join(outer, "peak")
+                    terminal = PtyRun([gnu_time, "-f", "%M", "-o", peak, env.BINARY], work,
+                                      rows, 80)
+                    terminal.expect(b"(`quit` to exit)")
+                    terminal.send(b"vault\r")
+                    terminal.expect(b"Press any key...")
+                    terminal.send(b"\r")
+                    terminal.expect(b"Tester> ")
+                    if pasted is not None:
+                        terminal.paste(pasted, HUGE)
+                        terminal.send(b"\r")
+                    terminal.send(commands)
+                    for text in texts:
+                        terminal.expect(text)
+                    terminal.send(b"quit\r")
+                    self.assertEqual(terminal.wait(), 0)
+                    with open(peak) as f:
+                        kib = int(f.read().split()[-1])
+                    print(f"[ hostile ] terminal, {rows} rows, {name}: peak {kib} KiB",
+                          file=sys.stderr)
+                    if not env.SANITIZE:
+                        self.assertLess(kib, PEAK_KIB)
+                    shutil.rmtree(outer)
+
+    def test_running_out_of_memory_gives_the_terminal_back(self):
+        """An allocation that fails (here one made to fail by the preload
+        library) ends the program with a message and exit status 1, the
+        terminal's modes, screen and cursor given back."""
+        if env.SANITIZE:
+            self.skipTest("the sanitizers allocate for themselves")
+        outer = env.scratch_root()
+        self.addCleanup(shutil.rmtree, outer, True)
+        shim = env.build_shim(outer, env.FAIL_ALLOCATION_SOURCE)
+        if shim is None:
+            self.skipTest("no C compiler for the preload library")
+        work = os.path.join(outer, "work")
+        os.mkdir(work)
+        env.copy_game(work, stale=False)
+        when = os.path.join(outer, "now")
+        terminal = PtyRun([env.BINARY], work, 25, 80,
+                          dict(os.environ, LD_PRELOAD=shim, KORQUN_FAIL_ALLOCATION_WHEN=when))
+        terminal.expect(b"(`quit` to exit)")
+        terminal.send(b"vault\r")
+        terminal.expect(b"Press any key...")
+        terminal.send(b"\r")
+        terminal.expect(b"Tester> ")
+        keyMode = termios.tcgetattr(terminal.fd)[3]
+        self.assertFalse(keyMode & termios.ICANON)
+        with open(when, "w"):
+            pass
+        time.sleep(0.2)
+        terminal.forget()
+        terminal.send(b"inv\r")  # the inventory's reader wants a block of 64 KiB
+        terminal.expect(b"\x1b[r\x1b[0m")  # the whole screen and its colours given back
+        terminal.expect(b"\x1b[?25h")  # the cursor shown again
+        terminal.expect(b"korqun: out of memory\r\n", timeout=60)
+        modes = termios.tcgetattr(terminal.fd)[3]
+        self.assertEqual(terminal.wait(), 1)
+        self.assertFalse(os.path.exists(when), "no allocation failed")
+        self.assertTrue(modes & termios.ICANON and modes & termios.ECHO)
+
+    def test_a_second_interpreter_on_one_game_folder_changes_nothing(self):
+        """One interpreter per game folder: a second one says so after the
+        descriptor is recognized and ends with status 1, touching no file;
+        the first plays on, and a killed one leaves no lock behind."""
+        outer = env.scratch_root()
+        self.addCleanup(shutil.rmtree, outer, True)
+        work = os.path.join(outer, "work")
+        os.mkdir(work)
+        env.copy_game(work, stale=False)
+
+        def start():
+            first = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            self.addCleanup(first.kill)
+            first.stdin.write(b"vault\n\n")
+            first.stdin.flush()
+            shown = b""
+            while not shown.endswith(b"> "):
+                more = os.read(first.stdout.fileno(), 65536)
+                self.assertTrue(more, shown)
+                shown += more
+            return first
+
+        first = start()
+        before = env.tree(outer)
+        done = subprocess.run([env.BINARY], cwd=work, input=b"vault\n\ntake key\n",
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 1)
+        self.assertTrue(done.stdout.endswith(b"Game recognized. Loading...\n"
+                                             b"This game is being played in another window.\n"),
+                        done.stdout)
+        self.assertEqual(done.stderr, b"korqun: vault: another interpreter is playing this game\n")
+        self.assertEqual(env.tree(outer), before)
+        shown, _ = first.communicate(b"take key\ninv\n", timeout=60)
+        self.assertEqual(first.returncode, 0)
+        self.assertIn(b"You are carrying: torch, key.", shown)
+        first.stdout.close()
+
+        killed = start()
+        killed.kill()
+        killed.wait()
+        killed.stdout.close()
+        killed.stdin.close()
+        done = subprocess.run([env.BINARY], cwd=work, input=b"vault\n\ninv\n",
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 0)
+        self.assertIn(b"You are carrying: torch.", done.stdout)
 
     def test_game_texts_reach_a_terminal_harmlessly(self):
         """The same texts through the terminal back end: the game's control

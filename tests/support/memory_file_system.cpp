@@ -38,6 +38,24 @@ bool Unusable(const std::string& path) {
   return path.empty() || path.find('\0') != std::string::npos;
 }
 
+std::string Join(const std::string& folder, std::string_view step) {
+  return folder.empty() ? std::string(step) : folder + "/" + std::string(step);
+}
+
+// The steps of a path, without empty and "." steps.
+std::vector<std::string> StepsOf(std::string_view path) {
+  std::vector<std::string> steps;
+  while (!path.empty()) {
+    std::size_t slash = path.find('/');
+    std::string_view step = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (!step.empty() && step != ".") steps.emplace_back(step);
+  }
+  return steps;
+}
+
+constexpr int kMostLinks = 40;  // as Linux: more on one path is a loop
+
 }  // namespace
 
 std::string_view FileCallName(FileCall call) {
@@ -60,6 +78,12 @@ std::string_view FileCallName(FileCall call) {
       return "remove";
     case FileCall::kSyncFolder:
       return "sync folder";
+    case FileCall::kOpenFolder:
+      return "open folder";
+    case FileCall::kLockFolder:
+      return "lock folder";
+    case FileCall::kCloseFolder:
+      return "close folder";
   }
   return "?";
 }
@@ -80,6 +104,18 @@ void MemoryFileSystem::AddFile(std::string_view path, std::string content) {
   files_[normal] = std::make_shared<std::string>(std::move(content));
 }
 
+void MemoryFileSystem::AddLink(std::string_view path, std::string target) {
+  std::string normal = Normalise(path);
+  AddFolder(FolderOf(normal));
+  links_[normal] = std::move(target);
+}
+
+void MemoryFileSystem::AddHardLink(std::string_view existing, std::string_view path) {
+  std::string normal = Normalise(path);
+  AddFolder(FolderOf(normal));
+  files_[normal] = files_.at(Normalise(existing));
+}
+
 void MemoryFileSystem::AddTree(const std::filesystem::path& from, std::string_view to) {
   AddFolder(to);
   for (const auto& entry : std::filesystem::recursive_directory_iterator(from)) {
@@ -98,6 +134,11 @@ void MemoryFileSystem::AddTree(const std::filesystem::path& from, std::string_vi
 
 void MemoryFileSystem::Erase(std::string_view path) {
   files_.erase(Normalise(path));
+  links_.erase(Normalise(path));
+}
+
+bool MemoryFileSystem::HasLink(std::string_view path) const {
+  return links_.count(Normalise(path)) != 0;
 }
 
 bool MemoryFileSystem::HasFolder(std::string_view path) const {
@@ -157,6 +198,67 @@ const std::string& MemoryFileSystem::PathOf(int handle) const {
   return it == handles_.end() ? kNone : it->second.path;
 }
 
+std::string MemoryFileSystem::Shown(int folder, const std::string& path) const {
+  auto it = heldFolders_.find(folder);
+  return it == heldFolders_.end() ? path : it->second.path + "/" + path;
+}
+
+int MemoryFileSystem::ResolveFromWorking(const std::string& path, bool followLast,
+                                         std::string& normal) const {
+  std::vector<std::string> resolved;
+  std::vector<std::string> pending = StepsOf(path);
+  std::reverse(pending.begin(), pending.end());
+  int links = 0;
+  while (!pending.empty()) {
+    std::string step = std::move(pending.back());
+    pending.pop_back();
+    if (step == "..") {
+      if (!resolved.empty() && resolved.back() != "..") {
+        resolved.pop_back();
+      } else {
+        resolved.push_back(step);
+      }
+      continue;
+    }
+    std::string candidate;
+    for (const std::string& done : resolved) candidate = Join(candidate, done);
+    candidate = Join(candidate, step);
+    auto link = links_.find(candidate);
+    if (link == links_.end() || (pending.empty() && !followLast)) {
+      resolved.push_back(std::move(step));
+      continue;
+    }
+    if (++links > kMostLinks) return ELOOP;
+    if (link->second.starts_with('/')) resolved.clear();
+    std::vector<std::string> target = StepsOf(link->second);
+    pending.insert(pending.end(), target.rbegin(), target.rend());
+  }
+  normal.clear();
+  for (const std::string& step : resolved) normal = Join(normal, step);
+  return 0;
+}
+
+int MemoryFileSystem::Resolve(int folder, const std::string& path, bool followLast,
+                              std::string& normal) const {
+  if (path.find('\0') != std::string::npos) return EINVAL;
+  if (folder == kWorkingFolder) {
+    if (path.empty()) return EINVAL;
+    return ResolveFromWorking(path, followLast, normal);
+  }
+  auto held = heldFolders_.find(folder);
+  if (held == heldFolders_.end()) return EBADF;
+  normal = held->second.real;
+  const std::vector<std::string> steps = StepsOf(path);
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i] == "..") return EINVAL;
+    normal = Join(normal, steps[i]);
+    const bool last = i + 1 == steps.size();
+    if (links_.count(normal) != 0 && (!last || followLast)) return ELOOP;
+    if (!last && folders_.count(normal) == 0) return files_.count(normal) != 0 ? ENOTDIR : ENOENT;
+  }
+  return 0;
+}
+
 int MemoryFileSystem::CheckFolderOf(const std::string& normal) const {
   std::string folder = FolderOf(normal);
   if (folders_.count(folder) != 0) return 0;
@@ -166,22 +268,72 @@ int MemoryFileSystem::CheckFolderOf(const std::string& normal) const {
   return ENOENT;
 }
 
-int MemoryFileSystem::Open(const std::string& path, Access access, int& handle) {
-  if (int error = Begin(FileCall::kOpen, path)) return Finish(error);
+int MemoryFileSystem::NamesOf(const std::shared_ptr<std::string>& data) const {
+  int names = 0;
+  for (const auto& [path, file] : files_) names += file == data ? 1 : 0;
+  return names;
+}
+
+int MemoryFileSystem::OpenFolder(const std::string& path, int& folder) {
+  if (int error = Begin(FileCall::kOpenFolder, path)) return Finish(error);
   if (Unusable(path)) return Finish(EINVAL);
-  const std::string normal = Normalise(path);
-  if (folders_.count(normal) != 0) return Finish(EISDIR);
+  std::string normal;
+  if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
+  if (folders_.count(normal) == 0) {
+    if (files_.count(normal) != 0) return Finish(ENOTDIR);
+    return Finish(CheckFolderOf(normal) == ENOTDIR ? ENOTDIR : ENOENT);
+  }
+  folder = nextHandle_++;
+  heldFolders_[folder] = {path, normal};
+  return Finish(0);
+}
+
+int MemoryFileSystem::CloseFolder(int folder) {
+  int error = Begin(FileCall::kCloseFolder, Shown(folder, ""));
+  auto held = heldFolders_.find(folder);
+  if (held == heldFolders_.end()) return Finish(error != 0 ? error : EBADF);
+  auto lock = locks_.find(held->second.real);
+  if (lock != locks_.end() && lock->second == folder) locks_.erase(lock);
+  heldFolders_.erase(held);
+  return Finish(error);
+}
+
+int MemoryFileSystem::LockFolder(int folder) {
+  if (int error = Begin(FileCall::kLockFolder, Shown(folder, ""))) return Finish(error);
+  auto held = heldFolders_.find(folder);
+  if (held == heldFolders_.end()) return Finish(EBADF);
+  auto [lock, added] = locks_.emplace(held->second.real, folder);
+  return Finish(added || lock->second == folder ? 0 : EWOULDBLOCK);
+}
+
+int MemoryFileSystem::Open(int folder, const std::string& path, Access access, int& handle) {
+  if (int error = Begin(FileCall::kOpen, Shown(folder, path))) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  const bool held = folder != kWorkingFolder;
+  // Writes never follow a link, reads inside a held folder neither.
+  const bool follow = !held && access == Access::kRead;
+  std::string normal;
+  if (int error = Resolve(folder, path, follow, normal)) return Finish(error);
+  if (folders_.count(normal) != 0) return Finish(access == Access::kCreate ? EEXIST : EISDIR);
   if (int error = CheckFolderOf(normal)) return Finish(error);
+  if (links_.count(normal) != 0) {
+    if (access == Access::kCreate) return Finish(EEXIST);
+    return Finish(held ? ELOOP : EACCES);
+  }
   auto it = files_.find(normal);
   if (it == files_.end()) {
     if (access == Access::kRead) return Finish(ENOENT);
     it = files_.emplace(normal, std::make_shared<std::string>()).first;
+  } else if (access == Access::kCreate) {
+    return Finish(EEXIST);
+  } else if (held && access != Access::kRead && NamesOf(it->second) > 1) {
+    return Finish(EMLINK);
   } else if (access == Access::kWrite) {
     // Emptied in place: a handle already open on the file sees it emptied too.
     it->second->clear();
   }
   handle = nextHandle_++;
-  handles_[handle] = {it->second, path, access, 0};
+  handles_[handle] = {it->second, Shown(folder, path), access, 0};
   return Finish(0);
 }
 
@@ -235,35 +387,53 @@ int MemoryFileSystem::Close(int handle) {
   return Finish(error != 0 ? error : result);
 }
 
-int MemoryFileSystem::Rename(const std::string& from, const std::string& to) {
-  if (int error = Begin(FileCall::kRename, to, from)) return Finish(error);
+int MemoryFileSystem::Rename(int folder, const std::string& from, const std::string& to) {
+  if (int error = Begin(FileCall::kRename, Shown(folder, to), Shown(folder, from))) {
+    return Finish(error);
+  }
   if (Unusable(from) || Unusable(to)) return Finish(EINVAL);
-  const std::string source = Normalise(from);
-  const std::string target = Normalise(to);
+  std::string source;
+  std::string target;
+  if (int error = Resolve(folder, from, false, source)) return Finish(error);
   if (int error = CheckFolderOf(source)) return Finish(error);
+  const bool isLink = links_.count(source) != 0;
   auto it = files_.find(source);
-  if (it == files_.end()) return Finish(folders_.count(source) != 0 ? EISDIR : ENOENT);
+  if (it == files_.end() && !isLink) return Finish(folders_.count(source) != 0 ? EISDIR : ENOENT);
+  if (int error = Resolve(folder, to, false, target)) return Finish(error);
   if (int error = CheckFolderOf(target)) return Finish(error);
   if (folders_.count(target) != 0) return Finish(EISDIR);
-  std::shared_ptr<std::string> data = it->second;
-  files_.erase(it);
-  files_[target] = std::move(data);
+  if (source == target) return Finish(0);
+  // The name now holds what was moved, a file or a link.
+  files_.erase(target);
+  links_.erase(target);
+  if (isLink) {
+    links_[target] = std::move(links_[source]);
+    links_.erase(source);
+  } else {
+    std::shared_ptr<std::string> data = it->second;
+    files_.erase(it);
+    files_[target] = std::move(data);
+  }
   return Finish(0);
 }
 
-int MemoryFileSystem::Remove(const std::string& path) {
-  if (int error = Begin(FileCall::kRemove, path)) return Finish(error);
+int MemoryFileSystem::Remove(int folder, const std::string& path) {
+  if (int error = Begin(FileCall::kRemove, Shown(folder, path))) return Finish(error);
   if (Unusable(path)) return Finish(EINVAL);
-  const std::string normal = Normalise(path);
+  std::string normal;
+  if (int error = Resolve(folder, path, false, normal)) return Finish(error);
   if (folders_.count(normal) != 0) return Finish(EISDIR);
   if (int error = CheckFolderOf(normal)) return Finish(error);
+  if (links_.erase(normal) == 1) return Finish(0);
   return Finish(files_.erase(normal) == 1 ? 0 : ENOENT);
 }
 
-int MemoryFileSystem::SyncFolder(const std::string& path) {
-  if (int error = Begin(FileCall::kSyncFolder, path)) return Finish(error);
-  if (Unusable(path)) return Finish(EINVAL);
-  const std::string normal = Normalise(path);
+int MemoryFileSystem::SyncFolder(int folder, const std::string& path) {
+  if (int error = Begin(FileCall::kSyncFolder, Shown(folder, path))) return Finish(error);
+  if (folder == kWorkingFolder && Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = Resolve(folder, path, folder == kWorkingFolder, normal)) return Finish(error);
+  if (links_.count(normal) != 0) return Finish(ELOOP);
   if (folders_.count(normal) != 0) return Finish(0);
   return Finish(files_.count(normal) != 0 ? ENOTDIR : ENOENT);
 }

@@ -7,7 +7,9 @@
 //
 // Paths are taken as the interpreter forms them, relative to the working
 // directory: "./g/inv.qun" and "g/inv.qun" name the same file. The working
-// directory itself always exists.
+// directory itself always exists. Symbolic links and hard links behave as on
+// a disk: a link is followed on a path from the working directory and never
+// inside a held folder, and a file with two names is one file.
 //
 // A new operation of the FileSystem seam gets a FileCall kind, a name in
 // FileCallName and a method that starts with Begin() and ends with Finish().
@@ -30,14 +32,28 @@
 
 namespace korqun {
 
-enum class FileCall { kOpen, kRead, kRewind, kWrite, kSync, kClose, kRename, kRemove, kSyncFolder };
-inline constexpr std::size_t kFileCallKinds = 9;
+enum class FileCall {
+  kOpen,
+  kRead,
+  kRewind,
+  kWrite,
+  kSync,
+  kClose,
+  kRename,
+  kRemove,
+  kSyncFolder,
+  kOpenFolder,
+  kLockFolder,
+  kCloseFolder,
+};
+inline constexpr std::size_t kFileCallKinds = 12;
 std::string_view FileCallName(FileCall call);
 
 struct RecordedCall {
   FileCall call;
   // The path named, or the path a handle was opened with; for Rename the
-  // target, its source being `from`.
+  // target, its source being `from`. A path inside a held folder is recorded
+  // after the path the folder was opened with ("./g" + "/" + "SAVES/A.inv").
   std::string path;
   std::string from;
   int result = 0;  // 0 or the errno value returned
@@ -62,15 +78,21 @@ class MemoryFileSystem final : public FileSystem {
   MemoryFileSystem(const MemoryFileSystem&) = delete;
   MemoryFileSystem& operator=(const MemoryFileSystem&) = delete;
 
-  // What the file system holds. Adding a file makes its folders.
+  // What the file system holds. Adding a file or link makes its folders.
   void AddFolder(std::string_view path);
   void AddFile(std::string_view path, std::string content);
+  // A symbolic link holding `target` (relative to the link's folder, or from
+  // the working directory when it begins with "/").
+  void AddLink(std::string_view path, std::string target);
+  // A second name for an existing file.
+  void AddHardLink(std::string_view existing, std::string_view path);
   // A folder of the disk, copied in under `to`.
   void AddTree(const std::filesystem::path& from, std::string_view to);
   void Erase(std::string_view path);
   bool HasFolder(std::string_view path) const;
-  // A file's content; nullopt when there is none.
+  // A file's content; nullopt when there is none (a link is no file here).
   std::optional<std::string> File(std::string_view path) const;
+  bool HasLink(std::string_view path) const;
   // Every file below a folder ("" for all), by its path relative to it.
   std::map<std::string, std::string> FilesIn(std::string_view folder) const;
 
@@ -95,17 +117,25 @@ class MemoryFileSystem final : public FileSystem {
   const std::vector<RecordedCall>& Calls() const { return calls_; }
   int Count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
   int OpenHandles() const { return static_cast<int>(handles_.size()); }
+  int HeldFolders() const { return static_cast<int>(heldFolders_.size()); }
 
-  int Open(const std::string& path, Access access, int& handle) override;
+  using FileSystem::Open;
+  using FileSystem::Remove;
+  using FileSystem::Rename;
+  using FileSystem::SyncFolder;
+  int OpenFolder(const std::string& path, int& folder) override;
+  int CloseFolder(int folder) override;
+  int LockFolder(int folder) override;
+  int Open(int folder, const std::string& path, Access access, int& handle) override;
   bool SizeAtOpen(int handle, std::uint64_t& size) override;
   int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
   int Rewind(int handle) override;
   int Write(int handle, std::string_view data) override;
   int Sync(int handle) override;
   int Close(int handle) override;
-  int Rename(const std::string& from, const std::string& to) override;
-  int Remove(const std::string& path) override;
-  int SyncFolder(const std::string& path) override;
+  int Rename(int folder, const std::string& from, const std::string& to) override;
+  int Remove(int folder, const std::string& path) override;
+  int SyncFolder(int folder, const std::string& path) override;
 
  private:
   struct Handle {
@@ -115,17 +145,33 @@ class MemoryFileSystem final : public FileSystem {
     std::size_t pos = 0;
   };
 
+  struct HeldFolder {
+    std::string path;  // as opened
+    std::string real;  // normalised, links followed
+  };
+
   // Records the call; returns the injected error, or 0 to carry it out.
   int Begin(FileCall call, const std::string& path, const std::string& from = {});
   int Finish(int result);
   Handle* Find(int handle);
   const std::string& PathOf(int handle) const;
+  // The path a call names, as it is recorded.
+  std::string Shown(int folder, const std::string& path) const;
+  // The normalised path that `path` names from `folder`, links on the way
+  // followed from the working directory and refused inside a held folder;
+  // the last step is followed only when `followLast`. 0 or the errno.
+  int Resolve(int folder, const std::string& path, bool followLast, std::string& normal) const;
+  int ResolveFromWorking(const std::string& path, bool followLast, std::string& normal) const;
   // 0 when `path` names a place a file can be (its folder exists), else the errno.
   int CheckFolderOf(const std::string& normal) const;
+  int NamesOf(const std::shared_ptr<std::string>& data) const;
 
   std::map<std::string, std::shared_ptr<std::string>> files_;  // by normalised path
+  std::map<std::string, std::string> links_;                   // symbolic links: their targets
   std::set<std::string> folders_;
   std::map<int, Handle> handles_;
+  std::map<int, HeldFolder> heldFolders_;
+  std::map<std::string, int> locks_;  // locked folder -> the held folder that locks it
   int nextHandle_ = 3;
   std::size_t chunk_ = SIZE_MAX;
   bool sizeAtOpen_ = true;

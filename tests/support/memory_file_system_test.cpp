@@ -3,7 +3,12 @@
 #include "support/memory_file_system.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -113,5 +118,109 @@ TEST(MemoryFileSystemTest, FailsTheNthQualifyingCallOnceAndRecordsEveryCall) {
   EXPECT_EQ(files.Count(FileCall::kWrite), 5);
 }
 
+// The same tree on the disk and in memory, and the same calls on both: the
+// answers must agree, so that what the tests show about links, hard links
+// and locks holds for the real file system.
+class TreeOnBoth {
+ public:
+  TreeOnBoth() {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() / ("korqun-fs-" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "g" / "SAVES");
+    fs::create_directories(root_ / "outside");
+    Write(root_ / "g" / "inv.qun", "a");
+    Write(root_ / "outside" / "file", "secret");
+    fs::create_hard_link(root_ / "outside" / "file", root_ / "g" / "twice.qun");
+    fs::create_symlink("inv.qun", root_ / "g" / "sl");
+    fs::create_symlink("../outside", root_ / "g" / "LINKED");
+    fs::create_symlink("g", root_ / "gl");
+    const std::string r = root_.string();
+    memory.AddFile(r + "/g/inv.qun", "a");
+    memory.AddFolder(r + "/g/SAVES");
+    memory.AddFile(r + "/outside/file", "secret");
+    memory.AddHardLink(r + "/outside/file", r + "/g/twice.qun");
+    memory.AddLink(r + "/g/sl", "inv.qun");
+    memory.AddLink(r + "/g/LINKED", "../outside");
+    memory.AddLink(r + "/gl", "g");
+  }
+  ~TreeOnBoth() { std::filesystem::remove_all(root_); }
+  std::string Root() const { return root_.string(); }
+  std::string Read(const std::string& rel) const {
+    std::ifstream in(root_ / rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  MemoryFileSystem memory;
+
+ private:
+  static void Write(const std::filesystem::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+  }
+  std::filesystem::path root_;
+};
+
+TEST(MemoryFileSystemTest, AnswersAsTheRealOneInsideAHeldFolder) {
+  TreeOnBoth tree;
+  struct Call {
+    const char* what;
+    std::function<int(FileSystem&, int held)> call;
+    int error;
+  };
+  auto open = [](const char* path, Access access) {
+    return [path, access](FileSystem& files, int held) {
+      int handle = -1;
+      int error = files.Open(held, path, access, handle);
+      if (error == 0) files.Close(handle);
+      return error;
+    };
+  };
+  const Call calls[] = {
+      {"a file", open("inv.qun", Access::kRead), 0},
+      {"a link to a file", open("sl", Access::kRead), ELOOP},
+      {"through a link to a folder", open("LINKED/file", Access::kRead), ELOOP},
+      {"a step up", open("../outside/file", Access::kRead), EINVAL},
+      {"a file with two names, to append", open("twice.qun", Access::kAppend), EMLINK},
+      {"a file with two names, to empty", open("twice.qun", Access::kWrite), EMLINK},
+      {"a file with two names, to read", open("twice.qun", Access::kRead), 0},
+      {"a new file in place of a file", open("inv.qun", Access::kCreate), EEXIST},
+      {"a new file in place of a link", open("sl", Access::kCreate), EEXIST},
+      {"a new file", open("SAVES/new", Access::kCreate), 0},
+      {"a folder", open("SAVES", Access::kRead), EISDIR},
+      {"in a missing folder", open("nowhere/x", Access::kCreate), ENOENT},
+      {"in a file", open("inv.qun/x", Access::kCreate), ENOTDIR},
+      {"a link renamed", [](FileSystem& f, int held) { return f.Rename(held, "sl", "moved"); }, 0},
+      {"a link removed", [](FileSystem& f, int held) { return f.Remove(held, "LINKED"); }, 0},
+      {"a folder synced", [](FileSystem& f, int held) { return f.SyncFolder(held, "SAVES"); }, 0},
+      {"the held folder synced", [](FileSystem& f, int held) { return f.SyncFolder(held, ""); }, 0},
+  };
+  const std::string held = tree.Root() + "/gl";  // the game folder may be a link itself
+  for (FileSystem* files :
+       {static_cast<FileSystem*>(&RealFileSystem()), static_cast<FileSystem*>(&tree.memory)}) {
+    const bool real = files == &RealFileSystem();
+    int folder = -1;
+    ASSERT_EQ(files->OpenFolder(held, folder), 0);
+    for (const Call& call : calls) {
+      EXPECT_EQ(call.call(*files, folder), call.error)
+          << call.what << (real ? " on the disk" : " in memory");
+    }
+    // From the working directory links are followed, as ever.
+    int handle = -1;
+    EXPECT_EQ(files->Open(held + "/moved", Access::kRead, handle), 0);
+    files->Close(handle);
+    // One lock per folder, whoever holds it; it goes with the folder.
+    int other = -1;
+    ASSERT_EQ(files->OpenFolder(tree.Root() + "/g", other), 0);
+    EXPECT_EQ(files->LockFolder(folder), 0);
+    EXPECT_EQ(files->LockFolder(other), EWOULDBLOCK);
+    EXPECT_EQ(files->CloseFolder(folder), 0);
+    EXPECT_EQ(files->LockFolder(other), 0);
+    EXPECT_EQ(files->CloseFolder(other), 0);
+  }
+  EXPECT_EQ(tree.Read("outside/file"), "secret");
+  EXPECT_EQ(tree.memory.File(tree.Root() + "/outside/file"), "secret");
+  EXPECT_TRUE(tree.memory.HasLink(tree.Root() + "/g/moved"));
+  EXPECT_EQ(tree.memory.HeldFolders(), 0);
+}
 }  // namespace
 }  // namespace korqun

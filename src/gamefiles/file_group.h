@@ -1,0 +1,68 @@
+// Files replaced as one group: after a kill, a failing call or a power cut at
+// any instant, either every target of the group holds its old content or
+// every target holds its new one.
+//
+// Each new content is written to a temporary (a FileReplacement) beside its
+// target. The install then makes a commit mark: a small file in the same
+// folder that lists the renames to come. For a durable group the temporaries
+// are on the disk, and their names in the folder, before the mark is made,
+// and the mark is on the disk before the first rename. Then the temporaries
+// are renamed over their targets and the mark is removed.
+//
+// The mark is the point of no return. A run that ends before the mark is
+// whole leaves every target as it was, and CompletePendingGroup later removes
+// the temporaries; a run that ends after it leaves the renames to whoever
+// next calls CompletePendingGroup for the group, which carries them out from
+// the temporaries that are still there: SAVE, LOAD and the start of a game
+// call it before they use the files. A mark that is not whole (cut by a power
+// cut while it was written) was never the point of no return.
+//
+// The mark's content, every name relative to the game folder and preceded by
+// its length in bytes: "Kor-QUN renames\r\n", then for each rename the
+// temporary's name and the target's, each as "<length> <name>\r\n", and
+// "end\r\n".
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "gamefiles/game_file.h"
+#include "gamefiles/paths.h"
+
+namespace korqun {
+
+struct Game;
+
+struct FileGroup {
+  GameFilePath folder;                    // holds the mark, the temporaries and the targets
+  GameFilePath mark;                      // the commit mark
+  std::vector<GameFilePath> temporaries;  // every temporary a member may have
+  bool durable = false;                   // each step on the disk before the next
+};
+
+// A saved game's three files in SAVES, durable: temporaries "tmpinv",
+// "tmptim", "tmpsav" and the mark "tmpmark".
+FileGroup SavedGameGroup(std::string_view gameFolder);
+// The inventory and timer files, against kills only (the start of every game
+// empties both anyway): temporaries "tmpinv" and "tmptim", mark "tmpmark".
+FileGroup StateFilesGroup(std::string_view gameFolder);
+
+// Installs the members together, each written to one of the group's
+// temporaries and not yet installed. A failure before the commit mark is in
+// place goes to the armed reaction, with every target as it was and the
+// temporaries removed; so does a folder in a target's place, which no rename
+// could replace. After it nothing goes to the reaction: every rename
+// that fails is tried once more after the others, and the result is 0 when
+// every target holds its new content, or the errno of a rename that failed
+// twice, the group then left committed for CompletePendingGroup.
+int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members);
+
+// Finishes what a run left of an install of this group: the renames of a
+// whole mark are carried out as far as their temporaries are still there,
+// and then the mark is removed; without a whole mark, the mark and the
+// group's temporaries are tidied away. 0 when nothing is left pending, or the
+// errno of the call that keeps a whole mark's renames from being finished (or
+// its mark from being read); nothing goes to the armed reaction.
+int CompletePendingGroup(Game& game, const FileGroup& group);
+
+}  // namespace korqun
