@@ -50,7 +50,6 @@ bool HoldsActionLabel(Game& game, GameFile& roomFile, std::string_view typedLine
   state.currentFileLabel = state.currentRoom + ".RM";
   roomFile.Rewind();
   bool held = SkipToLineUntraced(roomFile, kActionSection) && SkipToLineUntraced(roomFile, label);
-  roomFile.Rewind();
   if (!held) {
     state.currentFileLabel = "ACT.QUN";
     GameFile globalActions(game, GlobalActionPath(state.gameFolder), Access::kRead);
