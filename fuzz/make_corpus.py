@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Gathers the fixture games into the fuzz target's input format.
 
-Each case folder under tests/cases/ (its game folders and its typed input;
-one seed per row of a table case) and each game folder under games/ and tests/reliability/games/ (with a typed
+Each case folder under tests/cases/ (its game folders, the sample games it
+names, and its typed input; one seed per row of a table case) and each game folder under games/ and tests/reliability/games/ (with a typed
 input made from the labels its files answer) becomes one file in
 fuzz/corpus/: the typed input, then every file of the game as
 "\\n--8<--\\n" + path + "\\n" + content.
@@ -83,6 +83,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     seeds = {}
     cases = os.path.join(root, "tests", "cases")
+    games_dir = os.path.join(root, "games")
     if os.path.isdir(cases):
         for case in sorted(os.listdir(cases)):
             base = os.path.join(cases, case)
@@ -92,6 +93,13 @@ def main():
                 typed = f.read()
             folders = [d for d in sorted(os.listdir(base)) if os.path.isdir(os.path.join(base, d))]
             files = game_files(base, folders)
+            sample = os.path.join(base, "sample_games")
+            if os.path.exists(sample):  # games of games/ that the case plays
+                with open(sample, encoding="utf-8") as f:
+                    names = f.read().split()
+                tracked = set(game_copy.tracked_game_files())
+                files += [(rel, content) for rel, content in game_files(games_dir, names)
+                          if rel.replace(os.sep, "/") in tracked]
             if not os.path.exists(os.path.join(base, "rows")):
                 seeds["case-" + case] = encode(typed, files)
                 continue

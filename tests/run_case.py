@@ -6,7 +6,9 @@ Optional files: `expected_files` lists `path` lines followed by the expected
 content of that file after the run, between lines `<<<` and `>>>` (each line
 is expected with a CR LF end); `absent` lists paths that must not exist afterwards;
 `exit_status` holds the expected exit status (0 when missing; for every row of a
-table case).
+table case); `sample_games` names game folders of games/, one a line, that are
+copied into the case as the repository holds them, so that a case can play a
+sample game without a copy of its own.
 
 A `same_state` file holds rows `N LINES`: after typed line N of `input`, the
 game's inventory and timer files (the game folder is the first typed line) must
@@ -25,6 +27,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import game_copy  # noqa: E402
 
 
 def fail(message):
@@ -79,6 +84,20 @@ def replace_line(path, number, text):
 STATE_FILES = ("inv.qun", "tim.qun")
 
 
+def copy_case(case, work):
+    """The case's files in work, with the sample games it names."""
+    shutil.copytree(case, work, symlinks=True)
+    names = os.path.join(case, "sample_games")
+    if os.path.exists(names):
+        with open(names, encoding="utf-8") as f:
+            wanted = f.read().split()
+        for rel in game_copy.tracked_game_files():
+            if rel.split("/")[0] in wanted:
+                target = os.path.join(work, rel)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                shutil.copy2(os.path.join(game_copy.GAMES, rel), target)
+
+
 def picked_lines(lines, numbers):
     """The typed lines that a list such as 1-4,9 names (numbers from 1)."""
     picked = []
@@ -92,7 +111,7 @@ def state_after(case, binary, typed_lines):
     """The state files after a run of the case that typed only these lines."""
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "case")
-        shutil.copytree(case, work, symlinks=True)
+        copy_case(case, work)
         subprocess.run([binary], cwd=work, input=b"".join(typed_lines), capture_output=True,
                        timeout=100)
         folder = os.path.join(work, typed_lines[0].strip().decode("latin-1"))
@@ -133,7 +152,7 @@ def main():
             expected_status = int(f.read())
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "case")
-        shutil.copytree(case, work, symlinks=True)
+        copy_case(case, work)
         expected_name = "expected"
         if row is not None:
             path, number, text = read_rows(case)[row]

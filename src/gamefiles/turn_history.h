@@ -58,9 +58,10 @@ class TurnHistory {
   // for a file reads what the file holds. A file that cannot be read goes to
   // the armed reaction, unless a watched reader has read it whole.
   void BeforeChange(Game& game, StateFile file);
-  // The game as it was at the prompt before the previous typed line, taken
-  // out of the history together with the running turn; nullopt when no such
-  // turn is kept, and then nothing changes.
+  // The game as it was at the prompt before the previous turn, taken out of
+  // the history together with the running turn (UNDO is typed at its prompt,
+  // so it has changed nothing); nullopt when no such turn is kept, and then
+  // nothing changes and the running turn goes on.
   std::optional<EarlierTurn> TakeBack();
 
   std::size_t TurnsKept() const;  // turns that UNDO can take back

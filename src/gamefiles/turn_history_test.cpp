@@ -31,7 +31,8 @@ struct HistoryTest : ::testing::Test {
     history().BeforeChange(t.game, StateFile::kInventory);
     t.files.AddFile(kInventory, after);
   }
-  // The UNDO line's own turn, then what it takes back.
+  // UNDO typed at a prompt, where the turn loop has begun the turn about to
+  // be typed; after an undo the prompt it goes back to begins one again.
   std::optional<EarlierTurn> Undo() {
     history().BeginTurn(t.game.state);
     return history().TakeBack();
@@ -47,20 +48,15 @@ TEST_F(HistoryTest, TakesBackTheFilesAsThePreviousTurnFoundThem) {
   TurnChangingInventory(2, "lamp\r\nrope\r\n");
   t.game.state.stepCount = 3;
   t.game.state.currentRoom = "cellar";
-  // The UNDO line's tick changes the timer file: that is taken back too.
-  history().BeginTurn(t.game.state);
-  history().BeforeChange(t.game, StateFile::kTimers);
-  t.files.AddFile(kTimers, "05 bell\r\n");
-  std::optional<EarlierTurn> earlier = history().TakeBack();
+  std::optional<EarlierTurn> earlier = Undo();
   ASSERT_TRUE(earlier);
   EXPECT_EQ(earlier->score, 8);
   EXPECT_EQ(earlier->stepCount, 2);
   EXPECT_EQ(earlier->room, "hall");
   ASSERT_TRUE(earlier->files[0]);
   EXPECT_EQ(earlier->files[0]->bytes, "lamp\r\n");
-  ASSERT_TRUE(earlier->files[1]);
-  EXPECT_EQ(earlier->files[1]->bytes, "");
-  // Once more: the turn before, whose timer file no turn changed.
+  EXPECT_FALSE(earlier->files[1]);  // no turn changed it: as it is now
+  // Once more: the turn before.
   t.files.AddFile(kInventory, "lamp\r\n");
   earlier = Undo();
   ASSERT_TRUE(earlier);
@@ -69,11 +65,56 @@ TEST_F(HistoryTest, TakesBackTheFilesAsThePreviousTurnFoundThem) {
   ASSERT_TRUE(earlier->files[0]);
   EXPECT_EQ(earlier->files[0]->bytes, "");
   EXPECT_FALSE(earlier->files[1]);
-  // Nothing before the first turn; the UNDO line stays a turn of its own.
-  EXPECT_FALSE(Undo());
+  t.files.AddFile(kInventory, "");
+  // Nothing before the first turn, however often UNDO is typed at its
+  // prompt; the turn played there is then kept as any other.
+  history().BeginTurn(t.game.state);
+  EXPECT_FALSE(history().TakeBack());
+  EXPECT_FALSE(history().TakeBack());
   EXPECT_EQ(history().TurnsKept(), 0u);
-  EXPECT_TRUE(Undo());
+  history().BeforeChange(t.game, StateFile::kInventory);
+  t.files.AddFile(kInventory, "key\r\n");
+  earlier = Undo();
+  ASSERT_TRUE(earlier && earlier->files[0]);
+  EXPECT_EQ(earlier->files[0]->bytes, "");
   EXPECT_EQ(history().BytesKept(), 0u);
+}
+
+// A file changed by the running turn as well as by the turn taken back is put
+// back as the turn taken back found it, not as the running turn found it: a
+// timer that turn started must not come back.
+TEST_F(HistoryTest, AFileIsTakenBackAsTheEarlierTurnFoundIt) {
+  const struct {
+    const char* name;
+    bool previousChanges;
+    bool runningChanges;
+  } cases[] = {{"previous turn", true, false},
+               {"running turn", false, true},
+               {"both", true, true},
+               {"neither", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    history().Clear();
+    t.files.AddFile(kTimers, "01 old\r\n");
+    history().BeginTurn(t.game.state);
+    if (c.previousChanges) {
+      history().BeforeChange(t.game, StateFile::kTimers);
+      t.files.AddFile(kTimers, "02 bell\r\n");
+    }
+    history().BeginTurn(t.game.state);
+    if (c.runningChanges) {
+      history().BeforeChange(t.game, StateFile::kTimers);
+      t.files.AddFile(kTimers, "03 gong\r\n");
+    }
+    std::optional<EarlierTurn> earlier = history().TakeBack();
+    ASSERT_TRUE(earlier);
+    if (c.previousChanges || c.runningChanges) {
+      ASSERT_TRUE(earlier->files[1]);
+      EXPECT_EQ(earlier->files[1]->bytes, "01 old\r\n");
+    } else {
+      EXPECT_FALSE(earlier->files[1]);
+    }
+  }
 }
 
 TEST_F(HistoryTest, KeepsAtMostAHundredTurns) {
@@ -109,12 +150,15 @@ TEST_F(HistoryTest, ATurnTooBigForTheBoundCannotBeTakenBack) {
   TurnChangingInventory(2, "lamp\r\n");  // finds more than the bound holds
   EXPECT_EQ(history().TurnsKept(), 0u);
   EXPECT_EQ(history().BytesKept(), 0u);
+  t.game.state.stepCount = 3;
   EXPECT_FALSE(Undo());
-  // The turns after it are kept as usual.
-  TurnChangingInventory(4, "rope\r\n");
+  // The turn played at that prompt is kept as usual.
+  history().BeforeChange(t.game, StateFile::kInventory);
+  t.files.AddFile(kInventory, "rope\r\n");
   std::optional<EarlierTurn> earlier = Undo();
-  ASSERT_TRUE(earlier);
-  EXPECT_EQ(earlier->stepCount, 4);
+  ASSERT_TRUE(earlier && earlier->files[0]);
+  EXPECT_EQ(earlier->stepCount, 3);
+  EXPECT_EQ(earlier->files[0]->bytes, "lamp\r\n");
 }
 
 // A state file longer than the bound is never held whole, neither by a

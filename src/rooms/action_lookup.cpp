@@ -20,6 +20,15 @@ bool FindActionSection(Game& game, GameFile& roomFile) {
   return false;
 }
 
+// Reads on to a line equal to `wanted`, past it; false at the end of the file.
+// No script line is seen by anyone, so comment lines need no skipping: none
+// equals a label or the section line.
+bool SkipToLineUntraced(GameFile& file, std::string_view wanted) {
+  bool found = file.Reader().SkipToLine(wanted);
+  file.CheckRead();
+  return found;
+}
+
 }  // namespace
 
 std::string ActionLabel(std::string_view typedLine) {
@@ -31,6 +40,24 @@ std::string NotUnderstood(std::string_view typedLine) {
   message.append(typedLine);
   message.append("` means.");
   return message;
+}
+
+bool HoldsActionLabel(Game& game, GameFile& roomFile, std::string_view typedLine) {
+  GameState& state = game.state;
+  const std::string label = ActionLabel(typedLine);
+  const std::string fileLabel = state.currentFileLabel;
+  game.ArmReaction(Reaction::kFileError);
+  state.currentFileLabel = state.currentRoom + ".RM";
+  roomFile.Rewind();
+  bool held = SkipToLineUntraced(roomFile, kActionSection) && SkipToLineUntraced(roomFile, label);
+  if (!held) {
+    state.currentFileLabel = "ACT.QUN";
+    GameFile globalActions(game, GlobalActionPath(state.gameFolder), Access::kRead);
+    held = SkipToLineUntraced(globalActions, label);
+    globalActions.Close();
+  }
+  state.currentFileLabel = fileLabel;
+  return held;
 }
 
 Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine) {

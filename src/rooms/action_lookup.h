@@ -26,6 +26,11 @@ enum class Lookup {
 // line; prints nothing when the room has no actions or nothing answers (the
 // caller then closes the turn).
 Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine);
+// Whether the game holds the typed line's label where the lookup looks for
+// it: in the room file after its "[ACTION]" line, or else in the global action
+// file, which is searched also for a room without actions. No block is run,
+// nothing is traced, and the file label for failures is left as it was.
+bool HoldsActionLabel(Game& game, GameFile& roomFile, std::string_view typedLine);
 // "I don`t know what `" + line + "` means."
 std::string NotUnderstood(std::string_view typedLine);
 

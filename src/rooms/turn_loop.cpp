@@ -80,7 +80,6 @@ void GiveStepBack(const Turn& turn) {
   if (stepCount > INT16_MIN) --stepCount;
 }
 
-// The action lookup; a line that nothing answers is UNDO when it says so.
 void Action(const Turn& turn) {
   Console& console = turn.game.console;
   switch (LookUpAction(turn.game, turn.roomFile, turn.typed)) {
@@ -88,11 +87,7 @@ void Action(const Turn& turn) {
     case Lookup::kNoActions:
       return;
     case Lookup::kNotAnswered:
-      if (turn.upper == kUndoCommand) {
-        UndoTurn(turn.game);  // back in the earlier turn, unless none is kept
-      } else {
-        console.PrintLine(NotUnderstood(turn.typed));
-      }
+      console.PrintLine(NotUnderstood(turn.typed));
       console.PrintLine("");
       return;
   }
@@ -156,12 +151,21 @@ void RunTurnLoop(Game& game, GameFile& roomFile) {
   GameState& state = game.state;
   for (;;) {
     game.history.BeginTurn(state);
-    game.console.Print(state.playerName);
-    const std::string typed = ReadCommandLine(game);
+    std::string typed;
+    std::string upper;
+    // An UNDO line is no turn: it counts no step and ticks no timer, and
+    // when nothing is kept to undo the prompt is the same one again.
+    for (;;) {
+      game.console.Print(state.playerName);
+      typed = ReadCommandLine(game);
+      upper = UpperCase(typed);
+      if (upper != kUndoCommand || HoldsActionLabel(game, roomFile, typed)) break;
+      UndoTurn(game);  // back at the earlier prompt, unless no turn is kept
+      game.console.PrintLine("");
+    }
     // Kept in range: a game played past 32767 steps goes on at that count.
     if (state.stepCount < INT16_MAX) ++state.stepCount;
     TickTimers(game, roomFile, RunTimerBlock);
-    const std::string upper = UpperCase(typed);
     FindBuiltIn(typed, upper).run({game, roomFile, typed, upper});
   }
 }

@@ -57,7 +57,7 @@ void UndoTurn(Game& game) {
 
 void ResumeUndoneTurn(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameFile& file = OpenRoomFile(game, roomFile, room);
-  game.console.ClearWindow();
+  // Below the text already shown, which the player may be thinking over.
   DrawStatusLine(game, game.state.roomTitle, game.state.score);
   game.console.PrintLine(kTurnUndone);
   ResumeTurnLoop(game, file);

@@ -1,7 +1,9 @@
-// UNDO: a typed line "undo" (any letter case) that neither the room file nor
-// the global action file answers takes the game back to the prompt before the
-// previous typed line: the inventory and timer files, the score, the step
-// count and the room. A game with its own block for it keeps its block.
+// UNDO: a typed line "undo" (any letter case), when neither the room file nor
+// the global action file holds a block for it, takes the game back to the
+// prompt before the previous turn: the inventory and timer files, the score,
+// the step count and the room. The UNDO line itself is no turn: the turn loop
+// checks for it before it counts the step or ticks the timers. A game with its
+// own block for it plays that block as an ordinary turn.
 #pragma once
 
 #include <optional>
@@ -21,9 +23,10 @@ inline constexpr std::string_view kNothingToUndo = "Nothing to undo.";
 // kept, prints "Nothing to undo." and returns with nothing changed.
 void UndoTurn(Game& game);
 
-// The prompt UNDO went back to: the room's file opened again, the screen
-// cleared, its status line drawn and "Previous turn undone."; the room is not
-// entered, so nothing of its description runs again.
+// The prompt UNDO went back to: the room's file opened again, its status line
+// drawn anew and "Previous turn undone." printed below the text on the screen,
+// which is not cleared; the room is not entered, so nothing of its
+// description runs again.
 [[noreturn]] void ResumeUndoneTurn(Game& game, std::optional<GameFile>& roomFile,
                                    const std::string& room);
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""UNDO on the full screen of a real pseudo-terminal: the screen cleared, the
-status line of the earlier turn on row 1, the message beneath it and the
-prompt; nothing of the room's description shown again."""
+"""UNDO on the full screen of a real pseudo-terminal: the text of the turns
+before it stays on the screen, the status line is drawn for the earlier turn,
+the message follows below the text already shown, then the prompt; nothing
+of the room's description is shown again."""
 import os
 import sys
 import unittest
@@ -11,7 +12,7 @@ import test_terminal  # noqa: E402
 
 
 class UndoScreenTest(test_terminal.TerminalTest):
-    def test_undo_redraws_the_earlier_turn(self):
+    def test_undo_keeps_the_text_and_redraws_the_status_line(self):
         pane = self.start()
         self.enter_room(pane)
         pane.literal("jump")
@@ -20,15 +21,20 @@ class UndoScreenTest(test_terminal.TerminalTest):
         pane.literal("undo")
         pane.keys("Enter")
         pane.wait_text("Previous turn undone.")
-        pane.wait_for(lambda: pane.lines()[3].startswith("Hero>"), "the prompt")
+        pane.wait_for(lambda: pane.lines()[9].startswith("Hero>"), "the prompt")
         lines = pane.lines()
         self.assertRegex(lines[0], r"^ Hall +\| 0/10 *$")
-        self.assertEqual(lines[1:4], ["Previous turn undone.", "", "Hero>"])
-        self.assertNotIn("Boing", pane.text())
-        self.assertNotIn("Hello.", pane.text())
+        self.assertEqual(lines[1:10], ["Hello.", "", "Hero> jump", "Boing", "",
+                                       "Hero> undo", "Previous turn undone.", "", "Hero>"])
         pane.literal("undo")
         pane.keys("Enter")
         pane.wait_text("Nothing to undo.")
+        pane.wait_for(lambda: pane.lines()[12].startswith("Hero>"), "the prompt")
+        lines = pane.lines()
+        self.assertRegex(lines[0], r"^ Hall +\| 0/10 *$")
+        self.assertEqual(lines[3:13], ["Hero> jump", "Boing", "", "Hero> undo",
+                                       "Previous turn undone.", "", "Hero> undo",
+                                       "Nothing to undo.", "", "Hero>"])
         pane.literal("quit")
         pane.keys("Enter")
         self.assert_given_back(pane)
@@ -36,7 +42,8 @@ class UndoScreenTest(test_terminal.TerminalTest):
 
 def load_tests(loader, tests, pattern):
     # Only this file's test: the helpers come with the terminal tests' class.
-    return unittest.TestSuite([UndoScreenTest("test_undo_redraws_the_earlier_turn")])
+    return unittest.TestSuite(
+        [UndoScreenTest("test_undo_keeps_the_text_and_redraws_the_status_line")])
 
 
 if __name__ == "__main__":

@@ -136,8 +136,11 @@ describe('the sample game in a browser', () => {
     assert.equal(await player.status(), start);
     await player.play('undo');
     const log = await player.log();
-    // The page was cleared for the turn taken back, as for a room.
-    assert.equal(log, 'Previous turn undone.\n\nKeeper> undo\nNothing to undo.\n\nKeeper> ');
+    // The text of the turns taken back stays in the page, above the undos.
+    const undos = 'Keeper> undo\nPrevious turn undone.\n\n'.repeat(3) +
+      'Keeper> undo\nNothing to undo.\n\nKeeper> ';
+    assert.match(log, /\nKeeper> take key\n.+\n\nKeeper> undo\n/);
+    assert.ok(log.endsWith(undos), log.slice(-400));
     assert.deepEqual(player.errors, []);
   });
 
