@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <string>
 
@@ -203,6 +204,7 @@ TEST(ReadOnlyGameTest, NoFailingCallWritesOutsideTheStateFolder) {
     }
   }
   EXPECT_GT(failed, 200);
+  std::cout << "[ faults ] read-only game: " << failed << " failing calls injected\n";
 }
 
 }  // namespace
