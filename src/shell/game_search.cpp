@@ -12,6 +12,7 @@
 #include "gamefiles/file_system.h"
 #include "gamefiles/line_reader.h"
 #include "gamefiles/load_game.h"
+#include "gamefiles/state_folder.h"
 
 namespace korqun {
 namespace {
@@ -136,6 +137,44 @@ std::vector<FoundGame> FindGames(const std::vector<std::string>& folders) {
     }
   }
   return games;
+}
+
+GamePath PlaceOfGame(const std::string& game, const Environment& environment) {
+  if (std::optional<GamePath> path = SplitGamePath(game)) return *path;
+  if (IsPlainGameName(game) && !IsFolder(game)) {
+    if (std::optional<std::string> folder =
+            FindInstalledGame(InstalledGameFolders(environment), game)) {
+      return {*folder, game};
+    }
+  }
+  return {"", game};
+}
+
+std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment) {
+  std::vector<std::string> folders{"."};
+  for (std::string& folder : InstalledGameFolders(environment)) {
+    folders.push_back(std::move(folder));
+  }
+  return FindGames(folders);
+}
+
+int StateFolderOf(const std::string& path, const std::string& stateHome, std::string& where) {
+  FileSystem& files = RealFileSystem();
+  int folder = -1;
+  if (int error = files.OpenFolder(path, folder)) return error;
+  int error = FindStateFolder(files, folder, path, stateHome, where);
+  if (error == 0 && where.empty()) error = files.RealPath(path, where);
+  files.CloseFolder(folder);
+  return error;
+}
+
+std::optional<std::string> NearGamesLine(const std::string& name, const Environment& environment) {
+  if (!IsPlainGameName(name) || IsFolder(name)) return std::nullopt;
+  std::vector<std::string> names;
+  for (FoundGame& game : GamesHereAndInstalled(environment)) names.push_back(std::move(game.name));
+  std::vector<std::string> near = NearNames(name, names);
+  if (near.empty()) return std::nullopt;
+  return DidYouMean(name, near);
 }
 
 std::size_t EditDistance(std::string_view from, std::string_view to) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/command_line.h"
+
 namespace korqun {
 
 // The variables the places are taken from; nullopt where one is not set.
@@ -52,6 +54,25 @@ struct FoundGame {
 // reached twice (by a link, or named twice) is listed once. "." stands for
 // the working directory, shown by its absolute path.
 std::vector<FoundGame> FindGames(const std::vector<std::string>& folders);
+
+// Where a GAME of the command line is played: the folder to change into
+// ("" for none) and the game folder's name there. A GAME with a "/" lies in
+// its folder; a plain name that is no folder here is looked for among the
+// installed games.
+GamePath PlaceOfGame(const std::string& game, const Environment& environment);
+
+// The games of the working directory, then the installed ones (--list).
+std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment);
+
+// The folder that holds the state files and saved games of the game folder
+// at `path`: the game folder itself (its real path) when this user may write
+// it, else its state folder under `stateHome`, which need not exist yet.
+// 0 or an errno value.
+int StateFolderOf(const std::string& path, const std::string& stateHome, std::string& where);
+
+// For a plain name that is no folder here: the DidYouMean line for the games
+// found one or two edits from it, when there are any.
+std::optional<std::string> NearGamesLine(const std::string& name, const Environment& environment);
 
 // Edits (a byte added, removed or changed, two neighbours swapped) that
 // turn one name into the other.

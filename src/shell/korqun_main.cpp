@@ -10,8 +10,6 @@
 #include "console/console_factory.h"
 #include "console/shown_text.h"
 #include "console/transcript_console.h"
-#include "gamefiles/file_system.h"
-#include "gamefiles/state_folder.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
@@ -33,42 +31,9 @@ void Complain(const std::string& what, const std::string& reason) {
   SayOnError(what + ": " + reason);
 }
 
-// Where a GAME of the command line is played: the folder to change into
-// ("" for none) and the game folder's name there. A plain name that is no
-// folder here is looked for among the installed games.
-GamePath PlaceOf(const std::string& game, const Environment& environment) {
-  if (std::optional<GamePath> path = SplitGamePath(game)) return *path;
-  if (IsPlainGameName(game) && !IsFolder(game)) {
-    if (std::optional<std::string> folder =
-            FindInstalledGame(InstalledGameFolders(environment), game)) {
-      return {*folder, game};
-    }
-  }
-  return {"", game};
-}
-
-// The games found here and installed, as --list shows them.
-std::vector<FoundGame> GamesFound(const Environment& environment) {
-  std::vector<std::string> folders{"."};
-  for (std::string& folder : InstalledGameFolders(environment))
-    folders.push_back(std::move(folder));
-  return FindGames(folders);
-}
-
-// For a plain name that is no folder here: the line that names the games
-// found one or two edits from it, if there are any.
-std::optional<std::string> Suggestion(const std::string& name, const Environment& environment) {
-  if (!IsPlainGameName(name) || IsFolder(name)) return std::nullopt;
-  std::vector<std::string> names;
-  for (FoundGame& game : GamesFound(environment)) names.push_back(std::move(game.name));
-  std::vector<std::string> near = NearNames(name, names);
-  if (near.empty()) return std::nullopt;
-  return DidYouMean(name, near);
-}
-
 int ListGames(const Environment& environment) {
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-  for (const FoundGame& game : GamesFound(environment)) {
+  for (const FoundGame& game : GamesHereAndInstalled(environment)) {
     std::string line = ShownText(game.name, terminal) + "\t" + ShownText(game.title, terminal) +
                        "\t" + ShownText(game.path, terminal) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -76,30 +41,20 @@ int ListGames(const Environment& environment) {
   return kExitSuccess;
 }
 
-// Prints the folder that holds a game's state files and saved games: the
-// game folder itself, or the state folder of one this user cannot write.
+// Prints the folder that holds a game's state files and saved games.
 int ShowWhere(const std::string& game, const Environment& environment) {
-  const GamePath place = PlaceOf(game, environment);
+  const GamePath place = PlaceOfGame(game, environment);
   std::string path = place.name;
   if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
-  FileSystem& files = RealFileSystem();
-  int folder = -1;
-  if (int error = files.OpenFolder(path, folder)) {
+  std::string where;
+  if (int error = StateFolderOf(path, StateHome(environment), where)) {
     std::optional<std::string> suggestion;
-    if (error == ENOENT && !SplitGamePath(game)) suggestion = Suggestion(game, environment);
+    if (error == ENOENT && !SplitGamePath(game)) suggestion = NearGamesLine(game, environment);
     if (suggestion) {
       SayOnError(*suggestion);
     } else {
       Complain(path, std::strerror(error));
     }
-    return kExitFailure;
-  }
-  std::string where;
-  int error = FindStateFolder(files, folder, path, StateHome(environment), where);
-  if (error == 0 && where.empty()) error = files.RealPath(path, where);
-  files.CloseFolder(folder);
-  if (error != 0) {
-    Complain(path, std::strerror(error));
     return kExitFailure;
   }
   where = ShownText(where, ::isatty(STDOUT_FILENO) == 1) + "\n";
@@ -143,7 +98,7 @@ int main(int argc, char** argv) {
   run.stateHome = StateHome(environment);
   std::string changedInto;
   if (command.game) {
-    GamePath game = PlaceOf(*command.game, environment);
+    GamePath game = PlaceOfGame(*command.game, environment);
     if (!game.folder.empty()) {
       if (::chdir(game.folder.c_str()) != 0) {
         Complain(game.folder, std::strerror(errno));
@@ -173,7 +128,7 @@ int main(int argc, char** argv) {
     // A plain name that names no game here may be a slip of the keyboard.
     std::optional<std::string> suggestion;
     if (end.gameNotFound && !(command.game && SplitGamePath(*command.game))) {
-      suggestion = Suggestion(*end.gameNotFound, environment);
+      suggestion = NearGamesLine(*end.gameNotFound, environment);
     }
     if (suggestion) {
       SayOnError(*suggestion);
