@@ -227,8 +227,8 @@ class ReadOnlyGameTest(unittest.TestCase):
             with self.subTest(what):
                 shutil.rmtree(os.path.join(self.home, ".local"), ignore_errors=True)
                 prepare(self.state_folder())
-                subprocess.run(["chown", "-R", "nobody:nogroup", self.home] if ROOT else ["true"],
-                               check=True)
+                if ROOT:
+                    subprocess.run(["chown", "-R", "nobody:nogroup", self.home], check=True)
                 status, shown, errors = self.play(b"\ntake key\nsave new\n")
                 self.assertEqual(status, 1)
                 self.assertIn(b"Game recognized. Loading...\nINT.QUN file corrupted or not found."
