@@ -4,7 +4,7 @@
 # is not built and its browser test reports itself skipped. The sanitizer
 # build leaves the page out: the browser build takes no sanitizers.
 find_program(KORQUN_EMCMAKE emcmake)
-if(KORQUN_EMCMAKE AND KORQUN_TESTS AND NOT KORQUN_SANITIZE)
+if(KORQUN_EMCMAKE AND NOT KORQUN_SANITIZE)
   set(KORQUN_WEB_DEFAULT ON)
 else()
   set(KORQUN_WEB_DEFAULT OFF)

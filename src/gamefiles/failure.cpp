@@ -8,6 +8,7 @@
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {
@@ -79,12 +80,17 @@ FailureCode FailureCodeFromErrno(int error) {
   }
 }
 
-void Fail(Game& game, FailureCode code, std::string_view path, int systemError) {
+void Fail(Game& game, FailureCode code, std::string_view gamePath, int systemError) {
   Console& console = game.console;
+  // A file written in the state folder is named where it is.
+  const std::string path =
+      game.stateFolder.empty()
+          ? std::string(gamePath)
+          : ShownInStateFolder(game.state.gameFolder, game.stateFolder, gamePath);
   switch (game.armedReaction) {
     case Reaction::kGameNotFound:
       console.PrintLine("Game not found");
-      EndAfterKey(game, std::string(path), FatalReason(code, systemError));
+      EndAfterKey(game, path, FatalReason(code, systemError));
     case Reaction::kSaveNotFound:
       console.PrintLine("Savegame not found or corrupt.");
       // The room file stays open as it is: every reader of it rewinds it first.
@@ -98,7 +104,7 @@ void Fail(Game& game, FailureCode code, std::string_view path, int systemError) 
   }
   DebugTrace(game, SignedForm(static_cast<int>(code)));
   console.PrintLine(game.state.currentFileLabel + " file corrupted or not found.");
-  EndAfterKey(game, path.empty() ? game.state.currentFileLabel : std::string(path),
+  EndAfterKey(game, path.empty() ? game.state.currentFileLabel : path,
               FatalReason(code, systemError));
 }
 

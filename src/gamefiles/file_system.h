@@ -11,6 +11,7 @@
 // on the name itself, a link included.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,6 +39,35 @@ class FileSystem {
   // another, until it is closed or the process ends: EWOULDBLOCK while
   // another holds it.
   virtual int LockFolder(int folder) = 0;
+  // Holds a folder that lies inside a held folder (none of its steps a link:
+  // ELOOP). Used for the state folder of a game that cannot be written.
+  virtual int OpenFolderIn(int folder, const std::string& path, int& opened) {
+    (void)folder, (void)path, (void)opened;
+    return ENOTSUP;
+  }
+  // Makes a folder that only its owner may enter (mode 0700); EEXIST when the
+  // name is taken, a link included. Inside a held folder no step is a link.
+  virtual int MakeFolder(int folder, const std::string& path) {
+    (void)folder, (void)path;
+    return ENOTSUP;
+  }
+  // What this process may do in a held folder: `writable`, make and remove
+  // entries; `own`, the folder is this user's and no one else may write in it.
+  struct FolderAccess {
+    bool writable = true;
+    bool own = true;
+  };
+  virtual int InspectFolder(int folder, FolderAccess& access) {
+    (void)folder;
+    access = {};
+    return 0;
+  }
+  // The absolute path of a folder named from the working directory, with no
+  // link, "." or ".." in it.
+  virtual int RealPath(const std::string& path, std::string& real) {
+    (void)path, (void)real;
+    return ENOTSUP;
+  }
 
   virtual int Open(int folder, const std::string& path, Access access, int& handle) = 0;
   // The size of a file opened for reading, when the open learnt it: a reader

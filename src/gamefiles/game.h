@@ -5,6 +5,8 @@
 // room's turn loop.
 #pragma once
 
+#include <string>
+
 #include "console/console.h"
 #include "gamefiles/failure.h"
 #include "gamefiles/file_system.h"
@@ -32,10 +34,17 @@ struct Game {
   Reaction armedReaction = Reaction::kNone;
   FailureMessage failureMessage = nullptr;  // for kBackToPrompt
   // The game folder, held open from its first use to the end of the run
-  // (HoldGameFolder, gamefiles/game_file.h); -1 until then. Locked once a game
-  // has loaded from it.
+  // (HoldGameFolder, gamefiles/game_file.h), or the state folder that takes
+  // its place; -1 until then. Locked once a game has loaded from it.
   int heldFolder = -1;
   bool folderLocked = false;
+  // Where state folders go for games this user cannot write (STATE_HOME,
+  // gamefiles/state_folder.h); empty: the state is always in the game folder.
+  std::string stateHome;
+  // The state folder held in the game folder's place; empty while the state
+  // is in the game folder. Decided once, when the first game loads.
+  std::string stateFolder;
+  bool stateSettled = false;
   bool debugTrace = false;  // the DEBUG: lines are shown
   TurnHistory history;
 };

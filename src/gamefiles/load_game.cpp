@@ -10,6 +10,7 @@
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/state_folder.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {
@@ -36,9 +37,18 @@ void LoadGame(Game& game) {
                         "not a game descriptor: its first line is not " + std::string(kGameHeader));
   }
   game.console.PrintLine("Game recognized. Loading...");
-  // One interpreter per game folder: a second one ends before it changes
-  // anything. The lock goes with the process; where the file system has no
-  // locks the game is played without one.
+  // A game folder this user cannot write keeps its state in a folder of the
+  // user's own, held from here on in its place.
+  {
+    std::string failed;
+    if (int error = SettleStateFolder(game, failed)) {
+      Fail(game, FailureCodeFromErrno(error), failed, error);
+    }
+    folder = game.heldFolder;
+  }
+  // One interpreter per game folder (or state folder): a second one ends
+  // before it changes anything. The lock goes with the process; where the
+  // file system has no locks the game is played without one.
   if (!game.folderLocked) {
     int error = game.files.LockFolder(folder);
     if (error == EWOULDBLOCK) {

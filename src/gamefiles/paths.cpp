@@ -81,6 +81,23 @@ GameFilePath SavesMarkPath(std::string_view folder) {
   return Written(folder, "SAVES/tmpmark");
 }
 
+std::string ShownInStateFolder(std::string_view folder, std::string_view stateFolder,
+                               std::string_view shown) {
+  const std::string gameFolder = GameFolderPath(folder);
+  if (shown == gameFolder) return std::string(stateFolder);
+  if (!shown.starts_with(gameFolder + "/")) return std::string(shown);
+  const std::string_view entry = shown.substr(gameFolder.size() + 1);
+  constexpr std::string_view kWritten[] = {"inv.qun", "tim.qun", "tmpinv",
+                                           "tmptim",  "tmpmark", "SAVES"};
+  bool written = entry.starts_with("SAVES/");
+  for (std::string_view name : kWritten) written = written || entry == name;
+  if (!written) return std::string(shown);
+  std::string path(stateFolder);
+  path += '/';
+  path.append(entry);
+  return path;
+}
+
 bool IsSafeRoomName(std::string_view room) {
   if (room.find('\0') != std::string_view::npos) return false;
   std::string text = "/" + std::string(room) + ".rm/";

@@ -43,6 +43,13 @@ GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
 GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension);
 GameFilePath SavesMarkPath(std::string_view folder);
 
+// How messages name a path of the game folder once what the interpreter
+// writes lies in the state folder `stateFolder` (gamefiles/state_folder.h):
+// a written file, the SAVES folder and the game folder itself (the folder of
+// the state files) by their path there; every other path as it is.
+std::string ShownInStateFolder(std::string_view folder, std::string_view stateFolder,
+                               std::string_view shown);
+
 // A room name read from a game file may not reach outside the rooms folder:
 // no ".." path step and no NUL byte.
 bool IsSafeRoomName(std::string_view room);

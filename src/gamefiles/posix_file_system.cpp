@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "gamefiles/file_system.h"
@@ -100,6 +101,45 @@ class PosixFileSystem final : public FileSystem {
     while (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
       if (errno != EINTR) return errno;
     }
+    return 0;
+  }
+
+  int OpenFolderIn(int folder, const std::string& path, int& opened) override {
+    Place place;
+    if (int error = place.Walk(folder, path)) return error;
+    if (place.leaf().empty()) return EINVAL;
+    const bool held = folder != kWorkingFolder;
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (held ? O_NOFOLLOW : 0);
+    int fd = ::openat(place.parent(), place.leaf().c_str(), flags);
+    if (fd < 0)
+      return errno == ENOTDIR && held && IsLink(place.parent(), place.leaf()) ? ELOOP : errno;
+    opened = fd;
+    return 0;
+  }
+
+  int MakeFolder(int folder, const std::string& path) override {
+    Place place;
+    if (int error = place.Walk(folder, path)) return error;
+    if (place.leaf().empty()) return EEXIST;
+    // mkdirat never follows a link in the last step: it is a name taken.
+    return ::mkdirat(place.parent(), place.leaf().c_str(), 0700) != 0 ? errno : 0;
+  }
+
+  int InspectFolder(int folder, FolderAccess& access) override {
+    struct stat info {};
+    if (::fstat(folder, &info) != 0) return errno;
+    // The real user's rights, a read-only file system and access lists included.
+    access.writable = ::faccessat(folder, ".", W_OK | X_OK, 0) == 0;
+    access.own = info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return 0;
+  }
+
+  int RealPath(const std::string& path, std::string& real) override {
+    if (HoldsNul(path) || path.empty()) return EINVAL;
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return errno;
+    real = resolved;
+    std::free(resolved);
     return 0;
   }
 

@@ -6,7 +6,11 @@ const std::string_view kHelpText =
     "Usage: korqun [OPTION]... [GAME]\n"
     "Plays the text adventure in the game folder GAME, or in the one named at the\n"
     "prompt. A GAME that holds a \"/\" is played from the folder it lies in, so\n"
-    "`korqun ~/games/lighthouse` works from anywhere.\n"
+    "`korqun ~/games/lighthouse` works from anywhere. A plain name that is no\n"
+    "folder here is looked for among the installed games: in\n"
+    "$XDG_DATA_HOME/korqun/games (~/.local/share/korqun/games), then in\n"
+    "games/korqun of each folder of $XDG_DATA_DIRS (/usr/local/share:/usr/share).\n"
+    "At the prompt a game is looked for here only.\n"
     "\n"
     "  --plain             plain lines, even in a terminal\n"
     "  --transcript FILE   add to FILE the plain lines of the whole run, typed\n"
@@ -15,12 +19,21 @@ const std::string_view kHelpText =
     "  --classic-colours   grey text on black and a black-on-grey status line\n"
     "                      (not when NO_COLOR is set)\n"
     "  --trace             show the interpreter's DEBUG: lines\n"
+    "  --list              list the games found here and installed (name, title,\n"
+    "                      folder) and exit\n"
+    "  --where GAME        show the folder that holds GAME's state and saved games\n"
+    "                      and exit\n"
     "  -h, --help          show this help and exit\n"
     "  --version           show the version and exit\n"
     "\n"
     "While playing, UNDO takes back the last turn, and again further back (up to\n"
     "100 turns), unless the game answers UNDO itself; SAVE NAME and LOAD NAME\n"
     "keep a game in the game folder's SAVES folder and bring it back.\n"
+    "\n"
+    "A game folder you may write keeps the inventory, the timers and the saved\n"
+    "games itself. One you cannot write (an installed game, read-only media)\n"
+    "keeps them in a folder of your own, $XDG_STATE_HOME/korqun/NAME-HASH\n"
+    "(~/.local/state/korqun/NAME-HASH when XDG_STATE_HOME is not set).\n"
     "\n"
     "Exit status: 0 when the game is over or quit, or the input ends; 1 when a\n"
     "game or one of its files cannot be used; 2 for a wrong command line;\n"
@@ -39,6 +52,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
       if (command.game) return usageError("only one GAME can be given");
       command.game = argument;
+      continue;
+    }
+    if (argument == "--list" || argument == "--where") {
+      command.action =
+          argument == "--list" ? CommandLine::Action::kList : CommandLine::Action::kWhere;
       continue;
     }
     if (argument == "--") {
@@ -78,6 +96,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else {
       return usageError("unknown option '" + argument + "'");
     }
+  }
+  if (command.action == CommandLine::Action::kList && command.game) {
+    return usageError("option '--list' takes no GAME");
+  }
+  if (command.action == CommandLine::Action::kWhere && !command.game) {
+    return usageError("option '--where' needs a GAME");
   }
   return command;
 }

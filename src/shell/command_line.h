@@ -1,5 +1,6 @@
-// The command line: korqun [OPTION]... [GAME]. With no arguments the
-// interpreter asks for the game at its prompt, as it always has.
+// The command line: korqun [OPTION]... [GAME], korqun --list, korqun --where
+// GAME. With no arguments the interpreter asks for the game at its prompt, as
+// it always has.
 #pragma once
 
 #include <optional>
@@ -12,7 +13,8 @@ namespace korqun {
 inline constexpr int kExitUsage = 2;
 
 struct CommandLine {
-  enum class Action { kPlay, kHelp, kVersion, kUsageError };
+  // kList: the games found, one a line; kWhere: the folder of GAME's state.
+  enum class Action { kPlay, kHelp, kVersion, kList, kWhere, kUsageError };
   Action action = Action::kPlay;
   std::optional<std::string> game;
   std::optional<std::string> transcript;

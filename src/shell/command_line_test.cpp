@@ -33,13 +33,18 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
       {{"a", "b"}, Action::kUsageError, "", "", "only one GAME"},
       {{"--transcript"}, Action::kUsageError, "", "", "'--transcript' needs a FILE"},
       {{"--plain=yes"}, Action::kUsageError, "", "", "'--plain' takes no value"},
+      {{"--list"}, Action::kList, "", "", ""},
+      {{"--list", "g"}, Action::kUsageError, "", "", "'--list' takes no GAME"},
+      {{"--where", "g"}, Action::kWhere, "g", "", ""},
+      {{"g", "--where"}, Action::kWhere, "g", "", ""},
+      {{"--where"}, Action::kUsageError, "", "", "'--where' needs a GAME"},
   };
   for (const auto& c : cases) {
     std::string shown;
     for (const std::string& argument : c.arguments) shown += argument + " ";
     CommandLine command = ParseCommandLine(c.arguments);
     EXPECT_EQ(command.action, c.action) << shown;
-    if (c.action == Action::kPlay) {
+    if (c.action == Action::kPlay || c.action == Action::kWhere) {
       EXPECT_EQ(command.game.value_or(""), c.game) << shown;
       EXPECT_EQ(command.transcript.value_or(""), c.transcript) << shown;
     }

@@ -16,6 +16,7 @@ namespace korqun {
 RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options) {
   Game game(console, files);
   game.debugTrace = options.debugTrace;
+  game.stateHome = options.stateHome;
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
@@ -41,8 +42,13 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
           case Transfer::Kind::kReturnAfterUndo:
             roomFile.reset();
             ResumeUndoneTurn(game, roomFile, next.room);
-          case Transfer::Kind::kEndProgram:
-            return {next.exitStatus, std::move(next.failedFile), std::move(next.reason)};
+          case Transfer::Kind::kEndProgram: {
+            RunEnd end{next.exitStatus, std::move(next.failedFile), std::move(next.reason), {}};
+            if (game.armedReaction == Reaction::kGameNotFound && end.exitStatus != kExitSuccess) {
+              end.gameNotFound = game.state.gameFolder;
+            }
+            return end;
+          }
         }
       } catch (Transfer& transfer) {
         next = std::move(transfer);

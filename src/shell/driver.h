@@ -13,6 +13,9 @@ struct RunOptions {
   // Answers the start prompt as if it had been typed there.
   std::optional<std::string> gameAnswer;
   bool debugTrace = false;  // the DEBUG: lines
+  // Where a game folder this user cannot write keeps its state
+  // (gamefiles/state_folder.h); empty: always in the game folder.
+  std::string stateHome;
 };
 
 // How a run ended. After a failure, failedFile and reason say why, for one
@@ -21,6 +24,8 @@ struct RunEnd {
   int exitStatus = 0;  // 0 for a normal end, 1 after a failure, 128 + N for stop signal N
   std::string failedFile;
   std::string reason;
+  // The game folder's name, when "Game not found" ended the run.
+  std::optional<std::string> gameNotFound{};
 };
 
 // Runs the interpreter from its banner to its end. Room entries, new games

@@ -13,23 +13,58 @@
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
 #include "shell/driver.h"
+#include "shell/game_search.h"
 #include "shell/start_up.h"
 
 namespace {
 
+using namespace korqun;
+
 // One line on standard error. The names in it may come from a game's files:
 // they are shown as harmlessly as on the screen.
-void Complain(const std::string& what, const std::string& reason) {
-  bool terminal = ::isatty(STDERR_FILENO) == 1;
-  std::string line = "korqun: " + korqun::ShownText(what, terminal) + ": " +
-                     korqun::ShownText(reason, terminal) + "\n";
+void SayOnError(const std::string& text) {
+  std::string line = "korqun: " + ShownText(text, ::isatty(STDERR_FILENO) == 1) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void Complain(const std::string& what, const std::string& reason) {
+  SayOnError(what + ": " + reason);
+}
+
+int ListGames(const Environment& environment) {
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  for (const FoundGame& game : GamesHereAndInstalled(environment)) {
+    std::string line = ShownText(game.name, terminal) + "\t" + ShownText(game.title, terminal) +
+                       "\t" + ShownText(game.path, terminal) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return kExitSuccess;
+}
+
+// Prints the folder that holds a game's state files and saved games.
+int ShowWhere(const std::string& game, const Environment& environment) {
+  const GamePath place = PlaceOfGame(game, environment);
+  std::string path = place.name;
+  if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
+  std::string where;
+  if (int error = StateFolderOf(path, StateHome(environment), where)) {
+    std::optional<std::string> suggestion;
+    if (error == ENOENT && !SplitGamePath(game)) suggestion = NearGamesLine(game, environment);
+    if (suggestion) {
+      SayOnError(*suggestion);
+    } else {
+      Complain(path, std::strerror(error));
+    }
+    return kExitFailure;
+  }
+  where = ShownText(where, ::isatty(STDOUT_FILENO) == 1) + "\n";
+  std::fwrite(where.data(), 1, where.size(), stdout);
+  return kExitSuccess;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace korqun;
   CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.action) {
     case CommandLine::Action::kHelp:
@@ -41,9 +76,14 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kUsageError:
       std::fprintf(stderr, "korqun: %s; %s\n", command.error.c_str(), kUsageLine.data());
       return kExitUsage;
+    case CommandLine::Action::kList:
+      return ListGames(ProcessEnvironment());
+    case CommandLine::Action::kWhere:
+      return ShowWhere(*command.game, ProcessEnvironment());
     case CommandLine::Action::kPlay:
       break;
   }
+  const Environment environment = ProcessEnvironment();
 
   int transcript = -1;  // opened from where the program starts, before any change of folder
   if (command.transcript) {
@@ -55,15 +95,17 @@ int main(int argc, char** argv) {
   RunOptions run;
   run.debugTrace = command.trace;
   run.gameAnswer = command.game;
+  run.stateHome = StateHome(environment);
   std::string changedInto;
   if (command.game) {
-    if (std::optional<GamePath> game = SplitGamePath(*command.game)) {
-      if (::chdir(game->folder.c_str()) != 0) {
-        Complain(game->folder, std::strerror(errno));
+    GamePath game = PlaceOfGame(*command.game, environment);
+    if (!game.folder.empty()) {
+      if (::chdir(game.folder.c_str()) != 0) {
+        Complain(game.folder, std::strerror(errno));
         return kExitFailure;
       }
-      changedInto = game->folder;
-      run.gameAnswer = game->name;
+      changedInto = game.folder;
+      run.gameAnswer = game.name;
     }
   }
 
@@ -82,6 +124,17 @@ int main(int argc, char** argv) {
         ::write(STDERR_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
     return kExitFailure;
   }  // the terminal is given back here, before anything goes to standard error
-  if (!end.reason.empty()) Complain(ShownPath(changedInto, end.failedFile), end.reason);
+  if (!end.reason.empty()) {
+    // A plain name that names no game here may be a slip of the keyboard.
+    std::optional<std::string> suggestion;
+    if (end.gameNotFound && !(command.game && SplitGamePath(*command.game))) {
+      suggestion = NearGamesLine(*end.gameNotFound, environment);
+    }
+    if (suggestion) {
+      SayOnError(*suggestion);
+    } else {
+      Complain(ShownPath(changedInto, end.failedFile), end.reason);
+    }
+  }
   return end.exitStatus;
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
-"""cmake --install puts in place the programs (the web page and korqun-web
-too when the build made them), every manual page of docs/man, the documents
-and the sample game as the repository holds it (no
-state files or saved games left by a game played from the source tree)."""
+"""cmake --install puts in place, in the layout of the Debian package under
+its prefix, the programs (korqun in games/, the tools in bin/, the web page
+and korqun-web too when the build made them), every manual page of docs/man
+gzipped, the documents with the copyright file and the changelog, and the
+sample game in share/games/korqun as the repository holds it (no state files
+or saved games left by a game played from the source tree)."""
 import glob
+import gzip
 import os
 import shutil
 import subprocess
@@ -37,8 +40,9 @@ class InstallTest(unittest.TestCase):
                        stdout=subprocess.DEVNULL)
         installed = {os.path.relpath(os.path.join(top, name), prefix)
                      for top, _, names in os.walk(prefix) for name in names}
-        expected = {"bin/korqun", "bin/korqun-check", "bin/korqun-test",
-                    "share/doc/korqun/README.md"}
+        expected = {"games/korqun", "bin/korqun-check", "bin/korqun-test",
+                    "share/doc/korqun/README.md", "share/doc/korqun/copyright",
+                    "share/doc/korqun/changelog.Debian.gz"}
         expected |= {"share/doc/korqun/" + os.path.basename(p)
                      for p in glob.glob(os.path.join(SOURCE, "docs", "*.md"))
                      + glob.glob(os.path.join(SOURCE, "docs", "*.svg"))}
@@ -46,14 +50,19 @@ class InstallTest(unittest.TestCase):
         if os.path.isdir(runtime):
             expected.add("bin/korqun-web")
             expected |= {"share/korqun/web/" + name for name in os.listdir(runtime)}
+        web = "bin/korqun-web" in expected
         for page in glob.glob(os.path.join(SOURCE, "docs", "man", "*.[16]")):
-            expected.add(f"share/man/man{page[-1]}/{os.path.basename(page)}")
-        expected |= {"share/korqun/games/" + rel for rel in game_copy.tracked_game_files()
+            if web or os.path.basename(page) != "korqun-web.1":
+                expected.add(f"share/man/man{page[-1]}/{os.path.basename(page)}.gz")
+        expected |= {"share/games/korqun/" + rel for rel in game_copy.tracked_game_files()
                      if rel.startswith("lighthouse/")}
-        self.assertIn("share/man/man6/korqun.6", expected)
+        self.assertIn("share/man/man6/korqun.6.gz", expected)
         self.assertEqual(installed, expected)
-        for program in ("korqun", "korqun-check", "korqun-test"):
-            self.assertTrue(os.access(os.path.join(prefix, "bin", program), os.X_OK))
+        for program in ("games/korqun", "bin/korqun-check", "bin/korqun-test"):
+            self.assertTrue(os.access(os.path.join(prefix, program), os.X_OK))
+        with gzip.open(os.path.join(prefix, "share/man/man6/korqun.6.gz")) as page, \
+                open(os.path.join(SOURCE, "docs/man/korqun.6"), "rb") as source:
+            self.assertEqual(page.read(), source.read())
 
 
 if __name__ == "__main__":

@@ -5,10 +5,10 @@
 #include <sstream>
 
 namespace korqun {
-namespace {
+namespace {}  // namespace
 
 // Path steps joined by "/", without "." and empty steps; ".." takes one back.
-std::string Normalise(std::string_view path) {
+std::string MemoryFileSystem::Normalise(std::string_view path) {
   std::vector<std::string_view> steps;
   while (!path.empty()) {
     std::size_t slash = path.find('/');
@@ -28,6 +28,8 @@ std::string Normalise(std::string_view path) {
   }
   return normal;
 }
+
+namespace {
 
 std::string FolderOf(const std::string& normal) {
   std::size_t slash = normal.rfind('/');
@@ -84,6 +86,12 @@ std::string_view FileCallName(FileCall call) {
       return "lock folder";
     case FileCall::kCloseFolder:
       return "close folder";
+    case FileCall::kMakeFolder:
+      return "make folder";
+    case FileCall::kInspectFolder:
+      return "inspect folder";
+    case FileCall::kRealPath:
+      return "real path";
   }
   return "?";
 }
@@ -274,17 +282,72 @@ int MemoryFileSystem::NamesOf(const std::shared_ptr<std::string>& data) const {
   return names;
 }
 
-int MemoryFileSystem::OpenFolder(const std::string& path, int& folder) {
-  if (int error = Begin(FileCall::kOpenFolder, path)) return Finish(error);
-  if (Unusable(path)) return Finish(EINVAL);
-  std::string normal;
-  if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
+int MemoryFileSystem::CheckWritable(const std::string& normal) const {
+  for (const std::string& folder : readOnly_) {
+    if (folder.empty() || normal == folder || normal.starts_with(folder + "/")) return EROFS;
+  }
+  return 0;
+}
+
+int MemoryFileSystem::HoldFolder(const std::string& path, const std::string& normal, int& folder) {
   if (folders_.count(normal) == 0) {
     if (files_.count(normal) != 0) return Finish(ENOTDIR);
     return Finish(CheckFolderOf(normal) == ENOTDIR ? ENOTDIR : ENOENT);
   }
   folder = nextHandle_++;
   heldFolders_[folder] = {path, normal};
+  return Finish(0);
+}
+
+int MemoryFileSystem::OpenFolder(const std::string& path, int& folder) {
+  if (int error = Begin(FileCall::kOpenFolder, path)) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
+  return HoldFolder(path, normal, folder);
+}
+
+int MemoryFileSystem::OpenFolderIn(int folder, const std::string& path, int& opened) {
+  const std::string shown = Shown(folder, path);
+  if (int error = Begin(FileCall::kOpenFolder, shown)) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = Resolve(folder, path, folder == kWorkingFolder, normal)) return Finish(error);
+  if (links_.count(normal) != 0) return Finish(ELOOP);
+  return HoldFolder(shown, normal, opened);
+}
+
+int MemoryFileSystem::MakeFolder(int folder, const std::string& path) {
+  if (int error = Begin(FileCall::kMakeFolder, Shown(folder, path))) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = Resolve(folder, path, false, normal)) return Finish(error);
+  if (folders_.count(normal) != 0 || files_.count(normal) != 0 || links_.count(normal) != 0) {
+    return Finish(EEXIST);
+  }
+  if (int error = CheckFolderOf(normal)) return Finish(error);
+  if (int error = CheckWritable(normal)) return Finish(error);
+  folders_.insert(normal);
+  return Finish(0);
+}
+
+int MemoryFileSystem::InspectFolder(int folder, FolderAccess& access) {
+  if (int error = Begin(FileCall::kInspectFolder, Shown(folder, ""))) return Finish(error);
+  auto held = heldFolders_.find(folder);
+  if (held == heldFolders_.end()) return Finish(EBADF);
+  access.writable =
+      CheckWritable(held->second.real) == 0 && unwritable_.count(held->second.real) == 0;
+  access.own = foreign_.count(held->second.real) == 0;
+  return Finish(0);
+}
+
+int MemoryFileSystem::RealPath(const std::string& path, std::string& real) {
+  if (int error = Begin(FileCall::kRealPath, path)) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
+  if (folders_.count(normal) == 0 && files_.count(normal) == 0) return Finish(ENOENT);
+  real = "/" + normal;
   return Finish(0);
 }
 
@@ -316,6 +379,9 @@ int MemoryFileSystem::Open(int folder, const std::string& path, Access access, i
   if (int error = Resolve(folder, path, follow, normal)) return Finish(error);
   if (folders_.count(normal) != 0) return Finish(access == Access::kCreate ? EEXIST : EISDIR);
   if (int error = CheckFolderOf(normal)) return Finish(error);
+  if (access != Access::kRead) {
+    if (int error = CheckWritable(normal)) return Finish(error);
+  }
   if (links_.count(normal) != 0) {
     if (access == Access::kCreate) return Finish(EEXIST);
     return Finish(held ? ELOOP : EACCES);
@@ -402,6 +468,9 @@ int MemoryFileSystem::Rename(int folder, const std::string& from, const std::str
   if (int error = Resolve(folder, to, false, target)) return Finish(error);
   if (int error = CheckFolderOf(target)) return Finish(error);
   if (folders_.count(target) != 0) return Finish(EISDIR);
+  if (int error = CheckWritable(source) != 0 ? CheckWritable(source) : CheckWritable(target)) {
+    return Finish(error);
+  }
   if (source == target) return Finish(0);
   // The name now holds what was moved, a file or a link.
   files_.erase(target);
@@ -424,6 +493,7 @@ int MemoryFileSystem::Remove(int folder, const std::string& path) {
   if (int error = Resolve(folder, path, false, normal)) return Finish(error);
   if (folders_.count(normal) != 0) return Finish(EISDIR);
   if (int error = CheckFolderOf(normal)) return Finish(error);
+  if (int error = CheckWritable(normal)) return Finish(error);
   if (links_.erase(normal) == 1) return Finish(0);
   return Finish(files_.erase(normal) == 1 ? 0 : ENOENT);
 }

@@ -45,8 +45,11 @@ enum class FileCall {
   kOpenFolder,
   kLockFolder,
   kCloseFolder,
+  kMakeFolder,
+  kInspectFolder,
+  kRealPath,
 };
-inline constexpr std::size_t kFileCallKinds = 12;
+inline constexpr std::size_t kFileCallKinds = 15;
 std::string_view FileCallName(FileCall call);
 
 struct RecordedCall {
@@ -86,6 +89,14 @@ class MemoryFileSystem final : public FileSystem {
   void AddLink(std::string_view path, std::string target);
   // A second name for an existing file.
   void AddHardLink(std::string_view existing, std::string_view path);
+  // A folder below which nothing can be changed, as on read-only media:
+  // every change fails with EROFS, and InspectFolder finds it not writable.
+  void SetReadOnly(std::string_view folder) { readOnly_.insert(Normalise(folder)); }
+  // A folder InspectFolder finds not writable, though no change is refused
+  // there: a test sees whatever would be written all the same.
+  void SetUnwritable(std::string_view folder) { unwritable_.insert(Normalise(folder)); }
+  // A folder that belongs to another user (InspectFolder: not `own`).
+  void SetForeign(std::string_view folder) { foreign_.insert(Normalise(folder)); }
   // A folder of the disk, copied in under `to`.
   void AddTree(const std::filesystem::path& from, std::string_view to);
   void Erase(std::string_view path);
@@ -125,6 +136,11 @@ class MemoryFileSystem final : public FileSystem {
   using FileSystem::SyncFolder;
   int OpenFolder(const std::string& path, int& folder) override;
   int CloseFolder(int folder) override;
+  int OpenFolderIn(int folder, const std::string& path, int& opened) override;
+  int MakeFolder(int folder, const std::string& path) override;
+  int InspectFolder(int folder, FolderAccess& access) override;
+  // "/" + the normalised path: the working directory is the root.
+  int RealPath(const std::string& path, std::string& real) override;
   int LockFolder(int folder) override;
   int Open(int folder, const std::string& path, Access access, int& handle) override;
   bool SizeAtOpen(int handle, std::uint64_t& size) override;
@@ -165,10 +181,17 @@ class MemoryFileSystem final : public FileSystem {
   // 0 when `path` names a place a file can be (its folder exists), else the errno.
   int CheckFolderOf(const std::string& normal) const;
   int NamesOf(const std::shared_ptr<std::string>& data) const;
+  // EROFS when `normal` lies in a read-only folder, else 0.
+  int CheckWritable(const std::string& normal) const;
+  int HoldFolder(const std::string& path, const std::string& normal, int& folder);
+  static std::string Normalise(std::string_view path);
 
   std::map<std::string, std::shared_ptr<std::string>> files_;  // by normalised path
   std::map<std::string, std::string> links_;                   // symbolic links: their targets
   std::set<std::string> folders_;
+  std::set<std::string> readOnly_;
+  std::set<std::string> unwritable_;
+  std::set<std::string> foreign_;
   std::map<int, Handle> handles_;
   std::map<int, HeldFolder> heldFolders_;
   std::map<std::string, int> locks_;  // locked folder -> the held folder that locks it

@@ -175,7 +175,25 @@ TEST(MemoryFileSystemTest, AnswersAsTheRealOneInsideAHeldFolder) {
       return error;
     };
   };
+  auto openIn = [](const char* path) {
+    return [path](FileSystem& files, int held) {
+      int opened = -1;
+      int error = files.OpenFolderIn(held, path, opened);
+      if (error == 0) files.CloseFolder(opened);
+      return error;
+    };
+  };
+  auto make = [](const char* path) {
+    return [path](FileSystem& files, int held) { return files.MakeFolder(held, path); };
+  };
   const Call calls[] = {
+      {"a folder held from inside", openIn("SAVES"), 0},
+      {"a link to a folder held from inside", openIn("LINKED"), ELOOP},
+      {"a folder a step up held", openIn(".."), EINVAL},
+      {"a folder made", make("made"), 0},
+      {"a folder made twice", make("made"), EEXIST},
+      {"a folder made in place of a link", make("LINKED"), EEXIST},
+      {"a folder made through a link", make("LINKED/x"), ELOOP},
       {"a file", open("inv.qun", Access::kRead), 0},
       {"a link to a file", open("sl", Access::kRead), ELOOP},
       {"through a link to a folder", open("LINKED/file", Access::kRead), ELOOP},

@@ -1,0 +1,226 @@
+#include "shell/game_search.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "gamefiles/file_system.h"
+#include "gamefiles/line_reader.h"
+#include "gamefiles/load_game.h"
+#include "gamefiles/state_folder.h"
+
+namespace korqun {
+namespace {
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+bool IsAbsolute(const std::optional<std::string>& path) {
+  return path && path->starts_with('/');
+}
+
+std::string Joined(std::string folder, std::string_view name) {
+  if (!folder.ends_with('/')) folder += '/';
+  folder.append(name);
+  return folder;
+}
+
+// The title of the game whose descriptor is at `path`: its second script
+// line, read by the interpreter's own line rules; nothing when the file is no
+// game descriptor.
+std::optional<std::string> TitleOf(const std::string& path) {
+  FileSystem& files = RealFileSystem();
+  int handle = -1;
+  if (files.Open(path, Access::kRead, handle) != 0) return std::nullopt;
+  std::optional<std::string> title;
+  {
+    LineReader reader(files, handle);
+    auto next = [&reader]() -> std::optional<std::string> {
+      std::string_view line;
+      while (reader.NextLine(line)) {
+        if (!IsCommentLine(line)) return std::string(line);
+      }
+      return std::nullopt;
+    };
+    if (next() == kGameHeader) title = next().value_or("");
+  }
+  files.Close(handle);
+  return title;
+}
+
+}  // namespace
+
+Environment ProcessEnvironment() {
+  Environment environment{Variable("HOME"), Variable("XDG_STATE_HOME"), Variable("XDG_DATA_HOME"),
+                          Variable("XDG_DATA_DIRS")};
+  if (!environment.home) {
+    if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr) {
+      environment.home = user->pw_dir;
+    }
+  }
+  return environment;
+}
+
+std::string StateHome(const Environment& environment) {
+  if (IsAbsolute(environment.stateHome)) return *environment.stateHome;
+  if (IsAbsolute(environment.home)) return Joined(*environment.home, ".local/state");
+  return {};
+}
+
+std::vector<std::string> InstalledGameFolders(const Environment& environment) {
+  std::vector<std::string> folders;
+  if (IsAbsolute(environment.dataHome)) {
+    folders.push_back(Joined(*environment.dataHome, "korqun/games"));
+  } else if (IsAbsolute(environment.home)) {
+    folders.push_back(Joined(*environment.home, ".local/share/korqun/games"));
+  }
+  std::string_view dirs = environment.dataDirs ? std::string_view(*environment.dataDirs)
+                                               : std::string_view("/usr/local/share:/usr/share");
+  while (!dirs.empty()) {
+    std::size_t colon = dirs.find(':');
+    std::string_view dir = dirs.substr(0, colon);
+    dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
+    if (dir.starts_with('/')) folders.push_back(Joined(std::string(dir), "games/korqun"));
+  }
+  return folders;
+}
+
+bool IsPlainGameName(std::string_view name) {
+  constexpr std::string_view kBlanks = " \t";
+  return !name.empty() && name.find_first_of(std::string_view("/,\0", 3)) == std::string::npos &&
+         name.front() != '"' && kBlanks.find(name.front()) == std::string_view::npos &&
+         kBlanks.find(name.back()) == std::string_view::npos;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<std::string> FindInstalledGame(const std::vector<std::string>& folders,
+                                             std::string_view name) {
+  for (const std::string& folder : folders) {
+    if (IsFolder(Joined(folder, name))) return folder;
+  }
+  return std::nullopt;
+}
+
+std::vector<FoundGame> FindGames(const std::vector<std::string>& folders) {
+  namespace fs = std::filesystem;
+  std::vector<FoundGame> games;
+  std::set<fs::path> seen;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    std::string shownFolder = folder;
+    if (folder == ".") shownFolder = fs::current_path(error).string();
+    if (error) continue;
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      std::error_code notFolder;
+      if (it->is_directory(notFolder)) names.push_back(it->path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+      const std::string path = Joined(folder, name);
+      std::optional<std::string> title = TitleOf(Joined(path, "int.qun"));
+      fs::path real = fs::canonical(path, error);
+      if (!title || error || !seen.insert(real).second) continue;
+      games.push_back({name, std::move(*title), Joined(shownFolder, name)});
+    }
+  }
+  return games;
+}
+
+GamePath PlaceOfGame(const std::string& game, const Environment& environment) {
+  if (std::optional<GamePath> path = SplitGamePath(game)) return *path;
+  if (IsPlainGameName(game) && !IsFolder(game)) {
+    if (std::optional<std::string> folder =
+            FindInstalledGame(InstalledGameFolders(environment), game)) {
+      return {*folder, game};
+    }
+  }
+  return {"", game};
+}
+
+std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment) {
+  std::vector<std::string> folders{"."};
+  for (std::string& folder : InstalledGameFolders(environment)) {
+    folders.push_back(std::move(folder));
+  }
+  return FindGames(folders);
+}
+
+int StateFolderOf(const std::string& path, const std::string& stateHome, std::string& where) {
+  FileSystem& files = RealFileSystem();
+  int folder = -1;
+  if (int error = files.OpenFolder(path, folder)) return error;
+  int error = FindStateFolder(files, folder, path, stateHome, where);
+  if (error == 0 && where.empty()) error = files.RealPath(path, where);
+  files.CloseFolder(folder);
+  return error;
+}
+
+std::optional<std::string> NearGamesLine(const std::string& name, const Environment& environment) {
+  if (!IsPlainGameName(name) || IsFolder(name)) return std::nullopt;
+  std::vector<std::string> names;
+  for (FoundGame& game : GamesHereAndInstalled(environment)) names.push_back(std::move(game.name));
+  std::vector<std::string> near = NearNames(name, names);
+  if (near.empty()) return std::nullopt;
+  return DidYouMean(name, near);
+}
+
+std::size_t EditDistance(std::string_view from, std::string_view to) {
+  // Three rows of the table: two back for a swap of neighbours.
+  std::vector<std::size_t> before(to.size() + 1), last(to.size() + 1), row(to.size() + 1);
+  for (std::size_t j = 0; j <= to.size(); ++j) last[j] = j;
+  for (std::size_t i = 1; i <= from.size(); ++i) {
+    row[0] = i;
+    for (std::size_t j = 1; j <= to.size(); ++j) {
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + (from[i - 1] != to[j - 1])});
+      if (i > 1 && j > 1 && from[i - 1] == to[j - 2] && from[i - 2] == to[j - 1]) {
+        row[j] = std::min(row[j], before[j - 2] + 1);
+      }
+    }
+    std::swap(before, last);
+    std::swap(last, row);
+  }
+  return last[to.size()];
+}
+
+std::vector<std::string> NearNames(std::string_view name, const std::vector<std::string>& names) {
+  std::vector<std::pair<std::size_t, std::string>> near;
+  for (const std::string& candidate : names) {
+    const std::size_t longer = std::max(name.size(), candidate.size());
+    if (longer - std::min(name.size(), candidate.size()) > 2) continue;
+    std::size_t edits = EditDistance(name, candidate);
+    bool listed = std::any_of(near.begin(), near.end(), [&candidate](const auto& found) {
+      return found.second == candidate;
+    });
+    if (edits >= 1 && edits <= 2 && !listed) near.emplace_back(edits, candidate);
+  }
+  std::stable_sort(near.begin(), near.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> result;
+  for (auto& found : near) result.push_back(std::move(found.second));
+  return result;
+}
+
+std::string DidYouMean(std::string_view name, const std::vector<std::string>& near) {
+  std::string line = "no game folder \"" + std::string(name) + "\" here; did you mean ";
+  for (std::size_t i = 0; i < near.size(); ++i) {
+    if (i > 0) line += i + 1 == near.size() ? " or " : ", ";
+    line += "\"" + near[i] + "\"";
+  }
+  line += "?";
+  return line;
+}
+
+}  // namespace korqun

@@ -1,0 +1,119 @@
+#!/usr/bin/env python3
+"""Games found by name through the real binary: `korqun NAME` plays a folder
+NAME of the working directory, or else the first installed one
+($XDG_DATA_HOME/korqun/games, then games/korqun under each of
+$XDG_DATA_DIRS); the start prompt looks in the working directory only;
+--list and --where; and the standard-error line that names the games one or
+two edits from a name not found, with the screen's dialogue unchanged."""
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+BIN = os.environ.get("KORQUN_BIN", "")
+
+
+def write_game(folder, title):
+    os.makedirs(os.path.join(folder, "rooms"))
+    os.makedirs(os.path.join(folder, "SAVES"))
+    lines = {"int.qun": [b"# a comment before the header", b"[KORQUN]", title.encode(), b"hall",
+                         b"Hero", b"10"],
+             "act.qun": [],
+             "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H",
+                               b"[ACTION]"]}
+    for path, content in lines.items():
+        with open(os.path.join(folder, path), "wb") as f:
+            f.write(b"".join(line + b"\r\n" for line in content))
+
+
+class InstalledGamesTest(unittest.TestCase):
+    def setUp(self):
+        if not BIN or not os.path.exists(BIN):
+            self.skipTest("KORQUN_BIN is not built")
+        self.root = os.path.realpath(tempfile.mkdtemp(prefix="korqun-names-"))
+        self.addCleanup(shutil.rmtree, self.root, True)
+        r = self.root
+        self.work = os.path.join(r, "work")
+        write_game(os.path.join(self.work, "g"), "Here")
+        os.makedirs(os.path.join(self.work, "notagame"))
+        write_game(os.path.join(r, "datahome", "korqun", "games", "own"), "Own")
+        write_game(os.path.join(r, "data1", "games", "korqun", "g"), "Shadowed")
+        write_game(os.path.join(r, "data1", "games", "korqun", "lighthouse"), "First Light")
+        write_game(os.path.join(r, "data2", "games", "korqun", "lighthouse"), "Second Light")
+        self.environment = dict(os.environ, HOME=os.path.join(r, "home"),
+                                XDG_DATA_HOME=os.path.join(r, "datahome"),
+                                XDG_DATA_DIRS=f"{r}/data1:{r}/data2:relative/ignored",
+                                XDG_STATE_HOME=os.path.join(r, "state"))
+
+    def korqun(self, *arguments, typed=b"", environment=None):
+        done = subprocess.run([BIN, *arguments], cwd=self.work, input=typed, capture_output=True,
+                              timeout=60, env=environment or self.environment)
+        return done.returncode, done.stdout, done.stderr
+
+    def test_a_name_not_here_is_played_from_the_first_installed_folder_that_holds_it(self):
+        r = self.root
+        for name, title, path in [("g", "Here", f"{self.work}/g"),  # the working directory first
+                                  ("own", "Own", f"{r}/datahome/korqun/games/own"),
+                                  ("lighthouse", "First Light", f"{r}/data1/games/korqun/lighthouse")]:
+            with self.subTest(name):
+                status, shown, errors = self.korqun(name, typed=b"\nquit\n")
+                self.assertEqual((status, errors), (0, b""), shown)
+                self.assertIn(f"`{title}` loaded successfully.".encode(), shown)
+                # As if the whole path had been given.
+                self.assertEqual(self.korqun(path, typed=b"\nquit\n")[1], shown)
+        # The start prompt looks in the working directory only.
+        status, shown, _ = self.korqun(typed=b"lighthouse\n\n")
+        self.assertEqual(status, 1)
+        self.assertIn(b"Game not found\n", shown)
+
+    def test_list_shows_the_games_here_then_the_installed_ones(self):
+        r = self.root
+        environment = dict(self.environment, XDG_DATA_DIRS=f"{r}/data1:{r}/data2:{r}/data1")
+        status, shown, errors = self.korqun("--list", environment=environment)
+        self.assertEqual((status, errors), (0, b""))
+        self.assertEqual(shown.decode().splitlines(), [
+            f"g\tHere\t{self.work}/g",
+            f"own\tOwn\t{r}/datahome/korqun/games/own",
+            f"g\tShadowed\t{r}/data1/games/korqun/g",
+            f"lighthouse\tFirst Light\t{r}/data1/games/korqun/lighthouse",
+            f"lighthouse\tSecond Light\t{r}/data2/games/korqun/lighthouse",
+        ])
+
+    def test_where_names_the_folder_that_holds_the_state(self):
+        # Writable game folders hold their own; a state folder is shown without being made.
+        for game, folder in [("g", f"{self.work}/g"),
+                             ("lighthouse", f"{self.root}/data1/games/korqun/lighthouse"),
+                             ("./g/", f"{self.work}/g")]:
+            with self.subTest(game):
+                self.assertEqual(self.korqun("--where", game), (0, folder.encode() + b"\n", b""))
+        self.assertFalse(os.path.exists(os.path.join(self.root, "state")))
+        self.assertEqual(self.korqun("--where", "nothere"),
+                         (1, b"", b"korqun: nothere: No such file or directory\n"))
+        self.assertEqual(self.korqun("--where", "lighthose"), (1, b"", b'korqun: no game folder '
+                         b'"lighthose" here; did you mean "lighthouse"?\n'))
+
+    def test_a_name_not_found_is_answered_with_the_names_near_it(self):
+        screen = b"Game not found\nPress any key to exit...\n"
+        cases = [
+            (["lighthose"], b"\n", b'korqun: no game folder "lighthose" here; '
+             b'did you mean "lighthouse"?\n'),
+            ([], b"lighthose\n\n", b'korqun: no game folder "lighthose" here; '
+             b'did you mean "lighthouse"?\n'),
+            (["ow"], b"\n", b'korqun: no game folder "ow" here; did you mean "own" or "g"?\n'),
+            # Nothing near, or a folder that is there but no game: the file and the reason.
+            (["nothere"], b"\n", b"korqun: nothere/int.qun: No such file or directory\n"),
+            (["notagame"], b"\n", b"korqun: notagame/int.qun: No such file or directory\n"),
+            (["elsewhere/lighthose"], b"\n", b"korqun: elsewhere: No such file or directory\n"),
+        ]
+        for arguments, typed, errors in cases:
+            with self.subTest(arguments or typed):
+                status, shown, got = self.korqun(*arguments, typed=typed)
+                self.assertEqual(status, 1)
+                self.assertEqual(got, errors)
+                if arguments != ["elsewhere/lighthose"]:
+                    self.assertTrue(shown.endswith(screen), shown)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,211 @@
+// A game folder that cannot be written is played with its state files, saved
+// games and lock in a state folder of the player's own: the same dialogue as
+// in a writable copy, the same files written there, the game folder and
+// everything outside the state folder untouched, also when any single
+// file-system call fails; a state folder that is a link or not the player's
+// alone is refused with the fatal file message.
+#include "gamefiles/state_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "console/plain_console.h"
+#include "gamefiles/paths.h"
+#include "shell/driver.h"
+#include "support/memory_file_system.h"
+
+namespace korqun {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "reliability" / "games";
+constexpr const char* kStateHome = "/home/p/.local/state";
+
+// Items, a timer, SAVE, UNDO, LOAD, a move and INV; the game played again
+// after QUIT is not needed: the state folder is decided once per run.
+constexpr const char* kInput =
+    "vault\n\ntake key\narm\nsave new\ntake coin\nundo\nload new\ninv\neast\ninv\n";
+
+using FileMap = std::map<std::string, std::string>;
+
+MemoryFileSystem Fixture(bool readOnly) {
+  MemoryFileSystem files;
+  files.AddTree(kFixture / "vault", "vault");
+  files.Erase("vault/SAVES/OLD.inv");
+  files.Erase("vault/SAVES/OLD.tim");
+  files.Erase("vault/SAVES/OLD.sav");
+  files.AddFile("vault/inv.qun", "stale\r\n");
+  // Writes are not refused there: any that went to the game folder would show.
+  if (readOnly) files.SetUnwritable("vault");
+  return files;
+}
+
+std::string StateFolder() {
+  return std::string(kStateHome) + "/korqun/" + StateFolderName("/vault");
+}
+
+struct Played {
+  RunEnd end;
+  std::string transcript;
+};
+
+Played Play(MemoryFileSystem& files, const std::string& input = kInput) {
+  Played played;
+  PlainConsole console(input, &played.transcript);
+  RunOptions options;
+  options.stateHome = kStateHome;
+  played.end = RunKorqun(console, files, options);
+  console.Flush();
+  return played;
+}
+
+// The files the interpreter writes, by their path in the folder that holds them.
+FileMap Written(const MemoryFileSystem& files, const std::string& folder) {
+  FileMap written;
+  for (auto& [rel, content] : files.FilesIn(folder)) {
+    if (rel != "int.qun" && rel != "act.qun" && !rel.starts_with("rooms/")) written[rel] = content;
+  }
+  return written;
+}
+
+// Everything outside the state folder.
+FileMap Outside(const MemoryFileSystem& files) {
+  FileMap outside;
+  const std::string state = StateFolder().substr(1) + "/";
+  for (auto& [path, content] : files.FilesIn("")) {
+    if (!path.starts_with(state)) outside[path] = content;
+  }
+  return outside;
+}
+
+TEST(ReadOnlyGameTest, AGameThatCannotBeWrittenPlaysAsAWritableCopyDoes) {
+  MemoryFileSystem writable = Fixture(false);
+  const Played expected = Play(writable);
+  ASSERT_EQ(expected.end.exitStatus, 0);
+  ASSERT_NE(expected.transcript.find("You are carrying: torch, key.\n"), std::string::npos);
+  // A writable game folder keeps everything, and no state folder is made.
+  EXPECT_FALSE(writable.HasFolder("home"));
+
+  MemoryFileSystem readOnly = Fixture(true);
+  const FileMap before = readOnly.FilesIn("");
+  const Played played = Play(readOnly);
+  EXPECT_EQ(played.end.exitStatus, 0);
+  EXPECT_EQ(played.transcript, expected.transcript);
+  EXPECT_EQ(Outside(readOnly), before);
+  EXPECT_EQ(Written(readOnly, StateFolder()), Written(writable, "vault"));
+  // The folder lock is the state folder's.
+  const bool locked =
+      std::any_of(readOnly.Calls().begin(), readOnly.Calls().end(), [](const RecordedCall& call) {
+        return call.call == FileCall::kLockFolder && call.path.starts_with(kStateHome);
+      });
+  EXPECT_TRUE(locked);
+
+  // The next run finds its saved game there; a failing SAVE names the file
+  // where it is.
+  readOnly.SetReadOnly(StateFolder() + "/SAVES");
+  const Played again = Play(readOnly, "vault\n\nload new\ninv\nsave other\n");
+  EXPECT_NE(again.transcript.find("You are carrying: torch, key.\n"), std::string::npos)
+      << again.transcript;
+  EXPECT_NE(again.transcript.find("Game not saved: " + StateFolder() +
+                                  "/SAVES/OTHER.inv: writing is not allowed.\n"),
+            std::string::npos)
+      << again.transcript;
+  EXPECT_EQ(Outside(readOnly), before);
+}
+
+TEST(ReadOnlyGameTest, AStateFolderThatIsNotThePlayersAloneIsRefused) {
+  const std::string korqun = std::string(kStateHome) + "/korqun";
+  const struct {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> prepare;
+    std::string failed;  // the path standard error names
+  } cases[] = {
+      {"korqun is a link",
+       [&](MemoryFileSystem& files) {
+         files.AddFolder("elsewhere");
+         files.AddLink(korqun, "/elsewhere");
+       },
+       korqun},
+      {"the game's state folder is a link",
+       [&](MemoryFileSystem& files) {
+         files.AddFolder("elsewhere");
+         files.AddLink(StateFolder(), "/elsewhere");
+       },
+       StateFolder()},
+      {"korqun is another user's",
+       [&](MemoryFileSystem& files) {
+         files.AddFolder(korqun);
+         files.SetForeign(korqun);
+       },
+       korqun},
+      {"the game's state folder is another user's",
+       [&](MemoryFileSystem& files) {
+         files.AddFolder(StateFolder());
+         files.SetForeign(StateFolder());
+       },
+       StateFolder()},
+      {"the state home cannot be made",
+       [](MemoryFileSystem& files) {
+         files.AddFolder("/home");
+         files.SetReadOnly("/home");
+       },
+       "/home/p"},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files = Fixture(true);
+    c.prepare(files);
+    const FileMap before = files.FilesIn("");
+    const Played played = Play(files);
+    EXPECT_EQ(played.end.exitStatus, 1) << c.what;
+    EXPECT_EQ(played.end.failedFile, c.failed) << c.what;
+    EXPECT_NE(played.transcript.find("Game recognized. Loading...\nINT.QUN file corrupted or not "
+                                     "found.\nPress any key to exit...\n"),
+              std::string::npos)
+        << c.what << ":\n"
+        << played.transcript;
+    EXPECT_EQ(files.FilesIn(""), before) << c.what;
+    EXPECT_FALSE(files.HasFolder("elsewhere/SAVES")) << c.what;
+  }
+}
+
+// Every call of the game above fails in turn: whatever the failure, the run
+// ends in a defined way and nothing outside the state folder changes.
+TEST(ReadOnlyGameTest, NoFailingCallWritesOutsideTheStateFolder) {
+  constexpr FileCall kKinds[] = {
+      FileCall::kOpen,       FileCall::kRead,          FileCall::kWrite,
+      FileCall::kSync,       FileCall::kClose,         FileCall::kRename,
+      FileCall::kRemove,     FileCall::kRewind,        FileCall::kSyncFolder,
+      FileCall::kOpenFolder, FileCall::kLockFolder,    FileCall::kCloseFolder,
+      FileCall::kMakeFolder, FileCall::kInspectFolder, FileCall::kRealPath};
+  int failed = 0;
+  for (FileCall kind : kKinds) {
+    for (int nth = 1;; ++nth) {
+      MemoryFileSystem files = Fixture(true);
+      const FileMap before = files.FilesIn("");
+      files.SetFault({kind, nth, EIO});
+      const Played played = Play(files);
+      if (!files.Injected()) break;
+      ++failed;
+      const std::string where =
+          std::string(FileCallName(kind)) + " #" + std::to_string(nth) + " fails";
+      EXPECT_TRUE(played.end.exitStatus == 0 || played.end.exitStatus == 1) << where;
+      if (played.end.exitStatus == 1) {
+        EXPECT_TRUE(played.transcript.ends_with("Press any key to exit...\n")) << where << ":\n"
+                                                                               << played.transcript;
+      }
+      EXPECT_EQ(Outside(files), before) << where;
+    }
+  }
+  EXPECT_GT(failed, 200);
+  std::cout << "[ faults ] read-only game: " << failed << " failing calls injected\n";
+}
+
+}  // namespace
+}  // namespace korqun
