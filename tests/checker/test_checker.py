@@ -78,6 +78,22 @@ CASES = [
                                                    "@SOUTH", "GOTO hal", "END"]},
      ['rooms/study.rm:7: "GOTO hal": rooms/hal.rm does not exist; there is rooms/hall.rm: did '
       'you mean "hall"?']),
+    # Near misses of each kind: one character more, one changed, two swapped.
+    ("GOTO to a missing room one character longer than a room's", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO halls",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO halls": rooms/halls.rm does not exist; there is rooms/hall.rm: did '
+      'you mean "hall"?']),
+    ("GOTO to a missing room with one character changed", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO hell",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO hell": rooms/hell.rm does not exist; there is rooms/hall.rm: did '
+      'you mean "hall"?']),
+    ("GOTO to a missing room with two characters swapped", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO hlal",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO hlal": rooms/hlal.rm does not exist; there is rooms/hall.rm: did '
+      'you mean "hall"?']),
     ("GOTO to a missing room whose name is far from every room's", {
         "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO haxy",
                            "END"]},
