@@ -272,13 +272,15 @@ BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind kind, const 
   auto report = [&](std::size_t index, std::string message) {
     Report(file.path, file.Script(index).number, std::move(message));
   };
+  // For each script line, the first "END" from it on (count when none).
+  std::vector<std::size_t> endFrom(count + 1, count);
+  for (std::size_t j = count; j-- > 0;) {
+    endFrom[j] = !skip[j] && file.Script(j).text == kBlockEnd ? j : endFrom[j + 1];
+  }
   auto nextEnd = [&](std::size_t from) -> std::string {
-    for (std::size_t j = from; j < count; ++j) {
-      if (!skip[j] && file.Script(j).text == kBlockEnd) {
-        return "up to the \"END\" on line " + std::to_string(file.Script(j).number);
-      }
-    }
-    return "to the end of the file";
+    const std::size_t j = endFrom[std::min(from, count)];
+    if (j == count) return "to the end of the file";
+    return "up to the \"END\" on line " + std::to_string(file.Script(j).number);
   };
 
   for (std::size_t i = 0; i < count; ++i) {

@@ -21,25 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The room file whose name differs a little from a missing room's, as a hint.
-std::optional<std::string> NearRoom(const std::string& folder, const std::string& room) {
-  std::error_code error;
-  std::vector<std::string> rooms;
-  for (const auto& entry : fs::directory_iterator(folder + "/rooms", error)) {
-    std::string name = entry.path().filename().string();
-    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".rm") == 0) {
-      rooms.push_back(name.substr(0, name.size() - 3));
-    }
-  }
-  std::sort(rooms.begin(), rooms.end());
-  for (const std::string& candidate : rooms) {
-    if (NearMiss(room, candidate)) {
-      return "; there is " + RoomFileName(candidate) + ": did you mean " + Quoted(candidate) + "?";
-    }
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 GameChecker::GameChecker(std::string folder, Findings& findings)
@@ -135,9 +116,13 @@ bool GameChecker::ReferToRoom(const std::string& path, std::size_t line, const s
     Report(path, line, what + ": " + *problem);
     return false;
   }
-  std::error_code error;
-  if (fs::is_regular_file(folder_ + "/" + RoomFileName(room), error)) {
-    std::string name(room);
+  const std::string name(room);
+  auto [exists, added] = roomFileExists_.try_emplace(name, false);
+  if (added) {
+    std::error_code error;
+    exists->second = fs::is_regular_file(folder_ + "/" + RoomFileName(room), error);
+  }
+  if (exists->second) {
     if (roomsQueued_.insert(name).second) roomQueue_.push_back(name);
     return true;
   }
@@ -148,22 +133,54 @@ bool GameChecker::ReferToRoom(const std::string& path, std::size_t line, const s
                                    : " (the room name ends with a blank)";
   } else {
     // A file that differs in letter case only: names are matched exactly.
-    const std::string wanted = UpperCase(std::string(room) + ".rm");
-    std::vector<std::string> near;
-    for (const auto& entry : fs::directory_iterator(folder_ + "/rooms", error)) {
-      std::string name = entry.path().filename().string();
-      if (UpperCase(name) == wanted) near.push_back(name);
-    }
-    std::sort(near.begin(), near.end());
-    if (!near.empty()) {
+    const RoomFolder& rooms = ListedRoomFolder();
+    auto sameLetters = rooms.byUpperCase.find(UpperCase(name + ".rm"));
+    if (sameLetters != rooms.byUpperCase.end()) {
+      message += "; there is rooms/" + sameLetters->second +
+                 ", but room names are matched in their letter case";
+    } else if (auto near = rooms.nearRooms.Find(name)) {
+      const std::string& candidate = rooms.rooms[near->first];
       message +=
-          "; there is rooms/" + near.front() + ", but room names are matched in their letter case";
-    } else if (auto hint = NearRoom(folder_, std::string(room))) {
-      message += *hint;
+          "; there is " + RoomFileName(candidate) + ": did you mean " + Quoted(candidate) + "?";
     }
   }
   Report(path, line, message);
   return false;
+}
+
+const GameChecker::RoomFolder& GameChecker::ListedRoomFolder() {
+  if (roomFolder_) return *roomFolder_;
+  roomFolder_.emplace();
+  std::error_code error;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_ + "/rooms", error)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string>& rooms = roomFolder_->rooms;
+  for (const std::string& name : names) {
+    roomFolder_->byUpperCase.emplace(UpperCase(name), name);
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, ".rm") == 0) {
+      rooms.push_back(name.substr(0, name.size() - 3));
+    }
+  }
+  std::sort(rooms.begin(), rooms.end());  // by room name, not by file name
+  for (const std::string& room : rooms) roomFolder_->nearRooms.Add(room);
+  return *roomFolder_;
+}
+
+const GameChecker::LabelIndex& GameChecker::LabelsOf(const BlockFile& file) {
+  auto [index, added] = labelIndexes_.try_emplace(&file);
+  if (!added) return index->second;
+  for (const Label& label : file.labels) {
+    index->second.first.emplace(label.text, &label);
+    if (label.text.front() == '&' && file.timerSection && label.script > *file.timerSection) {
+      index->second.timerLabels.insert(label.text);
+      index->second.timerOrder.push_back(&label);
+      index->second.nearTimerLabels.Add(label.text);
+    }
+  }
+  return index->second;
 }
 
 void GameChecker::CheckDescriptor() {
@@ -307,10 +324,7 @@ void GameChecker::CheckTimers() {
              start + where + " has no \"[TIMER]\" line, so the timer never fires");
       continue;
     }
-    bool found = std::any_of(blocks->labels.begin(), blocks->labels.end(), [&](const Label& l) {
-      return l.text == label && l.script > *blocks->timerSection;
-    });
-    if (!found) {
+    if (LabelsOf(*blocks).timerLabels.count(label) == 0) {
       Report(timer.path, timer.line,
              start + "no " + Quoted(label) + " label follows the \"[TIMER]\" line of " + where +
                  "; the timer ends without running anything" + NearTimerLabel(label, *blocks));
@@ -320,11 +334,10 @@ void GameChecker::CheckTimers() {
 
 std::string GameChecker::NearTimerLabel(const std::string& label, const BlockFile& searched) {
   const std::string name = label.substr(1);
-  auto find = [](const BlockFile& file, const std::string& wanted) -> const Label* {
-    for (const Label& l : file.labels) {
-      if (l.text == wanted) return &l;
-    }
-    return nullptr;
+  auto find = [this](const BlockFile& file, const std::string& wanted) -> const Label* {
+    const auto& first = LabelsOf(file).first;
+    auto found = first.find(wanted);
+    return found == first.end() ? nullptr : found->second;
   };
   auto at = [](const BlockFile& file, const Label& l) {
     return Quoted(l.text) + " on " + file.path + ":" + std::to_string(l.line);
@@ -351,13 +364,9 @@ std::string GameChecker::NearTimerLabel(const std::string& label, const BlockFil
   if (const Label* l = find(searched, "@" + UpperCase(name))) {
     return "; there is " + at(searched, *l) + ", but a timer's label begins with \"&\"";
   }
-  for (const Label& l : searched.labels) {
-    if (l.text.front() != '&' || !searched.timerSection || l.script < *searched.timerSection) {
-      continue;
-    }
-    if (auto near = NearMiss(label, l.text)) {
-      return "; " + at(searched, l) + " " + *near;
-    }
+  const LabelIndex& labels = LabelsOf(searched);
+  if (auto near = labels.nearTimerLabels.Find(label)) {
+    return "; " + at(searched, *labels.timerOrder[near->first]) + " " + near->second;
   }
   return {};
 }

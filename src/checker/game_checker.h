@@ -14,6 +14,7 @@
 
 #include "checker/findings.h"
 #include "checker/game_model.h"
+#include "checker/near_names.h"
 #include "checker/source_file.h"
 #include "script/block_commands.h"
 
@@ -61,6 +62,23 @@ class GameChecker {
   // one that differs a little. Empty when there is none.
   std::string NearTimerLabel(const std::string& label, const BlockFile& searched);
 
+  // The rooms folder, listed once: every name in it, sorted, the first of
+  // each upper-cased name, and the names of the room files among them.
+  struct RoomFolder {
+    std::map<std::string, std::string> byUpperCase;
+    std::vector<std::string> rooms;  // without ".rm", sorted
+    NearNames nearRooms;
+  };
+  const RoomFolder& ListedRoomFolder();
+  // The labels of a file, found by their text.
+  struct LabelIndex {
+    std::map<std::string, const Label*> first;  // each label's first line
+    std::set<std::string> timerLabels;          // the timer labels after "[TIMER]"
+    std::vector<const Label*> timerOrder;       // the same, in file order
+    NearNames nearTimerLabels;                  // and their near misses
+  };
+  const LabelIndex& LabelsOf(const BlockFile& file);
+
   // description_checks.cpp: marks the description's script lines in `inside`.
   void CheckDescription(const SourceFile& file, const std::string& room, std::vector<bool>& inside);
   // block_checks.cpp
@@ -92,6 +110,9 @@ class GameChecker {
   std::map<std::string, std::vector<ItemUse>> itemsGiven_;
   std::map<std::string, std::vector<ItemUse>> itemsTested_;
   std::map<std::string, std::vector<ItemUse>> itemsRemoved_;
+  std::optional<RoomFolder> roomFolder_;
+  std::map<std::string, bool> roomFileExists_;
+  std::map<const BlockFile*, LabelIndex> labelIndexes_;
 };
 
 }  // namespace korqun::check

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -194,13 +195,12 @@ class MapWriter {
   void AddFrom(const std::string& from, const std::string& toRoom, MoveKind kind,
                const std::string& name) {
     const std::string to = Node(toRoom);
-    auto same = std::find_if(edges_.begin(), edges_.end(), [&](const Edge& edge) {
-      return edge.from == from && edge.to == to && edge.kind == kind;
-    });
-    if (same == edges_.end()) {
-      edges_.push_back({from, to, kind, {name}});
-    } else if (std::find(same->names.begin(), same->names.end(), name) == same->names.end()) {
-      same->names.push_back(name);
+    // Parallel moves make one edge: found, and its names kept once each, in
+    // logarithmic time, so that a room of many moves takes linear time.
+    auto [found, added] = edgeAt_.try_emplace({from, to, kind}, edges_.size());
+    if (added) edges_.push_back({from, to, kind, {}});
+    if (edgeNames_.insert({found->second, name}).second) {
+      edges_[found->second].names.push_back(name);
     }
   }
 
@@ -227,6 +227,8 @@ class MapWriter {
   std::map<std::string, std::string> ids_;      // room name to node id
   std::map<std::string, std::string> missing_;  // rooms named but with no file
   std::vector<Edge> edges_;
+  std::map<std::tuple<std::string, std::string, MoveKind>, std::size_t> edgeAt_;
+  std::set<std::pair<std::size_t, std::string>> edgeNames_;  // (edge, name) pairs shown
 };
 
 }  // namespace

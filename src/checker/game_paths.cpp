@@ -21,16 +21,28 @@ void GameChecker::UseItem(std::map<std::string, std::vector<ItemUse>>& uses, std
 }
 
 void GameChecker::CheckItems() {
-  // An item that differs a little from `item` among `others`, as a hint.
-  auto near = [](const std::string& item, const std::map<std::string, std::vector<ItemUse>>& others,
-                 const std::string& verb) -> std::string {
-    for (const auto& [other, uses] : others) {
-      if (auto how = NearMiss(item, other)) {
-        return "; " + Quoted(other) + ", " + verb + " on " +
-               At(uses.front().path, uses.front().line) + ", " + *how;
-      }
+  // An item that differs a little from `item` among `others` (the first in
+  // their order), as a hint.
+  struct Near {
+    std::vector<const std::pair<const std::string, std::vector<ItemUse>>*> items;
+    NearNames names;
+  };
+  auto index = [](const std::map<std::string, std::vector<ItemUse>>& items) {
+    Near near;
+    for (const auto& item : items) {
+      near.items.push_back(&item);
+      near.names.Add(item.first);
     }
-    return {};
+    return near;
+  };
+  const Near given = index(itemsGiven_);
+  const Near tested = index(itemsTested_);
+  auto near = [](const std::string& item, const Near& others, const std::string& verb) {
+    auto found = others.names.Find(item);
+    if (!found) return std::string();
+    const auto& [other, uses] = *others.items[found->first];
+    return "; " + Quoted(other) + ", " + verb + " on " + At(uses.front().path, uses.front().line) +
+           ", " + found->second;
   };
   std::set<std::string> unGiven;
   for (const auto* uses : {&itemsTested_, &itemsRemoved_}) {
@@ -54,7 +66,7 @@ void GameChecker::CheckItems() {
       message = Quoted(first->text) + " takes away " + Quoted(item) +
                 ", but no ITEM, SITEM or %G line gives it, so this does nothing";
     }
-    message += near(item, itemsGiven_, "given");
+    message += near(item, given, "given");
     if (more != 0) {
       message += " (" + std::to_string(more) + (more == 1 ? " more line uses" : " more lines use") +
                  " it)";
@@ -68,7 +80,7 @@ void GameChecker::CheckItems() {
                           ", but no CHKITEM, %I or %N line tests it and no RMITEM takes it away";
     message += item.front() == '$' ? ", and INV does not list it, so it changes nothing"
                                    : "; the player only sees it in INV";
-    Report(first.path, first.line, message + near(item, itemsTested_, "tested"), Severity::kNote);
+    Report(first.path, first.line, message + near(item, tested, "tested"), Severity::kNote);
   }
 }
 
@@ -96,21 +108,33 @@ void GameChecker::CheckPaths() {
     }
   }
 
+  // The GOTO and %P lines that name each room.
+  std::map<std::string, std::vector<const Move*>> gotosTo;
+  std::map<std::string, std::vector<const Move*>> passOnsTo;
+  for (const BlockFile* file : files) {
+    for (const Block& block : file->blocks) {
+      for (const Move& move : block.gotos) gotosTo[move.room].push_back(&move);
+    }
+  }
+  for (const auto& [name, room] : model_.rooms) {
+    if (room.passOn) passOnsTo[room.passOn->room].push_back(&*room.passOn);
+  }
+  auto movesTo = [](const std::map<std::string, std::vector<const Move*>>& moves,
+                    const std::string& room) -> const std::vector<const Move*>& {
+    static const std::vector<const Move*> kNone;
+    auto found = moves.find(room);
+    return found == moves.end() ? kNone : found->second;
+  };
+
   const Reach reach = WalkFromFirstRoom(model_);
   for (const auto& [name, room] : model_.rooms) {
     if (model_.firstRoom && reach.rooms.count(name) == 0) {
       std::vector<const Move*> naming;
-      for (const BlockFile* file : files) {
-        for (const Block& block : file->blocks) {
-          for (const Move& move : block.gotos) {
-            if (move.room == name && move.path != room.file.path) naming.push_back(&move);
-          }
-        }
+      for (const Move* move : movesTo(gotosTo, name)) {
+        if (move->path != room.file.path) naming.push_back(move);
       }
-      for (const auto& [other, otherRoom] : model_.rooms) {
-        if (other != name && otherRoom.passOn && otherRoom.passOn->room == name) {
-          naming.push_back(&*otherRoom.passOn);
-        }
+      for (const Move* move : movesTo(passOnsTo, name)) {
+        if (move->path != room.file.path) naming.push_back(move);
       }
       if (naming.empty()) {
         Report(room.file.path, 0,

@@ -2,8 +2,10 @@
 // blocks of each room entered, the global actions (searched from any room
 // with an "[ACTION]" line), and the blocks of every timer that a running
 // block or description starts.
-#include <algorithm>
 #include <deque>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include "checker/game_model.h"
 #include "gamefiles/text.h"
@@ -64,7 +66,11 @@ class Walk {
         }
       }
     }
-    for (const std::string& timer : roomTimersAnywhere_) FireRoomTimer(timer, name);
+    // Room timers started where the room is not known fire wherever the
+    // player is: here too, for those this room has a block for.
+    for (const auto& [label, block] : TimerBlocks(room.file)) {
+      if (roomTimersAnywhere_.count(label) != 0) Queue(*block, name);
+    }
   }
 
   void RunBlock(const Block& block, const std::string& room) {
@@ -81,8 +87,11 @@ class Walk {
       if (model_.globalActions) FireIn(*model_.globalActions, name, "");
     } else if (!room.empty()) {
       FireRoomTimer(name, room);
-    } else if (roomTimersAnywhere_.insert(name).second) {
-      for (const std::string& reached : reach_.rooms) FireRoomTimer(name, reached);
+    } else if (const std::string label = TimerLabel(name);
+               roomTimersAnywhere_.insert(label).second) {
+      for (const std::string& room : RoomsWithTimerBlock(label)) {
+        if (reach_.rooms.count(room) != 0) FireRoomTimer(name, room);
+      }
     }
   }
 
@@ -92,21 +101,46 @@ class Walk {
   }
 
   void FireIn(const BlockFile& file, const std::string& name, const std::string& room) {
-    const std::string label = TimerLabel(name);
-    for (const Block& block : file.blocks) {
-      if (block.findable && block.timer &&
-          std::find(block.labels.begin(), block.labels.end(), label) != block.labels.end()) {
-        Queue(block, room);
-        return;  // the first block with the label is the one that runs
+    const auto& blocks = TimerBlocks(file);
+    auto found = blocks.find(TimerLabel(name));
+    if (found != blocks.end()) Queue(*found->second, room);
+  }
+
+  // The block that runs for each timer label of a file: the first findable
+  // timer block that bears it.
+  const std::map<std::string, const Block*>& TimerBlocks(const BlockFile& file) {
+    auto [found, added] = timerBlocks_.try_emplace(&file);
+    if (added) {
+      for (const Block& block : file.blocks) {
+        if (!block.findable || !block.timer) continue;
+        for (const std::string& label : block.labels) found->second.emplace(label, &block);
       }
     }
+    return found->second;
+  }
+
+  // The rooms whose files have a block for a timer label.
+  const std::vector<std::string>& RoomsWithTimerBlock(const std::string& label) {
+    if (!roomsByTimerLabel_) {
+      roomsByTimerLabel_.emplace();
+      for (const auto& [name, room] : model_.rooms) {
+        for (const auto& [timerLabel, block] : TimerBlocks(room.file)) {
+          (*roomsByTimerLabel_)[timerLabel].push_back(name);
+        }
+      }
+    }
+    static const std::vector<std::string> kNone;
+    auto found = roomsByTimerLabel_->find(label);
+    return found == roomsByTimerLabel_->end() ? kNone : found->second;
   }
 
   const GameModel& model_;
   Reach reach_;
   std::deque<Event> pending_;
   bool globalActionsSearched_ = false;
-  std::set<std::string> roomTimersAnywhere_;
+  std::set<std::string> roomTimersAnywhere_;  // their labels
+  std::map<const BlockFile*, std::map<std::string, const Block*>> timerBlocks_;
+  std::optional<std::map<std::string, std::vector<std::string>>> roomsByTimerLabel_;
 };
 
 // Optimal string alignment distance, cut off above 1.

@@ -39,12 +39,14 @@ A walkthrough file holds tests; each begins with a line "* name":
   > (key)             a key at a pause
   >3 wait             the line typed three times (>3 (key): three keys)
   The Jetty           a text the output must hold
-  /score: \d+/        a regular expression it must match (/.../i: any case)
+  /score: \d+/        a pattern it must match, in RE2's syntax (/.../i: any case)
   !I don`t know       a text it must not hold (!/.../: a pattern)
   \> text             a text that begins with one of the marks above
   # note              ignored, as are empty lines
 A check looks at the output since the last typed line, key or text found,
 up to the point where the game waits again.
+Each test plays a copy of the game folder (its links copied as links);
+the time limit covers the copy too.
 
   --game FOLDER      the game to play (by default the folder that holds
                      the walkthrough file)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/visible_text.h"
+#include "walkthrough/walkthrough_pattern.h"
 
 namespace korqun::walkthrough {
 namespace {
@@ -11,8 +12,9 @@ namespace {
 std::string InputOf(const Test& test) {
   std::string input;
   for (const Step& step : test.steps) {
-    if (step.kind == StepKind::kType) input += step.text + "\n";
-    if (step.kind == StepKind::kKey) input += "\n";
+    for (std::size_t i = 0; step.IsInput() && i < step.times; ++i) {
+      input += step.kind == StepKind::kType ? step.text + "\n" : "\n";
+    }
   }
   return input;
 }
@@ -87,7 +89,16 @@ std::size_t WalkthroughConsole::NextInput() const {
 
 void WalkthroughConsole::Fail(std::size_t line, std::string expected, std::string got,
                               std::size_t end) {
-  failure_ = Failure{line, std::move(expected), std::move(got), transcript_.substr(0, end)};
+  failure_ = Failure{line,           std::move(expected),
+                     std::move(got), transcript_.substr(0, end),
+                     dropped_,       dropped_ - std::min(cursor_, dropped_)};
+}
+
+void WalkthroughConsole::KeepTail() {
+  if (transcript_.size() <= 2 * kKeptOutput) return;
+  const std::size_t drop = transcript_.size() - kKeptOutput;
+  transcript_.erase(0, drop);
+  dropped_ += drop;
 }
 
 std::size_t WalkthroughConsole::InputLine() const {
@@ -100,24 +111,25 @@ bool WalkthroughConsole::Check(std::size_t end) {
   const std::size_t input = NextInput();
   for (; next_ < input; ++next_) {
     const Step& step = test_.steps[next_];
-    const std::string_view window = std::string_view(transcript_).substr(0, end).substr(cursor_);
+    const std::size_t from = KeptCursor();
+    const std::string_view window = std::string_view(transcript_).substr(0, end).substr(from);
     switch (step.kind) {
       case StepKind::kContains: {
         std::size_t at = window.find(step.text);
         if (at == std::string_view::npos) {
-          Fail(step.line, Describe(step), LastLine(transcript_, cursor_, end), end);
+          Fail(step.line, Describe(step), LastLine(transcript_, from, end), end);
           return false;
         }
-        cursor_ += at + step.text.size();
+        cursor_ = dropped_ + from + at + step.text.size();
         break;
       }
       case StepKind::kMatches: {
-        std::match_results<std::string_view::const_iterator> match;
-        if (!std::regex_search(window.begin(), window.end(), match, *step.pattern)) {
-          Fail(step.line, Describe(step), LastLine(transcript_, cursor_, end), end);
+        auto match = FindPattern(step.pattern, step.ignoreCase, window);
+        if (!match) {
+          Fail(step.line, Describe(step), LastLine(transcript_, from, end), end);
           return false;
         }
-        cursor_ += static_cast<std::size_t>(match.position(0) + match.length(0));
+        cursor_ = dropped_ + from + match->position + match->length;
         break;
       }
       case StepKind::kLacks: {
@@ -129,10 +141,8 @@ bool WalkthroughConsole::Check(std::size_t end) {
         break;
       }
       case StepKind::kLacksMatch: {
-        std::match_results<std::string_view::const_iterator> match;
-        if (std::regex_search(window.begin(), window.end(), match, *step.pattern)) {
-          Fail(step.line, Describe(step),
-               LineAround(window, static_cast<std::size_t>(match.position(0))), end);
+        if (auto match = FindPattern(step.pattern, step.ignoreCase, window)) {
+          Fail(step.line, Describe(step), LineAround(window, match->position), end);
           return false;
         }
         break;
@@ -155,13 +165,17 @@ void WalkthroughConsole::Took(StepKind kind, std::size_t end, std::string_view p
          end);
     throw ConsoleClosed{};
   }
-  ++next_;
-  cursor_ = transcript_.size();
+  if (++given_ == step.times) {
+    ++next_;
+    given_ = 0;
+  }
+  cursor_ = dropped_ + transcript_.size();
 }
 
 std::string WalkthroughConsole::ReadLine(std::string_view prompt) {
   plain_->Flush();
-  progress_(transcript_, InputLine());
+  KeepTail();
+  progress_(transcript_, dropped_, InputLine());
   // The game's output up to the prompt is known once the prompt is shown;
   // the plain back end shows it, then the line it takes and a line end.
   std::string line;
@@ -185,7 +199,8 @@ std::string WalkthroughConsole::ReadLine(std::string_view prompt) {
 
 void WalkthroughConsole::WaitForKey() {
   plain_->Flush();
-  progress_(transcript_, InputLine());
+  KeepTail();
+  progress_(transcript_, dropped_, InputLine());
   try {
     plain_->WaitForKey();
   } catch (const ConsoleClosed&) {
@@ -199,7 +214,8 @@ void WalkthroughConsole::WaitForKey() {
 
 void WalkthroughConsole::Finish() {
   plain_.reset();  // shows what it still holds, such as a status line
-  progress_(transcript_, test_.line);
+  KeepTail();
+  progress_(transcript_, dropped_, test_.line);
   if (failure_) return;
   if (!Check(transcript_.size())) return;
   if (next_ < test_.steps.size()) {

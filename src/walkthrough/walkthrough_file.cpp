@@ -3,23 +3,24 @@
 #include <charconv>
 #include <string_view>
 
+#include "walkthrough/walkthrough_pattern.h"
+
 namespace korqun::walkthrough {
 namespace {
 
 constexpr std::string_view kKey = "(key)";
-constexpr unsigned long kMostRepeats = 100000;
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// "/pattern/" or "/pattern/i"; an error message when it is neither or does
-// not compile.
+// "/pattern/" or "/pattern/i"; an error message when it is neither or RE2
+// does not take the pattern.
 std::optional<std::string> Compile(std::string_view written, Step& step) {
   std::string_view body = written;
-  auto flags = std::regex::ECMAScript;
+  bool ignoreCase = false;
   if (body.size() >= 3 && body.substr(body.size() - 2) == "/i") {
-    flags |= std::regex::icase;
+    ignoreCase = true;
     body.remove_suffix(2);
   } else if (body.size() >= 2 && body.back() == '/') {
     body.remove_suffix(1);
@@ -29,20 +30,26 @@ std::optional<std::string> Compile(std::string_view written, Step& step) {
   }
   body.remove_prefix(1);
   if (body.empty()) return std::string("the pattern is empty");
-  try {
-    step.pattern = std::make_shared<const std::regex>(std::string(body), flags);
-  } catch (const std::regex_error& error) {
+  if (auto problem = PatternProblem(body, ignoreCase)) {
     return "the pattern /" + std::string(body) + "/ is not a valid regular expression (" +
-           error.what() + ")";
+           *problem +
+           "); patterns follow RE2's syntax, which has no back-references and no look-around";
   }
   step.text = std::string(written);
+  step.pattern = std::string(body);
+  step.ignoreCase = ignoreCase;
   return std::nullopt;
+}
+
+std::string Bytes(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 }  // namespace
 
 ParseResult ParseWalkthrough(const std::string& text) {
   Walkthrough walkthrough;
+  std::size_t typed = 0;  // the bytes the current test types
   std::size_t number = 0;
   std::size_t start = 0;
   auto fail = [](std::size_t line, std::string message) {
@@ -55,6 +62,11 @@ ParseResult ParseWalkthrough(const std::string& text) {
     start = end + 1;
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kLongestWalkthroughLine) {
+      return fail(number, "this line is " + Bytes(line.size()) +
+                              " long; a walkthrough line holds at most " +
+                              Bytes(kLongestWalkthroughLine) + ", as a typed line does");
+    }
     if (IsBlank(line) || line.front() == '#') continue;
 
     if (line.front() == '*') {
@@ -62,13 +74,16 @@ ParseResult ParseWalkthrough(const std::string& text) {
       while (!name.empty() && (name.front() == ' ' || name.front() == '\t')) name.remove_prefix(1);
       if (name.empty()) return fail(number, "a test needs a name: \"* name\"");
       walkthrough.tests.push_back({std::string(name), number, {}});
+      typed = 0;
       continue;
     }
     if (walkthrough.tests.empty()) {
       return fail(number, "this line stands before the first test; a test begins with \"* name\"");
     }
     std::vector<Step>& steps = walkthrough.tests.back().steps;
-    Step step{StepKind::kContains, number, std::string(line), nullptr};
+    Step step;
+    step.line = number;
+    step.text = std::string(line);
     switch (line.front()) {
       case '>': {
         std::string_view rest = line.substr(1);
@@ -89,7 +104,14 @@ ParseResult ParseWalkthrough(const std::string& text) {
         if (!rest.empty()) rest.remove_prefix(1);
         step.kind = rest == kKey ? StepKind::kKey : StepKind::kType;
         step.text = std::string(rest);
-        steps.insert(steps.end(), times, step);
+        step.times = times;
+        // What the game is given: a key takes an empty line.
+        typed += (step.kind == StepKind::kKey ? 1 : rest.size() + 1) * times;
+        if (typed > kMostTypedBytes) {
+          return fail(number, "with this line the test types " + Bytes(typed) +
+                                  "; a test types at most " + Bytes(kMostTypedBytes) + " (16 MiB)");
+        }
+        steps.push_back(std::move(step));
         continue;
       }
       case '/':

@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <system_error>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "console/shown_text.h"
 #include "gamefiles/file_system.h"
 #include "shell/driver.h"
+#include "walkthrough/output_tail.h"
 #include "walkthrough/walkthrough_console.h"
 
 namespace korqun::walkthrough {
@@ -31,34 +31,61 @@ std::atomic<bool> stopRequested{false};
 
 constexpr std::size_t kLastLines = 8;
 
-// The game folder's regular files and folders; links are followed, and
-// anything else (a FIFO, a device) is left out so that no read can hang.
+// The game folder's regular files and folders, and its symbolic links as
+// links that lead where they lead in the game folder: a relative one is made
+// to start from the folder that holds the original (`from` is free of links).
+// Nothing is read through a link, so a link to a large folder or to itself
+// costs nothing. Anything else (a FIFO, a device) is left out so that no
+// read can hang.
 void CopyGame(const fs::path& from, const fs::path& to) {
   fs::create_directory(to);
   for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
     std::error_code error;
     const fs::path target = to / entry.path().filename();
-    if (entry.is_directory(error)) {
+    const fs::file_status status = entry.symlink_status(error);
+    if (fs::is_symlink(status)) {
+      fs::path leadsTo = fs::read_symlink(entry.path());
+      if (leadsTo.is_relative()) leadsTo = from / leadsTo;
+      fs::create_symlink(leadsTo, target);
+    } else if (fs::is_directory(status)) {
       CopyGame(entry.path(), target);
-    } else if (entry.is_regular_file(error)) {
+    } else if (fs::is_regular_file(status)) {
       fs::copy_file(entry.path(), target);
     }
   }
 }
 
+std::string Bytes(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+// The failure line, then the last lines of `output`, oldest first. `dropped`
+// bytes of output came before `output` and were not kept; `checkLost` of
+// them belonged to what the failing check looks at.
 std::string Report(const std::string& path, std::size_t line, const std::string& expected,
-                   const std::string& got, std::string_view output, bool terminal) {
+                   const std::string& got, std::string_view output, std::size_t dropped,
+                   std::size_t checkLost, bool terminal) {
   std::string report =
       ShownText(path + ":" + std::to_string(line) + ": expected " + expected + " ; got " + got,
                 terminal) +
       "\n";
+  if (checkLost != 0) {
+    report += "    [this check saw only the last " + Bytes(kKeptOutput) +
+              " of the output it looks at: the " + Bytes(checkLost) +
+              " before them were not kept]\n";
+  }
   if (!output.empty() && output.back() == '\n') output.remove_suffix(1);
   std::vector<std::string_view> lines;
+  bool fromStart = false;  // the first line quoted begins where `output` does
   while (!output.empty() && lines.size() < kLastLines) {
     std::size_t start = output.rfind('\n');
     start = start == std::string_view::npos ? 0 : start + 1;
     lines.push_back(output.substr(start));
+    fromStart = start == 0;
     output = output.substr(0, start == 0 ? 0 : start - 1);
+  }
+  if (dropped != 0 && (fromStart || lines.empty())) {
+    report += "    [" + Bytes(dropped) + " of output before these lines were not kept]\n";
   }
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
     report += "    | " + ShownText(*it, terminal) + "\n";
@@ -76,40 +103,41 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// The child: plays the test in `folder` and sends its report down `out`.
-[[noreturn]] void PlayInChild(const Test& test, const std::string& path, const fs::path& folder,
-                              const fs::path& transcriptPath, int out, bool terminal) {
+// The child: copies the game into `scratch`, plays the test there and sends
+// down `out` "copied", then "line N" as it goes, then "report" and the
+// report of a failure; or "error" and why the game could not be copied.
+[[noreturn]] void PlayInChild(const Test& test, const std::string& path, const fs::path& game,
+                              const fs::path& scratch, OutputTail& tail, int out, bool terminal) {
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
-  if (::chdir(folder.c_str()) != 0) std::_Exit(3);
-  int transcriptFd = ::open(transcriptPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  std::size_t written = 0;
+  try {
+    CopyGame(game, scratch / game.filename());
+  } catch (const fs::filesystem_error& error) {
+    WriteAll(out, "error\ncannot copy the game folder: " + std::string(error.what()));
+    std::_Exit(2);
+  }
+  WriteAll(out, "copied\n");
+  if (::chdir(scratch.c_str()) != 0) std::_Exit(3);
   std::size_t lastLine = 0;
-  WalkthroughConsole console(test, [&](std::string_view transcript, std::size_t line) {
-    if (transcriptFd >= 0 && WriteAll(transcriptFd, transcript.substr(written))) {
-      written = transcript.size();
-    }
-    if (line != lastLine) {
-      lastLine = line;
-      WriteAll(out, "line " + std::to_string(line) + "\n");
-    }
-  });
+  WalkthroughConsole console(test,
+                             [&](std::string_view kept, std::size_t dropped, std::size_t line) {
+                               tail.Update(dropped, kept);
+                               if (line != lastLine) {
+                                 lastLine = line;
+                                 WriteAll(out, "line " + std::to_string(line) + "\n");
+                               }
+                             });
   RunKorqun(console, RealFileSystem());
   console.Finish();
   int status = 0;
   if (const auto& failure = console.failure()) {
-    WriteAll(out, "report\n" + Report(path, failure->line, failure->expected, failure->got,
-                                      failure->output, terminal));
+    WriteAll(out,
+             "report\n" + Report(path, failure->line, failure->expected, failure->got,
+                                 failure->output, failure->dropped, failure->checkLost, terminal));
     status = 1;
   }
   ::close(out);
-  if (transcriptFd >= 0) ::close(transcriptFd);
   std::exit(status);
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Seconds(double seconds) {
@@ -130,6 +158,10 @@ bool StopRequested() {
 }
 
 TestResult RunTest(const Test& test, const std::string& path, const RunOptions& options) {
+  // The time limit covers the copy of the game as well as the play.
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                            std::chrono::duration<double>(options.timeout));
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern =
       std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korqun-test-XXXXXX";
@@ -144,13 +176,7 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
     fs::remove_all(scratch, ignored);
   };
   const fs::path game = fs::weakly_canonical(fs::absolute(options.game));
-  try {
-    CopyGame(game, scratch / game.filename());
-  } catch (const fs::filesystem_error& error) {
-    cleanUp();
-    return {false, "korqun-test: cannot copy the game folder: " + std::string(error.what()) + "\n"};
-  }
-  const fs::path transcriptPath = scratch / "transcript";
+  OutputTail tail(kKeptOutput);
 
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -162,7 +188,7 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
   pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
-    PlayInChild(test, path, scratch, transcriptPath, pipeFds[1], options.terminal);
+    PlayInChild(test, path, game, scratch, tail, pipeFds[1], options.terminal);
   }
   ::close(pipeFds[1]);
   if (child < 0) {
@@ -171,12 +197,34 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
     return {false, "korqun-test: " + std::string(std::strerror(errno)) + "\n"};
   }
 
-  // Everything the child sends: "line N" as it goes, then "report" and the
-  // report of a failure.
-  std::string received;
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(options.timeout));
+  // The child's messages, taken a line at a time until its report or error
+  // begins; that is kept whole.
+  std::string pending;
+  std::string report;
+  std::string error;
+  std::string* rest = nullptr;  // &report or &error once one has begun
+  bool copied = false;
+  std::size_t line = test.line;
+  auto take = [&](const char* data, std::size_t size) {
+    if (rest != nullptr) {
+      rest->append(data, size);
+      return;
+    }
+    pending.append(data, size);
+    for (std::size_t end; rest == nullptr && (end = pending.find('\n')) != std::string::npos;) {
+      const std::string message = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      if (message == "copied") {
+        copied = true;
+      } else if (message.rfind("line ", 0) == 0) {
+        line = std::strtoul(message.c_str() + 5, nullptr, 10);
+      } else if (message == "report" || message == "error") {
+        rest = message == "report" ? &report : &error;
+        rest->swap(pending);
+      }
+    }
+  };
+  char buffer[4096];
   bool timedOut = false;
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -189,39 +237,42 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
     int ready = ::poll(&poller, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
-    char buffer[4096];
     ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    received.append(buffer, static_cast<std::size_t>(n));
+    take(buffer, static_cast<std::size_t>(n));
   }
-  ::close(pipeFds[0]);
   if (timedOut) ::kill(child, SIGKILL);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-
-  std::size_t reportAt = received.find("report\n");
-  std::size_t line = test.line;
-  for (std::size_t at = received.find("line "); at < reportAt;
-       at = received.find("line ", at + 1)) {
-    line = std::strtoul(received.c_str() + at + 5, nullptr, 10);
+  // What a stopped child sent last (at most a pipe's buffer) says how far it came.
+  for (ssize_t n; timedOut && (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    take(buffer, static_cast<std::size_t>(n));
   }
+  ::close(pipeFds[0]);
+
   if (timedOut) {
-    result.report = Report(path, line, "the test to end within " + Seconds(options.timeout),
-                           StopRequested() ? "a stop request" : "no end: the game was stopped",
-                           ReadFile(transcriptPath), options.terminal);
+    std::string got = StopRequested() ? "a stop request"
+                      : copied        ? "no end: the game was stopped"
+                                      : "no end: the copy of the game folder was stopped";
+    result.report = Report(path, line, "the test to end within " + Seconds(options.timeout), got,
+                           tail.Text(), tail.Dropped(), 0, options.terminal);
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
     result.passed = true;
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && reportAt != std::string::npos) {
-    result.report = received.substr(reportAt + 7);
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && rest == &report) {
+    result.report = report;
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 2 && rest == &error) {
+    result.report = ShownText("korqun-test: " + error, options.terminal) + "\n";
   } else {
     std::string got = WIFSIGNALED(status)
                           ? "a crash (signal " + std::to_string(WTERMSIG(status)) + ": " +
                                 strsignal(WTERMSIG(status)) + ")"
                           : "an end with status " + std::to_string(WEXITSTATUS(status));
-    result.report =
-        Report(path, line, "the game to go on", got, ReadFile(transcriptPath), options.terminal);
+    result.report = Report(path, line, "the game to go on", got, tail.Text(), tail.Dropped(), 0,
+                           options.terminal);
   }
   cleanUp();
   return result;

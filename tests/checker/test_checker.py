@@ -5,6 +5,7 @@ JSON report, game bytes that would act on a terminal, the sample game, and the
 command line."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -77,6 +78,36 @@ CASES = [
                                                    "@SOUTH", "GOTO hal", "END"]},
      ['rooms/study.rm:7: "GOTO hal": rooms/hal.rm does not exist; there is rooms/hall.rm: did '
       'you mean "hall"?']),
+    # Near misses of each kind: one character more, one changed, two swapped.
+    ("GOTO to a missing room one character longer than a room's", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO halls",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO halls": rooms/halls.rm does not exist; there is rooms/hall.rm: did '
+      'you mean "hall"?']),
+    ("GOTO to a missing room with one character changed", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO hell",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO hell": rooms/hell.rm does not exist; there is rooms/hall.rm: did '
+      'you mean "hall"?']),
+    ("GOTO to a missing room with two characters swapped", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO hlal",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO hlal": rooms/hlal.rm does not exist; there is rooms/hall.rm: did '
+      'you mean "hall"?']),
+    ("GOTO to a missing room whose name is far from every room's", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO haxy",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO haxy": rooms/haxy.rm does not exist']),
+    # What JSON must escape, and game bytes that are no UTF-8 and would act
+    # on a terminal (the JSON report holds their visible UTF-8 form).
+    ("GOTO to a missing room with a backslash", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH",
+                           "GOTO cell\\ar", "END"]},
+     ['rooms/study.rm:7: "GOTO cell\\ar": rooms/cell\\ar.rm does not exist']),
+    ("GOTO to a missing room with 8-bit and control bytes", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH",
+                           "GOTO caf\xe9\x1b[2J", "END"]},
+     ['rooms/study.rm:7: "GOTO caf\xe9^[[2J": rooms/caf\xe9^[[2J.rm does not exist']),
     ("%P to a missing room", {"rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%P cellar", "%H"]},
      ['rooms/study.rm:4: "%P cellar": rooms/cellar.rm does not exist']),
     ("lower-case label in a room reached by GOTO", {
@@ -290,6 +321,17 @@ def write_game(folder, changes):
             f.write(data)
 
 
+def json_form(text):
+    """A report's text as the JSON report gives it: valid UTF-8 as it is,
+    other bytes above 127 as their code page 437 glyphs (as a terminal
+    shows them)."""
+    raw = text.encode("latin-1")
+    try:
+        return raw.decode("utf-8")
+    except UnicodeDecodeError:
+        return raw.decode("cp437")
+
+
 def summary(findings):
     if not findings:
         return "no problems found"
@@ -394,6 +436,19 @@ class Checker(unittest.TestCase):
                 expected = "".join(prefix + f + "\n" for f in findings) + summary(findings) + "\n"
                 self.assertEqual((status, out, err), (1, expected, ""))
                 self.assertEqual(sorted(os.listdir(folder)), before)  # nothing written
+                # The same findings in JSON: valid UTF-8, each message whole.
+                result = subprocess.run([CHECKER, "--format=json", prefix], cwd=self.scratch,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                self.assertEqual((result.returncode, result.stderr), (1, b""))
+                self.assertNotIn(b"\x1b", result.stdout)
+                reported = [(f["file"], f["line"], f["message"])
+                            for f in json.loads(result.stdout.decode("utf-8"))]
+                wanted = []
+                for finding in findings:
+                    where, message = re.match(r"([^:]+(?::\d+)?): (.*)$", finding).groups()
+                    path, _, line = where.partition(":")
+                    wanted.append((prefix + path, int(line) if line else None, json_form(message)))
+                self.assertEqual(reported, wanted)
 
     def test_several_problems_are_counted_by_file(self):
         write_game(os.path.join(self.scratch, "game"), {

@@ -67,16 +67,18 @@ def parse_dot(text):
     return nodes, edges
 
 
-# Four rooms: the first passes on to the hall (%P); the hall's UP is a
-# one-way GOTO to the attic, whose room timer moves the player back and
-# whose chest wins; HOME in the global actions moves from anywhere; nothing
-# leads to the vault.
+# Four rooms: the first passes on to the hall (%P); the hall's UP, CLIMB and
+# LADDER (three blocks, one of them a second UP: one edge, each name once)
+# and its timer "gust" (an edge of its own) are one-way moves to the attic,
+# whose room timer moves the player back and whose chest wins; HOME in the
+# global actions moves from anywhere; nothing leads to the vault.
 FIXTURE = {
     "int.qun": ["[KORQUN]", "Four Rooms", "gate", "Hero", "5"],
     "act.qun": ["@HOME", "GOTO gate", "END"],
     "rooms/gate.rm": ["[KORQUN ROOM]", "The Gate", "&DESC", "A gate.", "%P hall", "%H"],
     "rooms/hall.rm": ["[KORQUN ROOM]", "The Hall", "&DESC", "%H", "[ACTION]", "@UP", "@CLIMB",
-                      "GOTO attic", "END"],
+                      "GOTO attic", "END", "@LADDER", "GOTO attic", "END", "@UP", "GOTO attic",
+                      "END", "[TIMER]", "&gust", "GOTO attic", "END"],
     "rooms/attic.rm": ["[KORQUN ROOM]", 'The "Attic" \\ Loft', "&DESC", "%T 02 draught", "%H",
                        "[ACTION]", "@OPEN CHEST", "WIN", "END", "[TIMER]", "&draught",
                        "GOTO hall", "END"],
@@ -131,7 +133,8 @@ class GameMap(unittest.TestCase):
                        for a, b, attributes in edges)
         self.assertEqual(moves, sorted([
             (gate, hall, "%P", "pass", None),
-            (hall, attic, "up, climb", "action", None),
+            (hall, attic, "up, climb, ladder", "action", None),
+            (hall, attic, "gust", "timer", None),
             (attic, hall, "draught", "timer", None),
             ("anywhere", gate, "home", "action", "dashed"),
         ]))

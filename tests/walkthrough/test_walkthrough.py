@@ -2,7 +2,8 @@
 """korqun-test: the sample game's walkthrough passes and faults seeded into
 the game are reported at the walkthrough line that catches them; each kind
 of line in a walkthrough, checked against a small game; every test on a
-fresh copy of the game; the time limit; the command line."""
+fresh copy of the game, links copied as links; the time limit, the bounds
+of a walkthrough and of the output kept; the command line."""
 import os
 import re
 import shutil
@@ -14,26 +15,36 @@ SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
                         os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
 TESTER = os.path.join(BUILD, "src", "walkthrough", "korqun-test")
+KORQUN = os.environ.get("KORQUN_BIN", os.path.join(BUILD, "src", "korqun"))
 WALKTHROUGH = "lighthouse/WALKTHROUGH.txt"
 
-# A small game: one room that answers PING, SHOOT, PAUSE and BYE.
+# A small game: one room that answers PING, SHOOT, PAUSE and BYE; LONG
+# prints a line of 32,000 bytes, FLOOD 2.5 MB (more than korqun-test keeps).
+FLOOD_LINE = "x" * 100
 ECHO = {
     "int.qun": ["[KORQUN]", "Echo", "hall", "You", "5"],
     "act.qun": ["@HELP", "SAY Type ping.", "END"],
     "rooms/hall.rm": ["[KORQUN ROOM]", "The Hall", "&DESC", "Hello there.", "%H", "[ACTION]",
                       "@PING", "SAY Pong 42.", "END", "@SHOOT", "SAY !Bang\x1b[5m", "END",
-                      "@PAUSE", "WAIT", "SAY After the key.", "END", "@BYE", "WIN", "END"],
+                      "@PAUSE", "WAIT", "SAY After the key.", "END", "@BYE", "WIN", "END",
+                      "@LONG", "SAY " + "ab" * 16000, "END",
+                      "@FLOOD", "SAY First line."] + ["SAY " + FLOOD_LINE] * 25000
+                     + ["SAY Last line.", "END"],
     "SAVES/README.txt": ["Saved games."],
 }
 START = ["> echo", "> (key)"]
 
 # (name, lines of one test, the failing line's index in them or None, what
-# the failure says after "expected ")
+# the failure says after "expected ", and optionally the report's lines after
+# that: the last lines of output, oldest first)
 CASES = [
     ("a text, a pattern and a text that must not show",
      START + ["Hello there.", "> ping", "/Pong \\d+\\./", "!Hello", "> ping", "/pong 42/i",
               "> bye", "You have won the game in 3 steps", "> n"], None, None),
-    ("a text that does not show", START + ["> ping", "Pang"], 3, '"Pang" ; got "Pong 42."'),
+    ("a text that does not show", START + ["> ping", "Pang"], 3, '"Pang" ; got "Pong 42."',
+     ["    | Press any key...",
+      "    |  The Hall" + " " * 64 + "| 0/5", "    | Hello there.", "    | ", "    | You> ping",
+      "    | Pong 42.", "    | ", "    | You> "]),
     ("a pattern that does not match", START + ["> ping", "/Pong \\d{3}/"], 3,
      'a match for /Pong \\d{3}/ ; got "Pong 42."'),
     ("a text that must not show, shown", START + ["> ping", "!Pong"], 3,
@@ -59,6 +70,9 @@ CASES = [
     ("a walkthrough may stop before the game does", START + ["> ping", "Pong"], None, None),
     ("a failing text with control bytes", START + ["> shoot", "Boom"], 3,
      '"Boom" ; got "!Bang^[[5m"'),
+    # Matched in linear time, without deep recursion: no crash.
+    ("patterns that backtracking would take exponential time or deep recursion for",
+     START + ["> long", "!/(a|b)*c/", "/" + "(" * 16000 + "ab" + ")" * 16000 + "/"], None, None),
 ]
 
 
@@ -163,7 +177,7 @@ class Walkthroughs(unittest.TestCase):
                 self.assertTrue(out.endswith("%d of 4 tests failed\n" % failing), out)
 
     def test_each_kind_of_walkthrough_line(self):
-        for name, lines, failing, message in CASES:
+        for name, lines, failing, message, *rest in CASES:
             with self.subTest(name):
                 path = os.path.join(self.games, "echo", "WALKTHROUGH.txt")
                 with open(path, "wb") as f:
@@ -178,6 +192,8 @@ class Walkthroughs(unittest.TestCase):
                 first = out.splitlines()[1]
                 self.assertEqual(first, "echo/WALKTHROUGH.txt:%d: expected %s" % (failing + 3,
                                                                                     message))
+                if rest:
+                    self.assertEqual(out.splitlines()[2:-1], rest[0])
                 self.assertTrue(out.startswith("FAIL  t\n"))
                 self.assertTrue(out.endswith("\n1 of 1 test failed\n"), out)
 
@@ -208,6 +224,71 @@ class Walkthroughs(unittest.TestCase):
         self.assertIn("    | You> ", out)
         self.assertEqual(os.listdir(self.scratch), ["games"])  # no copy was left behind
 
+    def test_the_time_limit_covers_the_copy_of_the_game(self):
+        # Thousands of files take far longer to copy than a millisecond.
+        many = os.path.join(self.games, "echo", "many")
+        os.makedirs(many)
+        for k in range(5000):
+            open(os.path.join(many, "f%d" % k), "wb").close()
+        with open(os.path.join(self.games, "echo", "WALKTHROUGH.txt"), "w") as f:
+            f.write("* quick\n> echo\n")
+        status, out, err = self.run_tester("--timeout", "0.001", "echo/WALKTHROUGH.txt")
+        self.assertEqual((status, err), (1, ""))
+        self.assertEqual(out.splitlines()[:2], [
+            "FAIL  quick",
+            "echo/WALKTHROUGH.txt:1: expected the test to end within 0.001 seconds ; got no end: "
+            "the copy of the game folder was stopped"])
+        self.assertEqual(os.listdir(self.scratch), ["games"])
+
+    def test_a_test_keeps_the_tail_of_its_output(self):
+        # FLOOD prints 2.5 MB in one turn; a test keeps the last MiB of it.
+        path = os.path.join(self.games, "echo", "WALKTHROUGH.txt")
+        with open(path, "w") as f:
+            f.write("* the end of it\n> echo\n> (key)\n> flood\n%s\nLast line.\n"
+                    "* the start of it\n> echo\n> (key)\n> flood\nFirst line.\n" % FLOOD_LINE)
+        status, out, err = self.run_tester("echo/WALKTHROUGH.txt")
+        self.assertEqual((status, err), (1, ""))
+        lines = out.splitlines()
+        self.assertEqual(lines[:3], ["PASS  the end of it", "FAIL  the start of it",
+                                     'echo/WALKTHROUGH.txt:11: expected "First line." ; got '
+                                     '"Last line."'])
+        self.assertRegex(lines[3], r"^    \[this check saw only the last 1048576 bytes of the "
+                                   r"output it looks at: the \d+ bytes before them were not kept\]$")
+        self.assertEqual(lines[4:], ["    | " + FLOOD_LINE] * 5 + [
+            "    | Last line.", "    | ", "    | You> ", "1 of 2 tests failed"])
+
+    def test_links_in_the_game_folder_are_copied_as_links(self):
+        # SAVES leads out of the game folder and rooms/cellar.rm to a room
+        # beside it; "loop" leads to the folder itself. Played from the copy,
+        # the game does what it does in place: it reads the cellar through
+        # its link and refuses to save through one.
+        outside = os.path.join(self.scratch, "outside")
+        os.makedirs(os.path.join(outside, "saves"))
+        write_files(outside, {"cellar.rm": ["[KORQUN ROOM]", "The Cellar", "&DESC", "Damp.", "%H"]})
+        echo = os.path.join(self.games, "echo")
+        shutil.rmtree(os.path.join(echo, "SAVES"))
+        os.symlink("../../outside/saves", os.path.join(echo, "SAVES"))
+        os.symlink("../../../outside/cellar.rm", os.path.join(echo, "rooms", "cellar.rm"))
+        os.symlink(".", os.path.join(echo, "loop"))
+        with open(os.path.join(echo, "rooms", "hall.rm"), "ab") as f:
+            f.write(b"@DOWN\r\nGOTO cellar\r\nEND\r\n")
+        refused = ("Game not saved: ./echo/SAVES/ONE.inv: a symbolic link leads there, and saved "
+                   "games are written only inside the game folder.")
+        played = subprocess.run([KORQUN], input=b"echo\n\nsave one\ndown\n", cwd=self.games,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        self.assertIn(refused.encode(), played.stdout)
+        self.assertIn(b"The Cellar", played.stdout)
+        os.remove(os.path.join(echo, "inv.qun"))  # left by that play
+        os.remove(os.path.join(echo, "tim.qun"))
+        with open(os.path.join(echo, "WALKTHROUGH.txt"), "w") as f:
+            f.write("* links\n> echo\n> (key)\n> save one\n%s\n> down\nThe Cellar\n" % refused)
+        before = listing(echo)
+        status, out, err = self.run_tester("echo/WALKTHROUGH.txt")
+        self.assertEqual((status, out, err), (0, "PASS  links\n1 test passed\n", ""))
+        self.assertEqual(listing(echo), before)
+        self.assertEqual(os.listdir(os.path.join(outside, "saves")), [])
+        self.assertEqual(sorted(os.listdir(self.scratch)), ["games", "outside"])
+
     def test_a_walkthrough_kept_outside_its_game(self):
         with open(os.path.join(self.scratch, "echo-tests.txt"), "w") as f:
             f.write("* hello\n> echo\n> (key)\nHello there.\n")
@@ -225,6 +306,20 @@ class Walkthroughs(unittest.TestCase):
             (["* t", "/Hello"], 2, 'a pattern ends with "/" (or "/i" to ignore letter case); '
                                    'write "\\/Hello" for a text that begins with "/"'),
             (["*"], 1, 'a test needs a name: "* name"'),
+            # The bounds: a line, a repeat count, and what one test types.
+            (["* t", "> " + "x" * 32766], 2, "this line is 32768 bytes long; a walkthrough line "
+                                             "holds at most 32767 bytes, as a typed line does"),
+            (["* t", ">100001 wait"], 2, '">N line" types a line N times, N from 1 to 100000'),
+            (["* t", ">100000 " + "x" * 99, "* u", ">100000 " + "x" * 99, ">100000 " + "y" * 99], 5,
+             "with this line the test types 20000000 bytes; a test types at most 16777216 bytes "
+             "(16 MiB)"),
+            # What RE2 does not take.
+            (["* t", "/(a)\\1/"], 2, "the pattern /(a)\\1/ is not a valid regular expression "
+                                    "(invalid escape sequence: \\1); patterns follow RE2's "
+                                    "syntax, which has no back-references and no look-around"),
+            (["* t", "!/x(?=y)/"], 2, "the pattern /x(?=y)/ is not a valid regular expression "
+                                     "(invalid perl operator: (?=); patterns follow RE2's syntax, "
+                                     "which has no back-references and no look-around"),
             (["# nothing"], 0, 'no test in this file; a test begins with "* name"'),
         ]
         path = os.path.join(self.games, "echo", "WALKTHROUGH.txt")
