@@ -156,6 +156,7 @@ void RunTurnLoop(Game& game, GameFile& roomFile) {
   GameState& state = game.state;
   for (;;) {
     game.history.BeginTurn(state);
+    if (game.watch.atPrompt) game.watch.atPrompt(state);
     game.console.Print(state.playerName);
     const std::string typed = ReadCommandLine(game);
     // Kept in range: a game played past 32767 steps goes on at that count.

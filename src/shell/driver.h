@@ -6,6 +6,8 @@
 
 #include "console/console.h"
 #include "gamefiles/file_system.h"
+#include "gamefiles/play_watch.h"
+#include "rooms/kept_turn.h"
 
 namespace korqun {
 
@@ -13,6 +15,11 @@ struct RunOptions {
   // Answers the start prompt as if it had been typed there.
   std::optional<std::string> gameAnswer;
   bool debugTrace = false;  // the DEBUG: lines
+  // Goes on with a game its host kept at a prompt, in the game folder
+  // gameAnswer names, in place of the banner and the start prompt; the host
+  // has put the state files back.
+  std::optional<KeptTurn> keptTurn;
+  PlayWatch watch;
 };
 
 // How a run ended. After a failure, failedFile and reason say why, for one
