@@ -14,34 +14,52 @@ function request(req) {
   });
 }
 
-// The store of one game, or null where the browser keeps none. Each write
-// is a transaction of its own, begun at once and committed without waiting,
-// so that a reload right after a turn finds that turn kept; transactions on
-// one store complete in the order they were begun. A write that fails is
-// reported to onError.
+// The store of one game, or null where the browser keeps none. Its
+// database is made by the first write, so that a first visit does not wait
+// for it. Each write is a transaction of its own, begun as soon as the
+// database is open and committed without waiting, so that a reload right
+// after a turn finds that turn kept; transactions on one store complete in
+// the order they were begun. A write that fails is reported to onError.
 export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
   onError = () => {} } = {}) {
   if (!indexedDB) return null;
-  const opening = indexedDB.open('korqun-kept:' + gameId, 1);
-  opening.onupgradeneeded = () => opening.result.createObjectStore(STORE);
-  const db = await request(opening);
-  db.onversionchange = () => db.close();
+  const name = 'korqun-kept:' + gameId;
+  let opened = null;
+  const open = () => {
+    opened ??= (async () => {
+      const opening = indexedDB.open(name, 1);
+      opening.onupgradeneeded = () => opening.result.createObjectStore(STORE);
+      const db = await request(opening);
+      db.onversionchange = () => db.close();
+      return db;
+    })();
+    return opened;
+  };
+  // Whether there may be a kept game at all, without making the database.
+  const mayExist = async () => {
+    if (opened || typeof indexedDB.databases !== 'function') return true;
+    const databases = await indexedDB.databases();
+    return databases.some((database) => database.name === name);
+  };
+  if (typeof indexedDB.databases !== 'function') await open();  // fails here where refused
   let last = Promise.resolve();
   const change = (how) => {
-    const transaction = db.transaction(STORE, 'readwrite');
-    how(transaction.objectStore(STORE));
-    const done = new Promise((resolve, reject) => {
+    const done = open().then((db) => new Promise((resolve, reject) => {
+      const transaction = db.transaction(STORE, 'readwrite');
+      how(transaction.objectStore(STORE));
       transaction.oncomplete = () => resolve();
       transaction.onerror = () => reject(transaction.error);
       transaction.onabort = () => reject(transaction.error || new Error('keeping the game was aborted'));
-    }).catch(onError);
-    transaction.commit?.();
+      transaction.commit?.();
+    })).catch(onError);
     last = done;
     return done;
   };
   return {
     async read() {
       await last;
+      if (!await mayExist()) return undefined;
+      const db = await open();
       return request(db.transaction(STORE, 'readonly').objectStore(STORE).get(KEY));
     },
     // record: {pack, game: Uint8Array, screen}

@@ -141,10 +141,8 @@ async function start() {
   const entries = readPack(pack);
   const digest = packDigest(pack);
   const lock = new GameLock(config.id);
-  const [savesStore, keptStore, lockHeld] = await Promise.all([
-    openStore(openSavesStore, config.id),
-    openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), config.id),
-    lock.take()]);
+  let keptStore = null;
+  let goOn = null;  // the kept game to go on with
   const screen = new Screen(document, {
     firstLine: config.folder,
     onEnded: () => {
@@ -152,28 +150,10 @@ async function start() {
       document.getElementById('again').hidden = false;
     },
   });
-
-  // A game kept by this page earlier is offered, unless another tab plays it.
-  let goOn = null;
-  if (keptStore && lockHeld) {
-    const record = await keptStore.read().catch(() => undefined);
-    if (record && record.pack === digest && record.game instanceof Uint8Array) {
-      screen.restore(record.screen);
-      const choice = await ask(document, 'Go on with the game you were playing?',
-        [{ label: 'Continue', value: 'continue' }, { label: 'New game', value: 'new' }]);
-      if (choice === 'continue') {
-        goOn = record.game;
-        screen.firstLine = null;  // the game goes on at its own prompt
-      }
-    }
-    if (record && !goOn) {
-      screen.reset();
-      keptStore.drop();
-    }
-  }
-
   let saves = null;
-  const korqun = await createKorqun({
+  let korqun = null;
+  // The interpreter loads while the page asks whether to go on.
+  const loading = createKorqun({
     ...(wasmBinary ? { wasmBinary } : {}),
     korqunPage: {
       clear: (statusToo) => screen.clear(statusToo),
@@ -219,6 +199,31 @@ async function start() {
       tell(`The interpreter stopped: ${what}`);
     },
   });
+  const [savesStore, kept, lockHeld] = await Promise.all([
+    openStore(openSavesStore, config.id),
+    openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), config.id),
+    lock.take()]);
+  keptStore = kept;
+
+  // A game kept by this page earlier is offered, unless another tab plays it.
+  if (keptStore && lockHeld) {
+    const record = await keptStore.read().catch(() => undefined);
+    if (record && record.pack === digest && record.game instanceof Uint8Array) {
+      screen.restore(record.screen);
+      const choice = await ask(document, 'Go on with the game you were playing?',
+        [{ label: 'Continue', value: 'continue' }, { label: 'New game', value: 'new' }]);
+      if (choice === 'continue') {
+        goOn = record.game;
+        screen.firstLine = null;  // the game goes on at its own prompt
+      }
+    }
+    if (record && !goOn) {
+      screen.reset();
+      keptStore.drop();
+    }
+  }
+
+  korqun = await loading;
   const { FS } = korqun;
   const root = `/games/${config.folder}`;
   FS.mkdir('/games');
