@@ -309,6 +309,7 @@ describe('the page keeps the game across a reload', () => {
     const second = new Player(await context.newPage());
     await second.open(`${server.url}/lighthouse/`);
     assert.equal(await second.mode(), 'line', 'no offer to go on with the game of the first tab');
+    assert.match(await second.page.textContent('#notice'), /open in another tab/);
     assert.equal(await second.enter(), 'ended');
     // As the console interpreter answers for a game folder another one plays.
     assert.match(await second.log(),

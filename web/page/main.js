@@ -13,6 +13,8 @@ import { Screen } from './screen.js';
 import { wireTextSize } from './text_size.js';
 
 const notice = document.getElementById('notice');
+const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes on; close that tab to ' +
+  'play here.';
 
 function tell(text) {
   notice.textContent = text;
@@ -179,7 +181,11 @@ async function start() {
           return 29;  // EIO
         }
       },
-      lockGame: () => lock.take(),
+      lockGame: async () => {
+        const held = await lock.take();
+        if (held && notice.textContent === OPEN_ELSEWHERE) tell('');
+        return held;
+      },
       keepGame: (game) => {
         keptStore?.write({ pack: digest, game, screen: screen.snapshot() });
       },
@@ -204,6 +210,7 @@ async function start() {
     openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), config.id),
     lock.take()]);
   keptStore = kept;
+  if (!lockHeld) tell(OPEN_ELSEWHERE);
 
   // A game kept by this page earlier is offered, unless another tab plays it.
   if (keptStore && lockHeld) {
@@ -232,7 +239,7 @@ async function start() {
     saves = new SavesFolder(FS, `${root}/SAVES`, savesStore);
     await saves.load();
   }
-  if (!savesStore) {
+  if (saves && !savesStore) {
     tell('This browser keeps nothing for this page: saved games last only until the page ' +
          'is closed. Download saves keeps them on your disk.');
   }
