@@ -132,6 +132,9 @@ class KorqunWeb(unittest.TestCase):
             self.assertEqual(pack_paths(f.read()), expected)
 
     def test_a_page_in_one_file_holds_everything(self):
+        # A title that would end the element that holds the game, were it not escaped.
+        write(os.path.join(self.game, "int.qun"),
+              [b"[KORQUN]", b"</script><!-- A", b"start", b"Hero", b"10"])
         page = os.path.join(self.scratch, "out", "game.html")
         result = self.pack("--single-file", out=page)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -144,6 +147,7 @@ class KorqunWeb(unittest.TestCase):
         embedded = json.loads(re.search(
             r'<script type="application/json" id="korqun-embedded">(.*?)</script>', text).group(1))
         self.assertEqual(embedded["config"]["folder"], "mygame")
+        self.assertEqual(embedded["config"]["title"], "</script><!-- A")
         self.assertEqual(base64.b64decode(embedded["wasm"]), b"wasm")
         self.assertEqual(pack_paths(base64.b64decode(embedded["pack"])),
                          ["int.qun", "act.qun", "SAVES/", "rooms/", "rooms/start.rm"])

@@ -65,7 +65,5 @@ export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
     // record: {pack, game: Uint8Array, screen}
     write: (record) => change((store) => store.put(record, KEY)),
     drop: () => change((store) => store.delete(KEY)),
-    // Resolves once every change begun so far is done.
-    settled: () => last,
   };
 }
