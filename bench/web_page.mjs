@@ -26,13 +26,21 @@ function median(values) {
 const ms = (value) => `${value.toFixed(1)} ms`;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
+// The typed lines of the walkthrough's winning test ("* win ..."); null for
+// a key, and ">N line" is the line N times.
 function walkthrough() {
   const lines = readFileSync(join(SOURCE, 'games', 'lighthouse', 'WALKTHROUGH.txt'), 'latin1')
     .split('\r\n');
-  const start = lines.indexOf('>>> win') + 1;
-  return lines.slice(start, lines.indexOf('<<<', start))
-    .map((line) => line.split(/ {2,}/)[0])
-    .map((command) => (command === '(key)' ? null : command));
+  const start = lines.findIndex((line) => line.startsWith('* win ')) + 1;
+  const end = lines.findIndex((line, i) => i >= start && line.startsWith('* '));
+  const typed = [];
+  for (const line of lines.slice(start, end < 0 ? lines.length : end)) {
+    const typing = /^>(\d*)(?: (.*))?$/.exec(line);
+    if (!typing) continue;
+    const command = typing[2] ?? '';
+    for (let n = Number(typing[1] || 1); n > 0; n--) typed.push(command === '(key)' ? null : command);
+  }
+  return typed;
 }
 
 const server = await serve(dirname(folder));

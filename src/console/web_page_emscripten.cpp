@@ -51,6 +51,30 @@ EM_ASYNC_JS(int, korqun_page_keep_folder, (const char* path), {
     return 29;  // EIO
   }
 });
+EM_ASYNC_JS(int, korqun_page_lock_game, (), {
+  try {
+    return (await Module.korqunPage.lockGame()) ? 1 : 0;
+  } catch (error) {
+    console.error(error);
+    return 1;  // played without a lock, as on a file system without locks
+  }
+});
+EM_JS(void, korqun_page_keep_game, (const char* bytes, int length), {
+  Module.korqunPage.keepGame(HEAPU8.slice(bytes, bytes + length));
+});
+EM_JS(void, korqun_page_drop_game, (), {
+  Module.korqunPage.dropGame();
+});
+// The kept game's bytes in memory that the caller frees, their length in
+// *length; null for none.
+EM_JS(char*, korqun_page_kept_game, (int* length), {
+  const bytes = Module.korqunPage.keptGame();
+  if (!bytes) return 0;
+  const memory = _malloc(bytes.length + 1);
+  HEAPU8.set(bytes, memory);
+  HEAP32[length >> 2] = bytes.length;
+  return memory;
+});
 // clang-format on
 
 namespace korqun {
@@ -106,6 +130,25 @@ int EmscriptenPage::KeepFolder(const std::string& path) {
 
 void EmscriptenPage::Ended() {
   korqun_page_ended();
+}
+
+bool EmscriptenPage::LockGame() {
+  return korqun_page_lock_game() != 0;
+}
+
+void EmscriptenPage::KeepGame(std::string_view bytes) {
+  korqun_page_keep_game(bytes.data(), Length(bytes));
+}
+
+void EmscriptenPage::DropGame() {
+  korqun_page_drop_game();
+}
+
+std::optional<std::string> EmscriptenPage::KeptGame() {
+  int length = 0;
+  std::unique_ptr<char, decltype(&std::free)> bytes(korqun_page_kept_game(&length), &std::free);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes.get(), static_cast<std::size_t>(length));
 }
 
 }  // namespace korqun

@@ -3,7 +3,9 @@
 // answers, so the core's blocking reads need no change.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/web_page.h"
 
@@ -25,6 +27,17 @@ class EmscriptenPage final : public WebPage {
   static int KeepFolder(const std::string& path);
   // Tells the page that the program has ended.
   static void Ended();
+
+  // The page's lock of its game, against its other tabs: true when this page
+  // holds it (or the browser has no such locks), false while another does.
+  static bool LockGame();
+  // The running game for the page to keep, at a prompt, with its screen; the
+  // bytes are the page's to store, not to read.
+  static void KeepGame(std::string_view bytes);
+  // The game is over: the page keeps no game any more.
+  static void DropGame();
+  // The game the player chose to go on with, as kept; nullopt for a new game.
+  static std::optional<std::string> KeptGame();
 };
 
 }  // namespace korqun

@@ -1,6 +1,6 @@
 // Everything one run of the interpreter works with: the console, the file
 // system, the game state, the armed failure reaction, the game folder held
-// open and the turns UNDO can take back. The room file, open while its room is
+// open, the turns UNDO can take back and the host's watch. The room file, open while its room is
 // current, belongs to the driver (shell/driver.cpp), which hands it to the
 // room's turn loop.
 #pragma once
@@ -11,6 +11,7 @@
 #include "gamefiles/failure.h"
 #include "gamefiles/file_system.h"
 #include "gamefiles/game_state.h"
+#include "gamefiles/play_watch.h"
 #include "gamefiles/turn_history.h"
 
 namespace korqun {
@@ -47,6 +48,7 @@ struct Game {
   bool stateSettled = false;
   bool debugTrace = false;  // the DEBUG: lines are shown
   TurnHistory history;
+  PlayWatch watch;
 };
 
 }  // namespace korqun

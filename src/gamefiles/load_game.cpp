@@ -15,7 +15,18 @@
 
 namespace korqun {
 
-void LoadGame(Game& game) {
+namespace {
+
+struct OpenedGame {
+  std::string title;
+  std::string firstRoom;
+};
+
+// Everything of a game's start up to its first room: the game folder held
+// and locked, the descriptor read, what a killed run left finished. A new
+// game then has its state files emptied; a kept game keeps them, and shows
+// nothing unless it fails.
+OpenedGame OpenGame(Game& game, bool keptGame) {
   GameState& state = game.state;
   game.ArmReaction(Reaction::kGameNotFound);
   state.currentFileLabel = "INT.QUN";
@@ -36,7 +47,7 @@ void LoadGame(Game& game) {
     TransferToFailedEnd(path.shown,
                         "not a game descriptor: its first line is not " + std::string(kGameHeader));
   }
-  game.console.PrintLine("Game recognized. Loading...");
+  if (!keptGame) game.console.PrintLine("Game recognized. Loading...");
   // A game folder this user cannot write keeps its state in a folder of the
   // user's own, held from here on in its place.
   {
@@ -59,8 +70,9 @@ void LoadGame(Game& game) {
     }
     game.folderLocked = error == 0;
   }
-  const std::string gameTitle = ReadScriptLine(game, descriptor);
-  const std::string firstRoom = ReadScriptLine(game, descriptor);
+  OpenedGame opened;
+  opened.title = ReadScriptLine(game, descriptor);
+  opened.firstRoom = ReadScriptLine(game, descriptor);
   state.playerName = ReadScriptLine(game, descriptor);
   // A maximum outside the 16-bit range is a broken descriptor.
   auto maxPoints = RoundToInt16(NumericValue(ReadScriptLine(game, descriptor)));
@@ -75,19 +87,31 @@ void LoadGame(Game& game) {
   // finished now is left for the next SAVE or LOAD.
   CompletePendingGroup(game, StateFilesGroup(state.gameFolder));
   CompletePendingGroup(game, SavedGameGroup(state.gameFolder));
-  EmptyFile(game, InventoryPath(state.gameFolder), InventoryTemporaryPath(state.gameFolder));
-  EmptyFile(game, TimerPath(state.gameFolder), TimerTemporaryPath(state.gameFolder));
-  DebugTrace(game, "game name: " + gameTitle);
-  DebugTrace(game, "first room to run: " + firstRoom);
+  if (!keptGame) {
+    EmptyFile(game, InventoryPath(state.gameFolder), InventoryTemporaryPath(state.gameFolder));
+    EmptyFile(game, TimerPath(state.gameFolder), TimerTemporaryPath(state.gameFolder));
+  }
+  DebugTrace(game, "game name: " + opened.title);
+  DebugTrace(game, "first room to run: " + opened.firstRoom);
   DebugTrace(game, "charater's name: " + state.playerName);
   DebugTrace(game, "maximum points:" + SignedForm(state.maxPoints));
   descriptor.Close();
   DebugTrace(game, "file closed");
+  return opened;
+}
 
-  game.console.PrintLine("`" + gameTitle + "` loaded successfully.");
+}  // namespace
+
+void LoadGame(Game& game) {
+  const OpenedGame opened = OpenGame(game, false);
+  game.console.PrintLine("`" + opened.title + "` loaded successfully.");
   game.console.PrintLine("Press any key...");
   WaitForKey(game);
-  TransferToRoom(firstRoom);
+  TransferToRoom(opened.firstRoom);
+}
+
+void OpenKeptGame(Game& game) {
+  OpenGame(game, true);
 }
 
 }  // namespace korqun

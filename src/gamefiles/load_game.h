@@ -20,5 +20,10 @@ inline constexpr std::string_view kPlayedElsewhere = "This game is being played 
 // inventory and timer files, shows the loaded message and waits for a key,
 // then transfers to the first room. Never returns.
 [[noreturn]] void LoadGame(Game& game);
+// The start of a game kept at a prompt by its host, to go on where it was:
+// as LoadGame up to the first room, but the inventory and timer files stay as
+// they are and nothing is shown (unless the game cannot be played). Returns
+// with the descriptor's values in the game state and no turns behind it.
+void OpenKeptGame(Game& game);
 
 }  // namespace korqun

@@ -12,7 +12,15 @@ inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFailure = 1;  // a game or a file of it could not be used
 
 struct Transfer {
-  enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kReturnAfterUndo, kEndProgram };
+  // kResumeKeptTurn is the first move of a run that goes on with a kept game.
+  enum class Kind {
+    kStartGame,
+    kEnterRoom,
+    kResumeAtPrompt,
+    kReturnAfterUndo,
+    kResumeKeptTurn,
+    kEndProgram
+  };
   Kind kind;
   std::string room{};  // for kEnterRoom and kReturnAfterUndo
   // For kEndProgram: the exit status, and after a failure the file concerned

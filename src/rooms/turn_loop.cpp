@@ -151,6 +151,7 @@ void RunTurnLoop(Game& game, GameFile& roomFile) {
   GameState& state = game.state;
   for (;;) {
     game.history.BeginTurn(state);
+    if (game.watch.atPrompt) game.watch.atPrompt(state);
     std::string typed;
     std::string upper;
     // An UNDO line is no turn: it counts no step and ticks no timer, and

@@ -12,6 +12,7 @@ namespace korqun {
 
 void EndGame(Game& game, bool won) {
   GameState& state = game.state;
+  if (game.watch.gameOver) game.watch.gameOver();
   std::string summary = won ? "You have won the game in" : "You have lost the game in";
   summary += SignedForm(state.stepCount);
   summary += " steps and your final score is";

@@ -7,6 +7,7 @@
 #include "gamefiles/load_game.h"
 #include "gamefiles/transfer.h"
 #include "rooms/enter_room.h"
+#include "rooms/kept_turn.h"
 #include "rooms/turn_loop.h"
 #include "rooms/undo.h"
 #include "shell/start_up.h"
@@ -17,12 +18,18 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
   Game game(console, files);
   game.debugTrace = options.debugTrace;
   game.stateHome = options.stateHome;
+  game.watch = options.watch;
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
   try {
-    if (!StartUp(game, options.gameAnswer)) return {};
     Transfer next{.kind = Transfer::Kind::kStartGame};
+    if (options.keptTurn) {
+      game.state.gameFolder = options.gameAnswer.value_or("");
+      next.kind = Transfer::Kind::kResumeKeptTurn;
+    } else if (!StartUp(game, options.gameAnswer)) {
+      return {};
+    }
     for (;;) {
       try {
         switch (next.kind) {
@@ -42,6 +49,9 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
           case Transfer::Kind::kReturnAfterUndo:
             roomFile.reset();
             ResumeUndoneTurn(game, roomFile, next.room);
+          case Transfer::Kind::kResumeKeptTurn:
+            roomFile.reset();
+            ResumeKeptTurn(game, roomFile, *options.keptTurn);
           case Transfer::Kind::kEndProgram: {
             RunEnd end{next.exitStatus, std::move(next.failedFile), std::move(next.reason), {}};
             if (game.armedReaction == Reaction::kGameNotFound && end.exitStatus != kExitSuccess) {

@@ -6,6 +6,8 @@
 
 #include "console/console.h"
 #include "gamefiles/file_system.h"
+#include "gamefiles/play_watch.h"
+#include "rooms/kept_turn.h"
 
 namespace korqun {
 
@@ -16,6 +18,11 @@ struct RunOptions {
   // Where a game folder this user cannot write keeps its state
   // (gamefiles/state_folder.h); empty: always in the game folder.
   std::string stateHome;
+  // Goes on with a game its host kept at a prompt, in the game folder
+  // gameAnswer names, in place of the banner and the start prompt; the host
+  // has put the state files back.
+  std::optional<KeptTurn> keptTurn;
+  PlayWatch watch;
 };
 
 // How a run ended. After a failure, failedFile and reason say why, for one

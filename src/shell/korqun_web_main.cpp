@@ -1,24 +1,47 @@
 // The interpreter in a web page: the page has put the game folder into the
 // working directory and its saved games into the folder's SAVES folder
-// before the program starts.
+// before the program starts. Where the player goes on with a game the page
+// kept, its state files are put back and the run takes up that prompt;
+// otherwise the run starts at the banner. At every prompt the game is handed
+// to the page to keep, and a game that is over is dropped.
+#include <cerrno>
 #include <cstdio>
 #include <new>
 
 #include "console/web_console.h"
 #include "console/web_page_emscripten.h"
 #include "shell/driver.h"
+#include "shell/kept_game.h"
 #include "shell/web_file_system.h"
 
 int main() {
-  korqun::EmscriptenPage page;
+  using korqun::EmscriptenPage;
+  EmscriptenPage page;
   korqun::WebConsole console(page);
-  korqun::WebFileSystem files(korqun::RealFileSystem(), korqun::EmscriptenPage::KeepFolder);
+  korqun::WebFileSystem files(korqun::RealFileSystem(), EmscriptenPage::KeepFolder,
+                              [] { return EmscriptenPage::LockGame() ? 0 : EWOULDBLOCK; });
+  korqun::RunOptions options;
+  if (std::optional<std::string> bytes = EmscriptenPage::KeptGame()) {
+    std::optional<korqun::KeptGame> kept = korqun::DecodeKeptGame(*bytes);
+    if (kept && korqun::PutKeptGame(files, *kept) == 0) {
+      options.gameAnswer = kept->folder;
+      options.keptTurn = kept->turn;
+    } else {
+      EmscriptenPage::DropGame();  // a new game, then
+    }
+  }
+  options.watch.atPrompt = [&files](const korqun::GameState& state) {
+    if (std::optional<korqun::KeptGame> kept = korqun::TakeKeptGame(files, state)) {
+      EmscriptenPage::KeepGame(korqun::EncodeKeptGame(*kept));
+    }
+  };
+  options.watch.gameOver = [] { EmscriptenPage::DropGame(); };
   int status = 1;
   try {
-    status = korqun::RunKorqun(console, files);
+    status = korqun::RunKorqun(console, files, options).exitStatus;
   } catch (const std::bad_alloc&) {
     std::fputs("korqun: out of memory\n", stderr);
   }
-  korqun::EmscriptenPage::Ended();
+  EmscriptenPage::Ended();
   return status;
 }

@@ -2,7 +2,8 @@
 // same calls as on a disk. A page keeps files beyond a reload only where it
 // copies them to its own storage, so syncing a folder (which SAVE does for
 // the SAVES folder once a saved game is in place) also hands the folder to
-// the page's keeper.
+// the page's keeper. The lock of a game folder is the page's own, held
+// against the other tabs of the browser that play the same game.
 #pragma once
 
 #include <functional>
@@ -17,8 +18,11 @@ class WebFileSystem final : public FileSystem {
  public:
   // keep(path) copies the folder to lasting storage; 0 or an errno value.
   // The path is the folder's path from the working directory.
-  WebFileSystem(FileSystem& files, std::function<int(const std::string&)> keep)
-      : files_(files), keep_(std::move(keep)) {}
+  // lock() takes the page's lock of its game: 0, or EWOULDBLOCK while another
+  // tab holds it; without one, folders are locked as the files underneath do.
+  WebFileSystem(FileSystem& files, std::function<int(const std::string&)> keep,
+                std::function<int()> lock = {})
+      : files_(files), keep_(std::move(keep)), lock_(std::move(lock)) {}
 
   using FileSystem::Open;
   using FileSystem::Remove;
@@ -26,7 +30,7 @@ class WebFileSystem final : public FileSystem {
   using FileSystem::SyncFolder;
   int OpenFolder(const std::string& path, int& folder) override;
   int CloseFolder(int folder) override;
-  int LockFolder(int folder) override { return files_.LockFolder(folder); }
+  int LockFolder(int folder) override { return lock_ ? lock_() : files_.LockFolder(folder); }
   int Open(int folder, const std::string& path, Access access, int& handle) override {
     return files_.Open(folder, path, access, handle);
   }
@@ -49,6 +53,7 @@ class WebFileSystem final : public FileSystem {
  private:
   FileSystem& files_;
   std::function<int(const std::string&)> keep_;
+  std::function<int()> lock_;
   std::map<int, std::string> heldFolders_;  // their paths, for the keeper
 };
 

@@ -98,7 +98,8 @@ export class Player {
     await this.ready();
   }
 
-  // The page's state: loading, busy, line, key, ended or failed.
+  // The page's state: loading, busy, line, key, question (the page's own,
+  // such as whether to go on with a kept game), ended, failed or unserved.
   mode() {
     return this.page.evaluate(() => document.body.dataset.korqun);
   }
@@ -108,7 +109,7 @@ export class Player {
     await this.page.waitForFunction(() => {
       const mode = document.body.dataset.korqun;
       if (mode === 'failed') throw new Error(document.getElementById('notice').textContent);
-      return mode === 'line' || mode === 'key' || mode === 'ended';
+      return mode === 'line' || mode === 'key' || mode === 'question' || mode === 'ended';
     }, null, { timeout: 20000 });
     return this.mode();
   }
@@ -156,10 +157,27 @@ export class Player {
     return mode;
   }
 
-  // The log as lines of text, with the line being printed and the field.
+  // The page's own question, and its buttons.
+  question() {
+    return this.page.evaluate(() => ({
+      text: document.getElementById('question-text').textContent,
+      choices: [...document.querySelectorAll('#question button')].map((b) => b.textContent),
+    }));
+  }
+
+  // Answers the page's question with one of its buttons.
+  async choose(label) {
+    await this.expectMode('question');
+    await this.page.click(`#question button:text-is("${label}")`);
+    return this.ready();
+  }
+
+  // The log as lines of text, with the line being printed and the field; a
+  // divider, where the screen was cleared, is a line of "----".
   log() {
     return this.page.evaluate(() => {
-      const lines = [...document.querySelectorAll('#log > div')].map((line) => line.textContent);
+      const lines = [...document.querySelectorAll('#log > div')].map((line) =>
+        line.classList.contains('divider') ? '----' : line.textContent);
       lines.push(document.getElementById('partial').textContent +
                  document.getElementById('line').value);
       return lines.join('\n');

@@ -1,5 +1,6 @@
 // The page's scripts that need no browser: key names and cursor offsets, the
-// zip archives of saved games, the game pack and the saved-games folder.
+// zip archives of saved games and their limits, the game pack, the
+// saved-games folder and the kept game's store.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -10,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 
 import { byteOffset, isKeyPress, lineKeyName, unitIndex } from '../../web/page/keys.js';
 import { readPack } from '../../web/page/pack.js';
-import { SavesFolder, isSavedGameFile } from '../../web/page/saves.js';
+import { SavesFolder, isSavedGameFile, savedGameFile } from '../../web/page/saves.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -112,6 +113,59 @@ sys.stdout.buffer.write(out.getvalue())`);
     await assert.rejects(readZip(archive), /damaged/);
     await assert.rejects(readZip(bytes('not an archive at all, just some text')), /not a zip/);
   });
+
+  // Archives that other tools could not make honestly, from Python's zipfile
+  // with their headers changed afterwards.
+  function craft(script) {
+    return new Uint8Array(python(`
+import io, struct, sys, zipfile
+out = io.BytesIO()
+${script}
+sys.stdout.buffer.write(out.getvalue())`));
+  }
+  const limits = { file: 1000, total: 2500, entries: 5 };
+
+  test('sizes past the limits are refused before anything is inflated', async () => {
+    const cases = [
+      // what the archive holds, what is said
+      [`with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("BIG.inv", b"x" * 1001)`, /BIG\.inv: larger than a saved game's file can be \(1000 bytes\)/],
+      [`with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    for name in ("A", "B", "C"):
+        z.writestr(name + ".inv", b"x" * 900)`, /more than 2500 bytes/],
+      [`with zipfile.ZipFile(out, "w") as z:
+    for n in range(6):
+        z.writestr(f"S{n}.inv", b"")`, /more than 5 files/],
+    ];
+    for (const [script, refusal] of cases) {
+      await assert.rejects(readZip(craft(script), limits), refusal);
+    }
+  });
+
+  test('a file that inflates past what the archive says is stopped while it inflates', async () => {
+    // A megabyte of zeros said to be 10 bytes: within the limits on paper.
+    const bomb = craft(`with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("BOMB.inv", b"\\0" * 1000000)
+data = bytearray(out.getvalue())
+central = data.rfind(b"PK\\x01\\x02")
+struct.pack_into("<I", data, central + 24, 10)
+out = io.BytesIO(bytes(data))`);
+    await assert.rejects(readZip(bomb, limits), /BOMB\.inv: larger in the archive than it says/);
+  });
+
+  test('files that share their bytes are refused', async () => {
+    // Two entries of the central directory that name one file's data.
+    const overlapping = craft(`with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("A.inv", b"lamp\\r\\n" * 20)
+    z.writestr("B.inv", b"rope\\r\\n" * 20)
+data = bytearray(out.getvalue())
+second = data.rfind(b"PK\\x01\\x02")
+first = data.rfind(b"PK\\x01\\x02", 0, second)
+data[second + 16:second + 28] = data[first + 16:first + 28]
+struct.pack_into("<I", data, second + 42, struct.unpack_from("<I", data, first + 42)[0])
+out = io.BytesIO(bytes(data))`);
+    await assert.rejects(readZip(overlapping, limits), /overlap/);
+  });
 });
 
 describe('game pack', () => {
@@ -180,47 +234,108 @@ class MemoryStore {
   }
 }
 
+// The three files of a saved game, as SAVE writes them.
+function savedGame(name, score, room) {
+  return [
+    { name: `${name}.inv`, data: bytes(`${room} item\r\n`) },
+    { name: `${name}.tim`, data: new Uint8Array() },
+    { name: `${name}.sav`, data: bytes(` ${score}\r\n${room}\r\n 1 \r\n`) },
+  ];
+}
+
 describe('saved games folder', () => {
-  test('names of saved games files', () => {
-    for (const name of ['ONE.inv', 'ONE.tim', 'ONE.sav', '.sav', 'A B.inv']) {
-      assert.ok(isSavedGameFile(name), name);
+  test('names of saved games files: what SAVE could have made, upper-cased', () => {
+    const cases = [
+      // name, saved game, extension; null for a name SAVE cannot make
+      ['ONE.inv', 'ONE', 'inv'],
+      ['one.tim', 'ONE', 'tim'],
+      ['.sav', '', 'sav'],
+      ['A B.inv', 'A B', 'inv'],
+      ['ABCDEFGH.sav', 'ABCDEFGH', 'sav'],
+      ['ÉTÉ.inv', 'ÉTÉ', 'inv'],  // 6 bytes; only a to z are upper-cased
+      ['ABCDEFGHI.sav', null],    // 9 characters
+      ['ÉTÉÉÉ.inv', null],        // 9 bytes
+      ['x'.repeat(65000) + '.inv', null],
+      ['a:b.sav', null],
+      ['a\\b.sav', null],
+      ['a\0b.sav', null],
+      ['ONE.INV', null],
+      ['ONE.inv.tmp', null],
+      ['README.txt', null],
+      ['tmpinv', null],
+    ];
+    for (const [name, save, extension] of cases) {
+      const file = savedGameFile(name);
+      assert.deepEqual(file, save === null ? null : { save, extension }, name.slice(0, 40));
     }
-    for (const name of ['ONE.inv.tmp', 'README.txt', 'ONE.INV', 'a:b.sav', 'ONE']) {
-      assert.ok(!isSavedGameFile(name), name);
-    }
+    // In the folder, only the names SAVE makes, exactly.
+    assert.ok(isSavedGameFile('ONE.inv'));
+    assert.ok(!isSavedGameFile('one.inv'));
   });
 
-  test('only what changed is stored, and nothing is ever removed', async () => {
+  test('a changed saved game is stored whole, in one write', async () => {
     const FS = new FolderFS();
     const store = new MemoryStore([{ name: 'OLD.sav', data: bytes(' 1\r\njetty\r\n 2 \r\n') },
       { name: 'notes.txt', data: bytes('not a saved game') }]);
     const saves = new SavesFolder(FS, '/games/g/SAVES', store);
     await saves.load();
     assert.deepEqual([...FS.files.keys()], ['OLD.sav']);
-    FS.writeFile('/games/g/SAVES/NEW.inv', bytes('lamp\r\n'));
-    FS.writeFile('/games/g/SAVES/NEW.inv.tmp', bytes('half'));
+    for (const { name, data } of savedGame('NEW', 0, 'jetty')) FS.writeFile(`/games/g/SAVES/${name}`, data);
+    FS.writeFile('/games/g/SAVES/tmpinv', bytes('half'));
     await saves.keep();
     await saves.keep();
-    FS.writeFile('/games/g/SAVES/OLD.sav', bytes(' 9\r\ncove\r\n 40 \r\n'));
+    // SAVE NEW again where only the state file differs: all three go.
+    FS.writeFile('/games/g/SAVES/NEW.sav', bytes(' 9\r\ncove\r\n 40 \r\n'));
     await saves.keep();
-    assert.deepEqual(store.writes, [['NEW.inv'], ['OLD.sav']]);
-    assert.equal(text(store.files.get('OLD.sav')), ' 9\r\ncove\r\n 40 \r\n');
+    assert.deepEqual(store.writes, [['NEW.inv', 'NEW.sav', 'NEW.tim'], ['NEW.inv', 'NEW.sav', 'NEW.tim']]);
   });
 
-  test('uploads take saved games files, loose or zipped', async () => {
+  test('two tabs saving under one name never leave a mixed saved game', async () => {
+    const store = new MemoryStore(savedGame('X', 0, 'jetty'));
+    const tabs = [new FolderFS(), new FolderFS()];
+    const folders = tabs.map((FS) => new SavesFolder(FS, '/games/g/SAVES', store));
+    for (const folder of folders) await folder.load();
+    const first = savedGame('X', 10, 'cove');
+    for (const { name, data } of first) tabs[0].writeFile(name, data);
+    await folders[0].keep();
+    // The second tab saves a game whose inventory is the one it last saw.
+    const second = savedGame('X', 20, 'jetty');
+    for (const { name, data } of second) tabs[1].writeFile(name, data);
+    await folders[1].keep();
+    for (const { name, data } of second) assert.deepEqual(store.files.get(name), data, name);
+  });
+
+  test('uploads take whole saved games, loose or zipped, and ask before replacing one', async () => {
     const FS = new FolderFS();
     const store = new MemoryStore();
     const saves = new SavesFolder(FS, '/games/g/SAVES', store);
-    const zipped = makeZip([{ name: 'SAVES/TWO.inv', data: bytes('rope\r\n') },
+    for (const { name, data } of savedGame('MINE', 5, 'hall')) FS.writeFile(name, data);
+    const zipped = makeZip([...savedGame('SAVES/two', 1, 'cove'),
       { name: 'SAVES/README.txt', data: bytes('hello') }]);
-    const { taken, passed } = await saves.add([
-      { name: 'ONE.sav', data: bytes(' 0\r\njetty\r\n 1 \r\n') },
+    const asked = [];
+    const upload = (answer) => saves.add([
+      ...savedGame('ONE', 0, 'jetty').slice(0, 2),  // no .sav
+      ...savedGame('MINE', 7, 'attic'),
       { name: 'saves.zip', data: zipped },
-      { name: 'picture.png', data: bytes('png') }]);
-    assert.deepEqual(taken, ['ONE.sav', 'TWO.inv']);
-    assert.deepEqual(passed, ['README.txt', 'picture.png']);
-    assert.deepEqual([...store.files.keys()].sort(), ['ONE.sav', 'TWO.inv']);
+      { name: 'picture.png', data: bytes('png') },
+      { name: 'huge.inv', size: 10 ** 9, read: () => assert.fail('read before its size was checked') }],
+    { confirmReplace: async (names) => { asked.push(names); return answer; } });
+
+    const kept = await upload(false);
+    assert.deepEqual(asked, [['MINE']]);
+    assert.deepEqual(kept.taken, ['TWO']);
+    assert.deepEqual(kept.kept, ['MINE']);
+    assert.deepEqual(kept.incomplete, ['ONE']);
+    assert.deepEqual(kept.passed, ['README.txt', 'picture.png']);
+    assert.deepEqual(kept.refused.map((refusal) => refusal.name), ['huge.inv']);
+    assert.equal(text(FS.files.get('MINE.sav')), ' 5\r\nhall\r\n 1 \r\n');
+    assert.ok(!FS.files.has('ONE.inv'));
+
+    const replaced = await upload(true);
+    assert.deepEqual(replaced.taken, ['MINE', 'TWO']);
+    assert.equal(text(FS.files.get('MINE.sav')), ' 7\r\nattic\r\n 1 \r\n');
     const archived = await readZip(saves.archive());
-    assert.deepEqual(archived.map((file) => file.name), ['ONE.sav', 'TWO.inv']);
+    assert.deepEqual(archived.map((file) => file.name),
+      ['MINE.inv', 'MINE.sav', 'MINE.tim', 'TWO.inv', 'TWO.sav', 'TWO.tim']);
   });
 });

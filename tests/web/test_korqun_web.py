@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """korqun-web packs a game folder into a page: it checks the game first and
 refuses one with problems unless --force, puts the game's title into the
-page and copies the page's runtime beside the game's data. A stand-in
-runtime is used, so these tests need no browser build."""
+page and copies the page's runtime beside the game's data, or writes all of
+it into one HTML file. It packs only what the interpreter reads, and writes
+nothing until the page is whole. A stand-in runtime is used, so these tests
+need no browser build."""
+import base64
 import json
 import os
+import re
 import shutil
+import struct
 import subprocess
 import tempfile
 import unittest
@@ -23,16 +28,37 @@ def write(path, lines):
         f.write(b"".join(line + b"\r\n" for line in lines))
 
 
+def pack_paths(data):
+    """The paths a game pack holds, folders with a trailing "/"."""
+    assert data.startswith(b"KQPACK1\n")
+    at, paths = 8, []
+    while at < len(data):
+        name_length, data_length = struct.unpack_from("<II", data, at)
+        at += 8
+        name = data[at:at + name_length].decode("utf-8")
+        at += name_length
+        if data_length == 0xFFFFFFFF:
+            paths.append(name + "/")
+        else:
+            paths.append(name)
+            at += data_length
+    return paths
+
+
 class KorqunWeb(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="korqun-web-")
         self.runtime = os.path.join(self.scratch, "runtime")
         os.makedirs(self.runtime)
-        for name in ("korqun.js", "korqun.wasm", "main.js"):
+        for name, text in (("korqun.js", "export default 1;\n"), ("korqun.wasm", "wasm"),
+                           ("page.css", "body {}\n"),
+                           ("main.js", "import run from './korqun.js';\nrun;\n")):
             with open(os.path.join(self.runtime, name), "w") as f:
-                f.write(name)
+                f.write(text)
         with open(os.path.join(self.runtime, "index.html"), "w") as f:
-            f.write("<title>@TITLE@</title>")
+            f.write("<title>@TITLE@</title>\n<!-- page files -->\n<script src=main.js></script>\n"
+                    "<!-- end of page files -->\n<!-- served only -->\n<p>serve me</p>\n"
+                    "<!-- end of served only -->\n")
         self.game = os.path.join(self.scratch, "mygame")
         write(os.path.join(self.game, "int.qun"),
               [b"# comment lines do not count", b"[KORQUN]", b"Tom & Jerry's <Caf\x82>",
@@ -46,10 +72,10 @@ class KorqunWeb(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.scratch)
 
-    def pack(self, *extra, game=None):
+    def pack(self, *extra, game=None, out=None):
         return subprocess.run(
             ["python3", KORQUN_WEB, "--runtime", self.runtime, "--checker", CHECKER, *extra,
-             game or self.game, self.out],
+             game or self.game, out or self.out],
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
 
     def test_packs_a_clean_game_with_its_title(self):
@@ -57,9 +83,10 @@ class KorqunWeb(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(self.out)),
                          ["game.json", "game.pack", "index.html", "korqun.js", "korqun.wasm",
-                          "main.js"])
+                          "main.js", "page.css"])
         with open(os.path.join(self.out, "index.html"), encoding="utf-8") as f:
-            self.assertEqual(f.read(), "<title>Tom &amp; Jerry&#x27;s &lt;Café&gt;</title>")
+            self.assertTrue(f.read().startswith(
+                "<title>Tom &amp; Jerry&#x27;s &lt;Café&gt;</title>\n"))
         with open(os.path.join(self.out, "game.json"), encoding="utf-8") as f:
             config = json.load(f)
         self.assertEqual(config["folder"], "mygame")
@@ -80,12 +107,99 @@ class KorqunWeb(unittest.TestCase):
         self.assertIn("start.rm:8: ", forced.stderr)
         self.assertTrue(os.path.exists(os.path.join(self.out, "game.pack")))
 
+    def test_packs_only_what_the_interpreter_reads(self):
+        extra = {
+            "WALKTHROUGH.txt": b"* win\r\n> north\r\n", "notes.txt": b"ideas",
+            ".hidden.rm": b"x", "inv.qun": b"lamp\r\n", "tmpinv": b"", "SAVES/A.sav": b" 0\r\n",
+            "SAVES/A.inv": b"", "rooms/notes.txt": b"x", "rooms/.old.rm": b"x",
+            "rooms/sub/deep.rm": b"[KORQUN ROOM]\r\n", "rooms/sub/.git/x.rm": b"x",
+            "rooms/empty/readme": b"x", ".git/config": b"x",
+        }
+        for name, data in extra.items():
+            path = os.path.join(self.game, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+        expected = ["int.qun", "act.qun", "SAVES/", "rooms/", "rooms/start.rm", "rooms/sub/",
+                    "rooms/sub/deep.rm"]
+        listed = subprocess.run(["python3", KORQUN_WEB, "--list", self.game],
+                                stdout=subprocess.PIPE, text=True, timeout=60)
+        self.assertEqual(listed.returncode, 0)
+        self.assertEqual(listed.stdout.splitlines(), expected)
+        result = self.pack("--force")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(os.path.join(self.out, "game.pack"), "rb") as f:
+            self.assertEqual(pack_paths(f.read()), expected)
+
+    def test_a_page_in_one_file_holds_everything(self):
+        # A title that would end the element that holds the game, were it not escaped.
+        write(os.path.join(self.game, "int.qun"),
+              [b"[KORQUN]", b"</script><!-- A", b"start", b"Hero", b"10"])
+        page = os.path.join(self.scratch, "out", "game.html")
+        result = self.pack("--single-file", out=page)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(os.listdir(os.path.dirname(page)), ["game.html"])
+        with open(page, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn("<style>\nbody {}\n</style>", text)
+        self.assertNotIn("src=", text)
+        self.assertNotIn("serve me", text)
+        embedded = json.loads(re.search(
+            r'<script type="application/json" id="korqun-embedded">(.*?)</script>', text).group(1))
+        self.assertEqual(embedded["config"]["folder"], "mygame")
+        self.assertEqual(embedded["config"]["title"], "</script><!-- A")
+        self.assertEqual(base64.b64decode(embedded["wasm"]), b"wasm")
+        self.assertEqual(pack_paths(base64.b64decode(embedded["pack"])),
+                         ["int.qun", "act.qun", "SAVES/", "rooms/", "rooms/start.rm"])
+        # The scripts as one module: main.js gets what korqun.js exports.
+        script = re.search(r'<script type="module">\n(.*?)</script>', text, re.S).group(1)
+        self.assertNotIn("import ", script)
+        self.assertIn('const run = korqunModules["korqun.js"].default;', script)
+        help_text = subprocess.run(["python3", KORQUN_WEB, "--help"], stdout=subprocess.PIPE,
+                                   text=True, timeout=60).stdout
+        self.assertIn("--single-file", help_text)
+        self.assertIn("opened straight from the disk", " ".join(help_text.split()))
+
+    def test_a_folder_name_that_is_not_utf8_is_refused_and_nothing_is_written(self):
+        odd = os.path.join(os.fsencode(self.scratch), b"caf\xe9")
+        os.rename(self.game, odd)
+        os.makedirs(self.out)
+        with open(os.path.join(self.out, "index.html"), "w") as f:
+            f.write("the page from before")
+        for extra in ((), ("--single-file",)):
+            out = os.path.join(self.scratch, "one.html") if extra else self.out
+            result = subprocess.run(
+                ["python3", KORQUN_WEB, "--runtime", self.runtime, "--checker", CHECKER, *extra,
+                 odd, out], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            stderr = result.stderr.decode("utf-8", "replace")
+            self.assertEqual(result.returncode, 1, stderr)
+            self.assertIn("the game folder's name is not UTF-8", stderr)
+            self.assertNotIn("Traceback", stderr)
+        self.assertEqual(sorted(os.listdir(self.scratch)), [b"caf\xe9".decode("utf-8",
+                         "surrogateescape"), "page", "runtime"])
+        self.assertEqual(os.listdir(self.out), ["index.html"])
+        with open(os.path.join(self.out, "index.html")) as f:
+            self.assertEqual(f.read(), "the page from before")
+
+    def test_a_page_packed_again_replaces_its_own_files_only(self):
+        os.makedirs(self.out)
+        for name in ("index.html", "mine.txt"):
+            with open(os.path.join(self.out, name), "w") as f:
+                f.write("old")
+        result = self.pack()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("mine.txt", os.listdir(self.out))
+        self.assertFalse([name for name in os.listdir(self.out) if name.startswith(".")])
+        with open(os.path.join(self.out, "index.html")) as f:
+            self.assertIn("<title>", f.read())
+
     def test_usage_errors(self):
         cases = [
             (["--runtime", self.runtime, os.path.join(self.scratch, "none"), self.out], 2,
              "no such folder"),
             (["--runtime", self.scratch, self.game, self.out], 1, "not the page's runtime"),
-            ([self.game], 2, "usage"),
+            ([self.game], 2, "OUTDIR"),
+            (["--list", self.game, self.out], 2, "--list takes only GAME"),
         ]
         for args, status, message in cases:
             result = subprocess.run(["python3", KORQUN_WEB, *args], stdout=subprocess.PIPE,

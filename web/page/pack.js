@@ -4,6 +4,8 @@
 // (relative, "/" between steps) and the data. Folders come before what they
 // hold.
 
+import { crc32 } from './zip.js';
+
 const MAGIC = 'KQPACK1\n';
 const FOLDER = 0xFFFFFFFF;
 
@@ -38,4 +40,10 @@ export function readPack(bytes) {
     }
   }
   return entries;
+}
+
+// What tells one pack from another, for a game kept across a reload: a game
+// kept by another version of the page is not gone on with.
+export function packDigest(bytes) {
+  return `${bytes.length}:${crc32(bytes).toString(16)}`;
 }

@@ -2,7 +2,7 @@
 // in the SAVES folder of its in-memory files; this keeps a copy of that
 // folder in the browser's IndexedDB, one database per game, so that a saved
 // game outlives a reload and a closed tab.
-import { makeZip, readZip } from './zip.js';
+import { UPLOAD_LIMITS, makeZip, readZip } from './zip.js';
 
 const STORE = 'SAVES';
 
@@ -46,16 +46,43 @@ export async function openSavesStore(gameId, indexedDB = globalThis.indexedDB) {
   };
 }
 
-// The file names a saved game's three files have: a name that the
-// interpreter accepts for a saved game and one of its extensions.
+// The three files of a saved game, by their extensions.
+export const SAVED_GAME_FILES = ['inv', 'tim', 'sav'];
+// The longest name SAVE gives a saved game, in bytes.
+export const SAVE_NAME_BYTES = 8;
+const encoder = new TextEncoder();
+
+// Upper-casing as the interpreter does it: the letters a to z only.
+function upperCase(text) {
+  return text.replace(/[a-z]+/g, (letters) => letters.toUpperCase());
+}
+
+// The saved game a file belongs to, {save, extension}, for a name that SAVE
+// could have made once upper-cased: at most 8 bytes before one of the three
+// extensions, none of them "/", "\", ":" or NUL. null for any other name.
+export function savedGameFile(name) {
+  const match = /^([^]*)\.(inv|tim|sav)$/.exec(name);
+  if (!match) return null;
+  const save = upperCase(match[1]);
+  if (encoder.encode(save).length > SAVE_NAME_BYTES || /[/\\:\0]/.test(save)) return null;
+  return { save, extension: match[2] };
+}
+
+// Whether a name is one that SAVE makes, exactly.
 export function isSavedGameFile(name) {
-  return /^[^/\\:\0]*\.(inv|tim|sav)$/.test(name);
+  const file = savedGameFile(name);
+  return file !== null && `${file.save}.${file.extension}` === name;
 }
 
 function sameBytes(a, b) {
   if (!a || !b || a.length !== b.length) return false;
   for (let i = 0; i < a.length; i++) if (a[i] !== b[i]) return false;
   return true;
+}
+
+// A save's name as the player reads it.
+export function shownSave(save) {
+  return save === '' ? '(no name)' : save;
 }
 
 export class SavesFolder {
@@ -86,11 +113,27 @@ export class SavesFolder {
       .map((name) => ({ name, data: FS.readFile(`${this.path}/${name}`) }));
   }
 
-  // Copies what changed in the folder to the store. Files are only ever
-  // added or replaced, so two tabs of one game do not undo each other's saves.
+  // The names of the saved games in the folder.
+  saves() {
+    return new Set(this.files().map(({ name }) => savedGameFile(name).save));
+  }
+
+  // Copies the saved games that changed in the folder to the store: every
+  // file of each such saved game, all in one transaction, so that the store
+  // never holds files of two different saves under one name. Saved games are
+  // only ever added or replaced.
   async keep() {
     if (!this.store) return;
-    const changed = this.files().filter(({ name, data }) => !sameBytes(this.kept.get(name), data));
+    const bySave = new Map();
+    for (const file of this.files()) {
+      const { save } = savedGameFile(file.name);
+      if (!bySave.has(save)) bySave.set(save, []);
+      bySave.get(save).push(file);
+    }
+    const changed = [];
+    for (const files of bySave.values()) {
+      if (files.some(({ name, data }) => !sameBytes(this.kept.get(name), data))) changed.push(...files);
+    }
     if (changed.length === 0) return;
     await this.store.write(changed);
     for (const { name, data } of changed) this.kept.set(name, data);
@@ -101,30 +144,60 @@ export class SavesFolder {
     return makeZip(this.files());
   }
 
-  // Takes files from the player's disk: saved games' files, loose or in zip
-  // archives. Returns the names taken and the names passed over.
-  async add(uploads) {
-    const taken = [];
-    const passed = [];
-    const files = [];
-    for (const { name, data } of uploads) {
-      if (/\.zip$/i.test(name)) {
-        for (const entry of await readZip(data)) {
-          files.push({ name: entry.name.split('/').pop(), data: entry.data });
-        }
-      } else {
-        files.push({ name, data });
-      }
-    }
-    for (const { name, data } of files) {
-      if (!isSavedGameFile(name)) {
-        passed.push(name);
+  // Takes saved games from the player's disk, loose files or zip archives
+  // (each {name, data}, or {name, size, read()} to be read only once its
+  // size is known to be within the limits). A saved game is taken only with
+  // all three of its files; one that would replace a saved game of the
+  // folder is taken only when confirmReplace(names) says so. Returns the
+  // saved games taken and kept, and what was passed over.
+  async add(uploads, { confirmReplace = async () => true, limits = UPLOAD_LIMITS } = {}) {
+    const found = new Map();  // save -> Map(extension -> data)
+    const passed = [];        // files that are no saved game's
+    const refused = [];       // {name, why}: uploads refused whole
+    for (const upload of uploads) {
+      const zipped = /\.zip$/i.test(upload.name);
+      const size = upload.data ? upload.data.length : upload.size;
+      const most = zipped ? limits.total : limits.file;
+      if (size > most) {
+        refused.push({ name: upload.name, why: `larger than ${most} bytes` });
         continue;
       }
-      this.FS.writeFile(`${this.path}/${name}`, data);
-      taken.push(name);
+      const data = upload.data ?? new Uint8Array(await upload.read());
+      let files = [{ name: upload.name, data }];
+      if (zipped) {
+        try {
+          files = await readZip(data, limits);
+        } catch (error) {
+          refused.push({ name: upload.name, why: error.message });
+          continue;
+        }
+      }
+      for (const { name: path, data: bytes } of files) {
+        const name = path.split('/').pop();
+        const file = savedGameFile(name);
+        if (file === null) {
+          passed.push(name);
+          continue;
+        }
+        if (!found.has(file.save)) found.set(file.save, new Map());
+        found.get(file.save).set(file.extension, bytes);
+      }
+    }
+    const whole = [];
+    const incomplete = [];
+    for (const [save, files] of found) {
+      (SAVED_GAME_FILES.every((extension) => files.has(extension)) ? whole : incomplete).push(save);
+    }
+    const present = this.saves();
+    const replacing = whole.filter((save) => present.has(save));
+    const replace = replacing.length === 0 || await confirmReplace(replacing.sort());
+    const taken = whole.filter((save) => replace || !present.has(save)).sort();
+    for (const save of taken) {
+      for (const [extension, data] of found.get(save)) {
+        this.FS.writeFile(`${this.path}/${save}.${extension}`, data);
+      }
     }
     await this.keep();
-    return { taken, passed };
+    return { taken, kept: replace ? [] : replacing, incomplete: incomplete.sort(), passed, refused };
   }
 }

@@ -83,17 +83,50 @@ function concat(parts) {
   return out;
 }
 
-async function inflateRaw(bytes) {
+// What an upload of saved games may hold. A saved game's file is a copy of
+// a state file: the bound is 64 lines of the longest line a game file may
+// hold (32,767 bytes and the line end), far more than any game writes.
+export const UPLOAD_LIMITS = {
+  file: 64 * (32767 + 2),   // bytes of one file, after inflating
+  total: 16 * 1024 * 1024,  // bytes of all the files of one archive
+  entries: 3000,            // files in one archive: a thousand saved games
+};
+
+// Inflates at most `size` bytes: a stream that gives more is refused while it
+// inflates, and one that gives less is damaged.
+async function inflateRaw(bytes, size, name) {
   if (typeof DecompressionStream === 'undefined') {
     throw new Error('this browser cannot unpack compressed archives');
   }
   const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-  return new Uint8Array(await new Response(stream).arrayBuffer());
+  const reader = stream.getReader();
+  const out = new Uint8Array(size);
+  let at = 0;
+  for (;;) {
+    let chunk;
+    try {
+      chunk = await reader.read();
+    } catch {
+      throw new Error(`${name}: damaged in the archive`);
+    }
+    if (chunk.done) break;
+    if (at + chunk.value.length > size) {
+      await reader.cancel();
+      throw new Error(`${name}: larger in the archive than it says`);
+    }
+    out.set(chunk.value, at);
+    at += chunk.value.length;
+  }
+  if (at !== size) throw new Error(`${name}: damaged in the archive`);
+  return out;
 }
 
 // bytes: Uint8Array of an archive -> [{name, data}] of its files (folders
-// left out). Throws on what is not a zip archive or is damaged.
-export async function readZip(bytes) {
+// left out). Throws on what is not a zip archive, is damaged, or passes the
+// limits: every size is checked before anything is inflated, and again while
+// it inflates; entries that share bytes (each one read again by others) are
+// refused.
+export async function readZip(bytes, limits = UPLOAD_LIMITS) {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
   let end = -1;
   for (let at = bytes.length - 22; at >= Math.max(0, bytes.length - 22 - 0xFFFF); at--) {
@@ -104,39 +137,63 @@ export async function readZip(bytes) {
   }
   if (end < 0) throw new Error('not a zip archive');
   const count = view.getUint16(end + 10, true);
-  let at = view.getUint32(end + 16, true);
+  const centralSize = view.getUint32(end + 12, true);
+  const centralAt = view.getUint32(end + 16, true);
+  if (count === 0xFFFF || centralAt === 0xFFFFFFFF) {
+    throw new Error('an archive in the large (zip64) form, which this page cannot read');
+  }
+  if (count > limits.entries) throw new Error(`more than ${limits.entries} files in the archive`);
+  if (centralAt + centralSize > end) throw new Error('damaged zip archive');
   const decoder = new TextDecoder();
-  const files = [];
+  const entries = [];
+  let total = 0;
+  let at = centralAt;
   for (let i = 0; i < count; i++) {
-    if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014B50) {
+    if (at + 46 > end || view.getUint32(at, true) !== 0x02014B50) {
       throw new Error('damaged zip archive');
     }
     const method = view.getUint16(at + 10, true);
     const crc = view.getUint32(at + 16, true);
     const packedSize = view.getUint32(at + 20, true);
+    const size = view.getUint32(at + 24, true);
     const nameLength = view.getUint16(at + 28, true);
     const extraLength = view.getUint16(at + 30, true);
     const commentLength = view.getUint16(at + 32, true);
     const localAt = view.getUint32(at + 42, true);
+    if (at + 46 + nameLength > end) throw new Error('damaged zip archive');
     const name = decoder.decode(bytes.subarray(at + 46, at + 46 + nameLength));
     at += 46 + nameLength + extraLength + commentLength;
     if (name.endsWith('/')) continue;
-    if (localAt + 30 > bytes.length || view.getUint32(localAt, true) !== 0x04034B50) {
+    if (size > limits.file) {
+      throw new Error(`${name}: larger than a saved game's file can be (${limits.file} bytes)`);
+    }
+    total += size;
+    if (total > limits.total) {
+      throw new Error(`the files in the archive come to more than ${limits.total} bytes`);
+    }
+    if (localAt + 30 > centralAt || view.getUint32(localAt, true) !== 0x04034B50) {
       throw new Error('damaged zip archive');
     }
     const dataAt = localAt + 30 + view.getUint16(localAt + 26, true) +
         view.getUint16(localAt + 28, true);
-    const packed = bytes.subarray(dataAt, dataAt + packedSize);
-    let data;
-    if (method === 0) {
-      data = packed.slice();
-    } else if (method === 8) {
-      data = await inflateRaw(packed);
-    } else {
-      throw new Error(`${name}: packed in a way this page cannot read`);
+    if (dataAt + packedSize > centralAt) throw new Error('damaged zip archive');
+    if (method !== 0 && method !== 8) throw new Error(`${name}: packed in a way this page cannot read`);
+    if (method === 0 && packedSize !== size) throw new Error(`${name}: damaged in the archive`);
+    entries.push({ name, method, crc, size, start: localAt, dataAt, end: dataAt + packedSize });
+  }
+  const spans = [...entries].sort((a, b) => a.start - b.start);
+  for (let i = 1; i < spans.length; i++) {
+    if (spans[i].start < spans[i - 1].end) {
+      throw new Error('damaged zip archive: its files overlap');
     }
-    if (crc32(data) !== crc) throw new Error(`${name}: damaged in the archive`);
-    files.push({ name, data });
+  }
+  const files = [];
+  for (const entry of entries) {
+    const packed = bytes.subarray(entry.dataAt, entry.end);
+    const data = entry.method === 0 ? packed.slice() :
+      await inflateRaw(packed, entry.size, entry.name);
+    if (crc32(data) !== entry.crc) throw new Error(`${entry.name}: damaged in the archive`);
+    files.push({ name: entry.name, data });
   }
   return files;
 }

@@ -1,0 +1,188 @@
+// The game a web page keeps across a reload, without a browser: taken at a
+// prompt through the web console, stored as bytes, and gone on with in a new
+// run over a fresh copy of the game folder.
+#include "shell/kept_game.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "console/web_console.h"
+#include "gamefiles/load_game.h"
+#include "shell/driver.h"
+#include "shell/web_file_system.h"
+#include "support/memory_file_system.h"
+#include "support/recording_web_page.h"
+
+namespace korqun {
+namespace {
+
+std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The game folder g: the first room's description gives an item and starts a
+// timer, so that running it again would show. Its blocks score, give an item
+// and lead to a room where the game is won.
+MemoryFileSystem KeptGameFolder() {
+  MemoryFileSystem files;
+  files.AddFolder("g/SAVES");
+  files.AddFile("g/int.qun", Lines({"[KORQUN]", "Kept", "start", "Hero", "20"}));
+  files.AddFile("g/act.qun", Lines({"[ACTION]"}));
+  files.AddFile("g/rooms/start.rm", Lines({"[KORQUN ROOM]",
+                                           "Start",
+                                           "&DESC",
+                                           "A bare hall.",
+                                           "%G lamp",
+                                           "%T 03 bell",
+                                           "%H",
+                                           "[ACTION]",
+                                           "@POINTS",
+                                           "SCORE 5",
+                                           "SAY Scored.",
+                                           "END",
+                                           "@TAKE COIN",
+                                           "SITEM coin",
+                                           "SAY Taken.",
+                                           "END",
+                                           "@EAST",
+                                           "GOTO east",
+                                           "END",
+                                           "[TIMER]",
+                                           "&bell",
+                                           "SAY The bell rings.",
+                                           "END"}));
+  files.AddFile("g/rooms/east.rm", Lines({"[KORQUN ROOM]", "East", "&DESC", "The east room.", "%H",
+                                          "[ACTION]", "@WIN", "WIN", "END"}));
+  return files;
+}
+
+void Type(RecordingPage& page, const std::vector<std::string>& typed) {
+  for (const std::string& line : typed) {
+    page.inputs.push_back(line.empty() ? KeyPress() : LineKey(line));
+  }
+}
+
+TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
+  // The whole game in one run, with the game kept at every prompt.
+  const std::vector<std::string> before = {"g", "", "points", "take coin"};
+  const std::vector<std::string> after = {"look", "inv", "look", "east", "inv", "win", "n"};
+  RecordingPage whole;
+  Type(whole, before);
+  Type(whole, after);
+  MemoryFileSystem wholeFiles = KeptGameFolder();
+  std::vector<std::string> kept;  // the bytes kept at each prompt
+  std::vector<std::size_t> shownAt;
+  int gamesOver = 0;
+  {
+    WebConsole console(whole);
+    RunOptions options;
+    options.watch.atPrompt = [&](const GameState& state) {
+      std::optional<KeptGame> game = TakeKeptGame(wholeFiles, state);
+      ASSERT_TRUE(game.has_value());
+      kept.push_back(EncodeKeptGame(*game));
+      shownAt.push_back(whole.text.size());
+    };
+    options.watch.gameOver = [&] { ++gamesOver; };
+    EXPECT_EQ(RunKorqun(console, wholeFiles, options).exitStatus, 0);
+  }
+  ASSERT_EQ(kept.size(), 8u);  // the first room's prompt, then one after each line
+  EXPECT_EQ(gamesOver, 1);
+
+  // A reload at the third prompt: a fresh copy of the game, the kept state
+  // files put back, and the rest of the typing.
+  std::optional<KeptGame> game = DecodeKeptGame(kept[2]);
+  ASSERT_TRUE(game.has_value());
+  EXPECT_EQ(game->folder, "g");
+  EXPECT_EQ(game->turn.room, "start");
+  EXPECT_EQ(game->turn.score, 5);
+  EXPECT_EQ(game->turn.stepCount, 2);
+  MemoryFileSystem files = KeptGameFolder();
+  ASSERT_EQ(PutKeptGame(files, *game), 0);
+  EXPECT_EQ(files.File("g/inv.qun"), game->inventory);
+  RecordingPage resumed;
+  Type(resumed, after);
+  int resumedOver = 0;
+  {
+    WebConsole console(resumed);
+    RunOptions options;
+    options.gameAnswer = game->folder;
+    options.keptTurn = game->turn;
+    options.watch.gameOver = [&] { ++resumedOver; };
+    EXPECT_EQ(RunKorqun(console, files, options).exitStatus, 0);
+  }
+  EXPECT_EQ(resumedOver, 1);
+  // No banner, no clear, nothing of the description: the status line, then
+  // the prompt, and from there on the very dialogue of the run never broken
+  // off (the timer rings on the same turn, the steps count on).
+  EXPECT_EQ(resumed.events.substr(0, 8), "<status ");
+  EXPECT_EQ(resumed.text.substr(0, resumed.text.find('\n') + 1),
+            " Start" + std::string(66, ' ') + "| 5/20\n");
+  EXPECT_EQ(resumed.text.substr(resumed.text.find('\n') + 1), whole.text.substr(shownAt[2]));
+  EXPECT_EQ(resumed.text.find("A bare hall."), std::string::npos);
+  EXPECT_NE(resumed.text.find("You are carrying: lamp, coin."), std::string::npos);
+  EXPECT_NE(resumed.text.find("The bell rings."), std::string::npos);
+}
+
+TEST(KeptGameTest, BytesComeBackWholeOrNotAtAll) {
+  const KeptGame game{
+      "my game", {"odd\nroom", -7, 32767}, std::string("lamp\r\n\0key\r\n", 12), std::nullopt};
+  const std::string bytes = EncodeKeptGame(game);
+  std::optional<KeptGame> back = DecodeKeptGame(bytes);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->folder, game.folder);
+  EXPECT_EQ(back->turn.room, game.turn.room);
+  EXPECT_EQ(back->turn.score, -7);
+  EXPECT_EQ(back->turn.stepCount, 32767);
+  EXPECT_EQ(back->inventory, game.inventory);
+  EXPECT_EQ(back->timers, std::nullopt);
+  // Cut anywhere, or with anything after it, it is no kept game.
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    EXPECT_FALSE(DecodeKeptGame(bytes.substr(0, length)).has_value()) << length;
+  }
+  EXPECT_FALSE(DecodeKeptGame(bytes + "x").has_value());
+  std::string otherVersion = bytes;
+  otherVersion[otherVersion.find('1')] = '2';
+  EXPECT_FALSE(DecodeKeptGame(otherVersion).has_value());
+  std::string bigScore = EncodeKeptGame({"g", {"r", 0, 0}, {}, {}});
+  bigScore.replace(bigScore.find("1 0\n1 0\n"), 8, "5 40000\n1 0\n");
+  EXPECT_FALSE(DecodeKeptGame(bigScore).has_value());
+}
+
+TEST(KeptGameTest, AFileThatWasNotThereIsNotThereAgain) {
+  MemoryFileSystem files = KeptGameFolder();
+  files.AddFile("g/inv.qun", "left\r\n");
+  files.AddFile("g/tim.qun", "left\r\n");
+  KeptGame game{"g", {"start", 0, 0}, std::string("lamp\r\n"), std::nullopt};
+  ASSERT_EQ(PutKeptGame(files, game), 0);
+  EXPECT_EQ(files.File("g/inv.qun"), "lamp\r\n");
+  EXPECT_EQ(files.File("g/tim.qun"), std::nullopt);
+  // A state file that cannot be read keeps that turn from being kept.
+  files.SetFault({.call = FileCall::kRead, .error = EIO});
+  GameState state;
+  state.gameFolder = "g";
+  EXPECT_FALSE(TakeKeptGame(files, state).has_value());
+}
+
+TEST(KeptGameTest, AGameOpenInAnotherTabEndsAsAtALockedFolder) {
+  MemoryFileSystem disk = KeptGameFolder();
+  WebFileSystem files(disk, nullptr, [] { return EWOULDBLOCK; });
+  RecordingPage page;
+  Type(page, {"g"});
+  WebConsole console(page);
+  RunEnd end = RunKorqun(console, files, {});
+  EXPECT_EQ(end.exitStatus, 1);
+  // The native interpreter's answer for a folder another one plays.
+  EXPECT_NE(page.text.find("Game recognized. Loading...\n" + std::string(kPlayedElsewhere) + "\n"),
+            std::string::npos)
+      << page.text;
+  EXPECT_EQ(disk.File("g/inv.qun"), std::nullopt);  // nothing was changed
+}
+
+}  // namespace
+}  // namespace korqun

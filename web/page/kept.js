@@ -1,0 +1,69 @@
+// The running game kept across a reload, a closed tab or a page dropped from
+// memory: after every turn the interpreter hands the game at its prompt to
+// the page (its bytes are the interpreter's), and the page stores it with
+// the text on the screen and the pack it belongs to. A database of its own
+// per game, apart from the saved games, holds one such record.
+
+const STORE = 'GAME';
+const KEY = 'game';
+
+function request(req) {
+  return new Promise((resolve, reject) => {
+    req.onsuccess = () => resolve(req.result);
+    req.onerror = () => reject(req.error);
+  });
+}
+
+// The store of one game, or null where the browser keeps none. Its
+// database is made by the first write, so that a first visit does not wait
+// for it. Each write is a transaction of its own, begun as soon as the
+// database is open and committed without waiting, so that a reload right
+// after a turn finds that turn kept; transactions on one store complete in
+// the order they were begun. A write that fails is reported to onError.
+export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
+  onError = () => {} } = {}) {
+  if (!indexedDB) return null;
+  const name = 'korqun-kept:' + gameId;
+  let opened = null;
+  const open = () => {
+    opened ??= (async () => {
+      const opening = indexedDB.open(name, 1);
+      opening.onupgradeneeded = () => opening.result.createObjectStore(STORE);
+      const db = await request(opening);
+      db.onversionchange = () => db.close();
+      return db;
+    })();
+    return opened;
+  };
+  // Whether there may be a kept game at all, without making the database.
+  const mayExist = async () => {
+    if (opened || typeof indexedDB.databases !== 'function') return true;
+    const databases = await indexedDB.databases();
+    return databases.some((database) => database.name === name);
+  };
+  if (typeof indexedDB.databases !== 'function') await open();  // fails here where refused
+  let last = Promise.resolve();
+  const change = (how) => {
+    const done = open().then((db) => new Promise((resolve, reject) => {
+      const transaction = db.transaction(STORE, 'readwrite');
+      how(transaction.objectStore(STORE));
+      transaction.oncomplete = () => resolve();
+      transaction.onerror = () => reject(transaction.error);
+      transaction.onabort = () => reject(transaction.error || new Error('keeping the game was aborted'));
+      transaction.commit?.();
+    })).catch(onError);
+    last = done;
+    return done;
+  };
+  return {
+    async read() {
+      await last;
+      if (!await mayExist()) return undefined;
+      const db = await open();
+      return request(db.transaction(STORE, 'readonly').objectStore(STORE).get(KEY));
+    },
+    // record: {pack, game: Uint8Array, screen}
+    write: (record) => change((store) => store.put(record, KEY)),
+    drop: () => change((store) => store.delete(KEY)),
+  };
+}

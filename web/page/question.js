@@ -1,0 +1,37 @@
+// A question of the page's own, outside the game's text: a line of text and
+// buttons. The first button takes the focus, so Enter chooses it; Escape
+// chooses the last. While it is open the game's screen takes no keys.
+
+export function ask(document, text, choices) {
+  const box = document.getElementById('question');
+  const line = document.getElementById('question-text');
+  const buttons = box.querySelector('.choices');
+  const before = document.body.dataset.korqun;
+  line.textContent = text;
+  buttons.replaceChildren();
+  return new Promise((resolve) => {
+    const choose = (value) => {
+      box.hidden = true;
+      box.removeEventListener('keydown', onKey);
+      document.body.dataset.korqun = before;
+      resolve(value);
+    };
+    const onKey = (event) => {
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      choose(choices[choices.length - 1].value);
+    };
+    for (const { label, value } of choices) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.addEventListener('click', () => choose(value));
+      buttons.append(button);
+    }
+    box.addEventListener('keydown', onKey);
+    box.hidden = false;
+    document.body.dataset.korqun = 'question';
+    buttons.firstElementChild.focus({ preventScroll: true });
+    box.scrollIntoView({ block: 'nearest' });
+  });
+}
