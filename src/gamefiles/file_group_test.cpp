@@ -77,7 +77,7 @@ TEST(CompletePendingGroupTest, FinishesAWholeMarkAndTakesBackAnythingElse) {
     t.files.AddFolder("g/SAVES");
     for (const auto& [name, content] : c.saves) t.files.AddFile("g/SAVES/" + name, content);
     t.game.state.gameFolder = "g";
-    EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")), 0) << c.what;
+    EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")).error, 0) << c.what;
     EXPECT_EQ(t.files.FilesIn("g/SAVES"), c.after) << c.what;
     EXPECT_EQ(t.files.File("g/int.qun"), "game") << c.what;
     EXPECT_EQ(t.files.OpenHandles(), 0) << c.what;
@@ -91,13 +91,13 @@ TEST(CompletePendingGroupTest, LeavesAMarkItCannotReadAndAFolderThatIsNotThere) 
   t.files.AddFile("g/SAVES/A.inv", "old inv");
   t.game.state.gameFolder = "g";
   t.files.SetFault({.call = FileCall::kRead, .nth = 1, .error = EIO});
-  EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")), EIO);
+  EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")).error, EIO);
   EXPECT_EQ(t.files.FilesIn("g/SAVES").size(), 3u);  // a mark unread may be whole
 
   TestGame bare;
   bare.files.AddFile("g/int.qun", "game");
   bare.game.state.gameFolder = "g";
-  EXPECT_EQ(CompletePendingGroup(bare.game, SavedGameGroup("g")), 0);
+  EXPECT_EQ(CompletePendingGroup(bare.game, SavedGameGroup("g")).error, 0);
   EXPECT_EQ(bare.files.FilesIn("g"), (Files{{"int.qun", "game"}}));
 }
 

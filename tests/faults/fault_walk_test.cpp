@@ -39,10 +39,11 @@ using FileMap = std::map<std::string, std::string>;  // path in the game folder 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "reliability" / "games";
 
 // The kinds of call the walk makes fail in turn.
-constexpr std::array kWalked{FileCall::kOpen,       FileCall::kRead,       FileCall::kWrite,
-                             FileCall::kSync,       FileCall::kClose,      FileCall::kRename,
-                             FileCall::kRemove,     FileCall::kRewind,     FileCall::kSyncFolder,
-                             FileCall::kOpenFolder, FileCall::kLockFolder, FileCall::kCloseFolder};
+constexpr std::array kWalked{FileCall::kOpen,        FileCall::kRead,       FileCall::kWrite,
+                             FileCall::kSync,        FileCall::kClose,      FileCall::kRename,
+                             FileCall::kRemove,      FileCall::kRewind,     FileCall::kSyncFolder,
+                             FileCall::kOpenFolder,  FileCall::kLockFolder, FileCall::kCloseFolder,
+                             FileCall::kRemoveFolder};
 using CallCounts = std::array<int, kWalked.size()>;
 
 CallCounts CountsOf(const MemoryFileSystem& files) {
@@ -158,8 +159,8 @@ FileMap Recovered(MemoryFileSystem& files) {
   PlainConsole console("", nullptr);
   Game game(console, files);
   game.state.gameFolder = "vault";
-  EXPECT_EQ(CompletePendingGroup(game, StateFilesGroup("vault")), 0);
-  EXPECT_EQ(CompletePendingGroup(game, SavedGameGroup("vault")), 0);
+  EXPECT_EQ(CompletePendingGroup(game, StateFilesGroup("vault")).error, 0);
+  EXPECT_EQ(CompletePendingGroup(game, SavedGameGroup("vault")).error, 0);
   return WrittenFiles(files);
 }
 

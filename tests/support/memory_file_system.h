@@ -41,12 +41,13 @@ enum class FileCall {
   kClose,
   kRename,
   kRemove,
+  kRemoveFolder,
   kSyncFolder,
   kOpenFolder,
   kLockFolder,
   kCloseFolder,
 };
-inline constexpr std::size_t kFileCallKinds = 12;
+inline constexpr std::size_t kFileCallKinds = 13;
 std::string_view FileCallName(FileCall call);
 
 struct RecordedCall {
@@ -60,11 +61,13 @@ struct RecordedCall {
   bool injected = false;
 };
 
-// One failing call: the nth of those that qualify (from 1) returns `error`.
+// One failing call: the nth of those that qualify (from 1) returns `error`;
+// when `lasting`, every one after it too.
 struct Fault {
   FileCall call;
   int nth = 1;
   int error = EIO;
+  bool lasting = false;
   bool onlyInWindow = false;                           // counted only while the window is open
   std::function<bool(const std::string&)> paths = {};  // counted only on these paths; empty: all
 };
@@ -101,7 +104,7 @@ class MemoryFileSystem final : public FileSystem {
   // Whether an open for reading tells the file's size, as the real one does.
   void SetSizeAtOpen(bool known) { sizeAtOpen_ = known; }
 
-  // One fault at a time; it fires once.
+  // One fault at a time; it fires once, unless it is lasting.
   void SetFault(Fault fault);
   void OpenWindow() { windowOpen_ = true; }
   void CloseWindow() { windowOpen_ = false; }
@@ -135,6 +138,7 @@ class MemoryFileSystem final : public FileSystem {
   int Close(int handle) override;
   int Rename(int folder, const std::string& from, const std::string& to) override;
   int Remove(int folder, const std::string& path) override;
+  int RemoveFolder(int folder, const std::string& path) override;
   int SyncFolder(int folder, const std::string& path) override;
 
  private:
