@@ -122,10 +122,6 @@ int CheckReplaceable(Game& game, const GameFilePath& target) {
   return error == EISDIR ? EISDIR : 0;
 }
 
-void WriteName(GameFile& mark, std::string_view name) {
-  mark.WriteLine(std::to_string(name.size()) + " " + std::string(name));
-}
-
 PendingGroup Left(int error, bool targetsWhole, FailureCode code, std::string entry) {
   return {error, targetsWhole, code, std::move(entry)};
 }
@@ -157,51 +153,46 @@ PendingGroup FinishRenames(Game& game, const FileGroup& group, const std::vector
   return left;
 }
 
-// Takes the mark back when an install fails before its point of no return,
-// from the moment the mark is ours. A mark that may still be there (or, for
-// a durable group, on the disk) and commits a whole install keeps the
-// temporaries it names, so that it never names only some of them.
-class MarkGuard {
- public:
-  MarkGuard(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members)
-      : game_(game), group_(group), members_(members) {}
-  ~MarkGuard() {
-    if (committed_) return;
-    int error = RemoveGameFile(game_, group_.mark);
-    if (error == 0 || error == ENOENT) {
-      if (group_.durable && SyncGameFolder(game_, group_.folder) != 0) KeepTemporaries();
-      return;
-    }
-    // A mark that stays commits nothing once it is empty: then nothing names
-    // the temporaries, and they go.
-    if (!EmptyMark()) KeepTemporaries();
-  }
-  MarkGuard(const MarkGuard&) = delete;
-  MarkGuard& operator=(const MarkGuard&) = delete;
-  void Commit() { committed_ = true; }
-
- private:
-  void KeepTemporaries() {
-    for (FileReplacement* member : members_) member->KeepTemporary();
-  }
-  // Empties the mark in place (on the disk, for a durable group); true once done.
-  bool EmptyMark() {
-    int folder = kWorkingFolder;
+// Takes this install's mark back after a failure before its point of no
+// return, before the failure is reported. A mark that may still be there
+// (or, for a durable group, on the disk) and may commit the install keeps
+// the temporaries it names, so that it never names only some of them; a mark
+// that stays commits nothing once it is empty, and then the temporaries go.
+void TakeBackMark(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members,
+                  int folder) {
+  int error = RemoveGameFile(game, group.mark);
+  if (error == 0 || error == ENOENT) {
+    if (!group.durable || SyncGameFolder(game, group.folder) == 0) return;
+  } else {
     int handle = -1;
-    if (HoldGameFolder(game_, folder) != 0 ||
-        game_.files.Open(folder, group_.mark.inFolder, Access::kWrite, handle) != 0) {
-      return false;
+    error = game.files.Open(folder, group.mark.inFolder, Access::kWrite, handle);
+    if (error == 0) {
+      error = group.durable ? game.files.Sync(handle) : 0;
+      if (int closed = game.files.Close(handle); error == 0) error = closed;
     }
-    int error = group_.durable ? game_.files.Sync(handle) : 0;
-    if (int closed = game_.files.Close(handle); error == 0) error = closed;
-    return error == 0;
+    if (error == 0) return;
   }
+  for (FileReplacement* member : members) member->KeepTemporary();
+}
 
-  Game& game_;
-  const FileGroup& group_;
-  const std::vector<FileReplacement*>& members_;
-  bool committed_ = false;
-};
+// The mark's content (file_group.h).
+std::string MarkText(const std::vector<Rename>& renames) {
+  std::string text;
+  auto line = [&text](std::string_view content) {
+    text.append(content);
+    text.append(kLineEnd);
+  };
+  auto name = [&line](std::string_view entry) {
+    line(std::to_string(entry.size()) + " " + std::string(entry));
+  };
+  line(kMarkHeader);
+  for (const Rename& rename : renames) {
+    name(rename.from.inFolder);
+    name(rename.to.inFolder);
+  }
+  line(kMarkEnd);
+  return text;
+}
 
 // Whether the error of a call on an entry of the group's folder says that
 // the folder itself is not there or is reached through a link: then the
@@ -234,7 +225,7 @@ FileGroup StateFilesGroup(std::string_view gameFolder) {
 int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members) {
   // Failures before the point of no return name the group's folder.
   auto failOn = [&](int error) {
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), group.folder.shown);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), group.folder.shown, error);
   };
   std::vector<Rename> renames;
   for (FileReplacement* member : members) {
@@ -247,20 +238,27 @@ int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileRepla
     }
   }
   if (group.durable) failOn(SyncGameFolder(game, group.folder));
-  {
-    // Made new, in place of whatever had its name; until then a failure
-    // leaves nothing that names the temporaries, and they go.
-    GameFile mark(game, {group.folder.shown, group.mark.inFolder}, Access::kCreate);
-    MarkGuard guard(game, group, members);
-    mark.WriteLine(kMarkHeader);
-    for (const Rename& rename : renames) {
-      WriteName(mark, rename.from.inFolder);
-      WriteName(mark, rename.to.inFolder);
-    }
-    mark.WriteLine(kMarkEnd);
-    mark.Close(group.durable);
-    if (group.durable) failOn(SyncGameFolder(game, group.folder));
-    guard.Commit();
+  int folder = kWorkingFolder;
+  failOn(HoldGameFolder(game, folder));
+  // The mark is made new, in place of whatever had its name; until it is
+  // made nothing names the temporaries, and a failure removes them.
+  int handle = -1;
+  int error = game.files.Open(folder, group.mark.inFolder, Access::kCreate, handle);
+  if (error == EEXIST) {
+    error = ClearOwnName(game, group.mark);
+    if (error != 0) Fail(game, RemovalFailureCode(error), group.mark.shown, error);
+    error = game.files.Open(folder, group.mark.inFolder, Access::kCreate, handle);
+  }
+  failOn(error);
+  // Written with the seam's own calls: a failure takes the mark back before
+  // it is reported, so that no moment of the report has it whole.
+  error = game.files.Write(handle, MarkText(renames));
+  if (error == 0 && group.durable) error = game.files.Sync(handle);
+  if (int closed = game.files.Close(handle); error == 0) error = closed;
+  if (error == 0 && group.durable) error = SyncGameFolder(game, group.folder);
+  if (error != 0) {
+    TakeBackMark(game, group, members, folder);
+    failOn(error);
   }
   // From here on the temporaries belong to the mark.
   for (FileReplacement* member : members) member->KeepTemporary();
