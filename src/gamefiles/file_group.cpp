@@ -126,10 +126,38 @@ PendingGroup Left(int error, bool targetsWhole, FailureCode code, std::string en
   return {error, targetsWhole, code, std::move(entry)};
 }
 
+// Empties a mark that cannot be removed, so that it commits nothing (on the
+// disk, for a durable group); true once done.
+bool EmptyMark(Game& game, const FileGroup& group) {
+  int folder = kWorkingFolder;
+  int handle = -1;
+  if (HoldGameFolder(game, folder) != 0 ||
+      game.files.Open(folder, group.mark.inFolder, Access::kWrite, handle) != 0) {
+    return false;
+  }
+  int error = group.durable ? game.files.Sync(handle) : 0;
+  if (int closed = game.files.Close(handle); error == 0) error = closed;
+  return error == 0;
+}
+
+// Takes this install's mark back after a failure before its point of no
+// return, before the failure is reported. A mark that may still be there
+// (or, for a durable group, on the disk) and may commit the install keeps
+// the temporaries it names, so that it never names only some of them.
+void TakeBackMark(Game& game, const FileGroup& group,
+                  const std::vector<FileReplacement*>& members) {
+  int error = RemoveGameFile(game, group.mark);
+  const bool gone = error == 0 || error == ENOENT;
+  if (gone ? !group.durable || SyncGameFolder(game, group.folder) == 0 : EmptyMark(game, group)) {
+    return;
+  }
+  for (FileReplacement* member : members) member->KeepTemporary();
+}
+
 // The renames of a committed group, then the mark's removal. A temporary
 // that is gone was renamed already. The mark goes only once the renames are
 // known to be on the disk; a mark that stays keeps the next install of the
-// group from beginning, as its temporaries would be ones it names.
+// group from beginning.
 PendingGroup FinishRenames(Game& game, const FileGroup& group, const std::vector<Rename>& renames) {
   PendingGroup left;
   for (const Rename& rename : renames) {
@@ -145,34 +173,14 @@ PendingGroup FinishRenames(Game& game, const FileGroup& group, const std::vector
     }
   }
   if (int error = RemoveGameFile(game, group.mark); error != 0 && error != ENOENT) {
+    // Its renames are made: emptied, it can rename no later temporaries.
+    EmptyMark(game, group);
     return Left(error, true, RemovalFailureCode(error), group.mark.shown);
   }
   // The next install syncs the folder before its own mark is made, which
   // puts this removal on the disk too.
   if (group.durable) SyncGameFolder(game, group.folder);
   return left;
-}
-
-// Takes this install's mark back after a failure before its point of no
-// return, before the failure is reported. A mark that may still be there
-// (or, for a durable group, on the disk) and may commit the install keeps
-// the temporaries it names, so that it never names only some of them; a mark
-// that stays commits nothing once it is empty, and then the temporaries go.
-void TakeBackMark(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members,
-                  int folder) {
-  int error = RemoveGameFile(game, group.mark);
-  if (error == 0 || error == ENOENT) {
-    if (!group.durable || SyncGameFolder(game, group.folder) == 0) return;
-  } else {
-    int handle = -1;
-    error = game.files.Open(folder, group.mark.inFolder, Access::kWrite, handle);
-    if (error == 0) {
-      error = group.durable ? game.files.Sync(handle) : 0;
-      if (int closed = game.files.Close(handle); error == 0) error = closed;
-    }
-    if (error == 0) return;
-  }
-  for (FileReplacement* member : members) member->KeepTemporary();
 }
 
 // The mark's content (file_group.h).
@@ -257,7 +265,7 @@ int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileRepla
   if (int closed = game.files.Close(handle); error == 0) error = closed;
   if (error == 0 && group.durable) error = SyncGameFolder(game, group.folder);
   if (error != 0) {
-    TakeBackMark(game, group, members, folder);
+    TakeBackMark(game, group, members);
     failOn(error);
   }
   // From here on the temporaries belong to the mark.
