@@ -106,6 +106,7 @@ class MemoryFileSystem final : public FileSystem {
 
   // One fault at a time; it fires once, unless it is lasting.
   void SetFault(Fault fault);
+  void ClearFault() { fault_.reset(); }
   void OpenWindow() { windowOpen_ = true; }
   void CloseWindow() { windowOpen_ = false; }
   bool Injected() const { return injected_.has_value(); }
