@@ -280,7 +280,12 @@ PendingGroup CompletePendingGroup(Game& game, const FileGroup& group) {
   int error = ReadMark(game, group.mark, text);
   if (error == 0) {
     if (std::optional<std::vector<Rename>> renames = ParseMark(game, group, text)) {
-      return FinishRenames(game, group, *renames);
+      PendingGroup left = FinishRenames(game, group, *renames);
+      // A temporary the mark does not name is no part of its install.
+      if (left.error == 0) {
+        for (const GameFilePath& temporary : group.temporaries) ClearOwnName(game, temporary);
+      }
+      return left;
     }
   } else if (!FolderUnusable(error) && error != EISDIR && error != EINVAL) {
     // A mark that cannot be read may be whole: nothing is touched.

@@ -84,6 +84,81 @@ TEST(CompletePendingGroupTest, FinishesAWholeMarkAndTakesBackAnythingElse) {
   }
 }
 
+// A mark renames a group's temporaries over that group's own files only: no
+// install makes any other, so any other is taken for a mark cut short.
+TEST(CompletePendingGroupTest, TakesNoMarkThatNamesFilesOfAnotherKind) {
+  const Files game = {{"int.qun", "game"},      {"act.qun", "actions"},   {"rooms/hall.rm", "room"},
+                      {"inv.qun", "old inv"},   {"tim.qun", "old tim"},   {"SAVES/A.inv", "old A"},
+                      {"SAVES/A.tim", "old A"}, {"SAVES/A.sav", "old A"}, {"SAVES/B.tim", "old B"}};
+  const Files stateTemporaries = {{"tmpinv", "new inv"}, {"tmptim", "new tim"}};
+  const Files saveTemporaries = {
+      {"SAVES/tmpinv", "new A"}, {"SAVES/tmptim", "new A"}, {"SAVES/tmpsav", "new A"}};
+  const struct {
+    const char* what;
+    bool saves;       // the saved game's group, else the state files'
+    Renames renames;  // what the mark lists
+    Files changed;    // what differs from `game` afterwards
+  } cases[] = {
+      {"the descriptor", false, {{"tmpinv", "int.qun"}}, {}},
+      {"the global action file", false, {{"tmpinv", "act.qun"}}, {}},
+      {"a room file", false, {{"tmpinv", "rooms/hall.rm"}}, {}},
+      {"a saved game's file", false, {{"tmpinv", "SAVES/A.inv"}}, {}},
+      {"the other state file", false, {{"tmpinv", "tim.qun"}, {"tmptim", "inv.qun"}}, {}},
+      {"one temporary twice", false, {{"tmpinv", "inv.qun"}, {"tmpinv", "inv.qun"}}, {}},
+      {"the inventory alone", false, {{"tmpinv", "inv.qun"}}, {{"inv.qun", "new inv"}}},
+      {"both state files",
+       false,
+       {{"tmpinv", "inv.qun"}, {"tmptim", "tim.qun"}},
+       {{"inv.qun", "new inv"}, {"tim.qun", "new tim"}}},
+      {"two saved games",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.inv"},
+        {"SAVES/tmptim", "SAVES/B.tim"},
+        {"SAVES/tmpsav", "SAVES/A.sav"}},
+       {}},
+      {"the wrong ends",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.sav"},
+        {"SAVES/tmptim", "SAVES/A.tim"},
+        {"SAVES/tmpsav", "SAVES/A.inv"}},
+       {}},
+      {"two files of three",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.inv"}, {"SAVES/tmptim", "SAVES/A.tim"}},
+       {}},
+      {"a name no SAVE takes",
+       true,
+       {{"SAVES/tmpinv", "SAVES/x/A.inv"},
+        {"SAVES/tmptim", "SAVES/x/A.tim"},
+        {"SAVES/tmpsav", "SAVES/x/A.sav"}},
+       {}},
+      {"the state files",
+       true,
+       {{"SAVES/tmpinv", "SAVES/../inv.qun"},
+        {"SAVES/tmptim", "SAVES/../tim.qun"},
+        {"SAVES/tmpsav", "SAVES/../int.qun"}},
+       {}},
+      {"a saved game",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.inv"},
+        {"SAVES/tmptim", "SAVES/A.tim"},
+        {"SAVES/tmpsav", "SAVES/A.sav"}},
+       {{"SAVES/A.inv", "new A"}, {"SAVES/A.tim", "new A"}, {"SAVES/A.sav", "new A"}}},
+  };
+  for (const auto& c : cases) {
+    TestGame t;
+    for (const Files* part : {&game, c.saves ? &saveTemporaries : &stateTemporaries}) {
+      for (const auto& [name, content] : *part) t.files.AddFile("g/" + name, content);
+    }
+    t.files.AddFile(c.saves ? "g/SAVES/tmpmark" : "g/tmpmark", Mark(c.renames));
+    t.game.state.gameFolder = "g";
+    EXPECT_EQ(
+        CompletePendingGroup(t.game, c.saves ? SavedGameGroup("g") : StateFilesGroup("g")).error, 0)
+        << c.what;
+    EXPECT_EQ(t.files.FilesIn("g"), Join({game, c.changed})) << c.what;
+  }
+}
+
 TEST(CompletePendingGroupTest, LeavesAMarkItCannotReadAndAFolderThatIsNotThere) {
   TestGame t;
   t.files.AddFile("g/SAVES/tmpmark", Mark(kSaveA));
