@@ -150,13 +150,17 @@ def read_snapshots(record_dir):
 
 
 def tree(root):
-    """Every file and folder under root with its content."""
+    """Every file and folder under root with its content (a FIFO or another
+    entry that is no file, which cannot be read, as b"<special>")."""
     listing = {}
     for dirpath, dirnames, filenames in os.walk(root):
         for name in dirnames:
             listing[os.path.relpath(os.path.join(dirpath, name), root) + "/"] = None
         for name in filenames:
             path = os.path.join(dirpath, name)
+            if not os.path.isfile(path) and not os.path.islink(path):
+                listing[os.path.relpath(path, root)] = b"<special>"
+                continue
             with open(path, "rb") as f:
                 listing[os.path.relpath(path, root)] = f.read()
     return listing
