@@ -209,5 +209,38 @@ TEST(InstallGroupTest, IsAllOldBeforeTheMarkAndAllNewAfterIt) {
   }
 }
 
+// The mark's sync fails and the mark cannot be removed: it is emptied, so
+// that nothing of the install that said it failed is ever renamed later.
+TEST(InstallGroupTest, TakesBackAMarkThatStaysByEmptyingIt) {
+  TestGame t;
+  for (const auto& [name, content] : kOld) t.files.AddFile("g/SAVES/" + name, content);
+  t.game.state.gameFolder = "g";
+  t.game.ArmReaction(Reaction::kSaveNotFound);
+  auto onMark = [](const std::string& path) { return path.ends_with("/tmpmark"); };
+  t.files.SetFault({.call = FileCall::kSync, .paths = onMark});
+  t.files.AddFault({.call = FileCall::kRemove, .lasting = true, .paths = onMark});
+  const FileGroup group = SavedGameGroup("g");
+  auto install = [&] {
+    std::vector<std::unique_ptr<FileReplacement>> members;
+    const char* extensions[] = {"inv", "tim", "sav"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      members.push_back(std::make_unique<FileReplacement>(
+          t.game, SavedGamePath("g", "A", extensions[i]), group.temporaries[i]));
+      members.back()->WriteLine(std::string("new ") + extensions[i]);
+    }
+    InstallGroup(t.game, group, {members[0].get(), members[1].get(), members[2].get()});
+  };
+  EXPECT_THROW(install(), Transfer);
+  EXPECT_EQ(t.files.FilesIn("g/SAVES"), Join({kOld, {{"tmpmark", ""}}}));
+  // While the mark stays no new install may begin; once it can go, it goes.
+  const PendingGroup stays = CompletePendingGroup(t.game, group);
+  EXPECT_EQ(stays.error, EIO);
+  EXPECT_EQ(stays.entry, "./g/SAVES/tmpmark");
+  EXPECT_TRUE(stays.targetsWhole);
+  t.files.ClearFaults();
+  EXPECT_EQ(CompletePendingGroup(t.game, group).error, 0);
+  EXPECT_EQ(t.files.FilesIn("g/SAVES"), kOld);
+}
+
 }  // namespace
 }  // namespace korqun

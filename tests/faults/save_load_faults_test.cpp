@@ -176,7 +176,7 @@ TEST(SavedGameFaultTest, AMarkThatCannotBeRemovedNeverRenamesALaterSave) {
   }
   // The next starts, with the mark still there and once it can go: A as it was saved.
   for (bool removable : {false, true}) {
-    if (removable) files.ClearFault();
+    if (removable) files.ClearFaults();
     transcript = Play(files, "g\n\nload a\ninv\nwinnow\nn\n");
     EXPECT_NE(transcript.find("You are carrying: lamp."), std::string::npos) << transcript;
     EXPECT_NE(transcript.find("your final score is 4 "), std::string::npos) << transcript;

@@ -164,23 +164,32 @@ std::map<std::string, std::string> MemoryFileSystem::FilesIn(std::string_view fo
 }
 
 void MemoryFileSystem::SetFault(Fault fault) {
-  fault_ = std::move(fault);
-  qualifying_ = 0;
+  faults_.clear();
   injected_.reset();
+  AddFault(std::move(fault));
+}
+
+void MemoryFileSystem::AddFault(Fault fault) {
+  faults_.push_back({std::move(fault)});
 }
 
 int MemoryFileSystem::Begin(FileCall call, const std::string& path, const std::string& from) {
   ++counts_[static_cast<std::size_t>(call)];
   if (before_) before_(call, path);
   calls_.push_back({call, path, from, 0, false});
-  if (!fault_ || (injected_ && !fault_->lasting) || fault_->call != call) return 0;
-  if (fault_->onlyInWindow && !windowOpen_) return 0;
-  if (fault_->paths && !fault_->paths(path)) return 0;
-  if (++qualifying_ < fault_->nth || (qualifying_ > fault_->nth && !fault_->lasting)) return 0;
-  calls_.back().injected = true;
-  calls_.back().result = fault_->error;
-  if (!injected_) injected_ = calls_.back();
-  return fault_->error;
+  for (ArmedFault& armed : faults_) {
+    const Fault& fault = armed.fault;
+    if ((armed.fired && !fault.lasting) || fault.call != call) continue;
+    if (fault.onlyInWindow && !windowOpen_) continue;
+    if (fault.paths && !fault.paths(path)) continue;
+    if (++armed.qualifying < fault.nth) continue;
+    armed.fired = true;
+    calls_.back().injected = true;
+    calls_.back().result = fault.error;
+    if (!injected_) injected_ = calls_.back();
+    return fault.error;
+  }
+  return 0;
 }
 
 int MemoryFileSystem::Finish(int result) {

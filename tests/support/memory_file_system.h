@@ -104,9 +104,11 @@ class MemoryFileSystem final : public FileSystem {
   // Whether an open for reading tells the file's size, as the real one does.
   void SetSizeAtOpen(bool known) { sizeAtOpen_ = known; }
 
-  // One fault at a time; it fires once, unless it is lasting.
+  // A fault fires once, unless it is lasting. SetFault puts one fault in
+  // place of all others; AddFault arms one more.
   void SetFault(Fault fault);
-  void ClearFault() { fault_.reset(); }
+  void AddFault(Fault fault);
+  void ClearFaults() { faults_.clear(); }
   void OpenWindow() { windowOpen_ = true; }
   void CloseWindow() { windowOpen_ = false; }
   bool Injected() const { return injected_.has_value(); }
@@ -181,8 +183,12 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t chunk_ = SIZE_MAX;
   bool sizeAtOpen_ = true;
 
-  std::optional<Fault> fault_;
-  int qualifying_ = 0;
+  struct ArmedFault {
+    Fault fault;
+    int qualifying = 0;
+    bool fired = false;
+  };
+  std::vector<ArmedFault> faults_;
   bool windowOpen_ = false;
   std::optional<RecordedCall> injected_;
   std::function<void(FileCall, const std::string&)> before_;
