@@ -8,7 +8,9 @@
 // finished as the next start of the game finishes it, the state files
 // together and each saved game's three files together as a fault-free run has
 // them at some moment when no group install is under way: never cut, never
-// mixed.
+// mixed. The same holds after a kill at any moment after the failing call
+// (the files as they are before each later call), and a SAVE that has said it
+// failed leaves nothing of itself for the next start to install.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -328,6 +330,7 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
 
   int injected = 0;
   int absorbed = 0;
+  int killed = 0;
   for (std::size_t kindIndex = 0; kindIndex < kWalked.size(); ++kindIndex) {
     const FileCall kind = kWalked[kindIndex];
     for (int error : {EIO, ENOSPC, EACCES}) {
@@ -392,6 +395,7 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
         // A kill at any moment after the failing call leaves as much: each
         // group as some fault-free moment has it once the next start has
         // finished what is left, and nothing of a SAVE that has said it failed.
+        killed += static_cast<int>(kills.size());
         for (const auto& [atKill, afterNotSaved] : kills) {
           MemoryFileSystem killed = FixtureHolding(atKill);
           const FileMap after = Recovered(killed);
@@ -442,7 +446,7 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
     }
   }
   std::cout << "[ faults ] " << scenario.name << ": " << injected << " failing calls injected, "
-            << absorbed << " without any effect\n";
+            << absorbed << " without any effect, " << killed << " kills after them\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultWalk, ::testing::ValuesIn(kScenarios),
