@@ -24,6 +24,15 @@ int Locate(Game& game, const GameFilePath& path, int& folder, const std::string*
   return HoldGameFolder(game, folder);
 }
 
+// How messages show the entry that `path` opens: a file made under another
+// name (a temporary shown as its target) lies beside the file it is shown as.
+std::string EntryShown(const GameFilePath& path) {
+  if (path.inFolder.empty()) return path.shown;
+  // Both rfind results are npos without a slash, and npos + 1 is 0.
+  return path.shown.substr(0, path.shown.rfind('/') + 1) +
+         path.inFolder.substr(path.inFolder.rfind('/') + 1);
+}
+
 int ClearName(FileSystem& files, int folder, const std::string& name) {
   int error = files.Remove(folder, name);
   if (error == EISDIR) error = files.RemoveFolder(folder, name);
@@ -53,9 +62,7 @@ GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* re
   if (error == EEXIST && access == Access::kCreate) {
     error = ClearName(game_.files, folder, *name);
     if (error != 0) {
-      const std::string entry =
-          path.inFolder.empty() ? path.shown : GameFolderPath(game_.state.gameFolder) + "/" + *name;
-      Fail(game_, RemovalFailureCode(error), entry, error);
+      Fail(game_, RemovalFailureCode(error), EntryShown(path), error);
     }
     error = game_.files.Open(folder, *name, access, handle_);
   }
