@@ -23,9 +23,9 @@ class GameFile {
  public:
   // A kCreate file, one of the interpreter's own, takes the place of whatever
   // held its name (ClearOwnName); what cannot be taken away is named in the
-  // failure by its own path. With `refused`
-  // given, a file that is not written through (a link, or a file with another
-  // name: file_system.h) sets it and stays closed instead of failing.
+  // failure by its own path. With `refused` given, a file that is not written
+  // through (a link, or a file with another name: file_system.h) sets it and
+  // stays closed instead of failing.
   GameFile(Game& game, const GameFilePath& path, Access access, bool* refused = nullptr);
   ~GameFile();
   GameFile(const GameFile&) = delete;
