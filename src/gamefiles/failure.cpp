@@ -75,9 +75,18 @@ FailureCode FailureCodeFromErrno(int error) {
       return FailureCode::kAlreadyOpen;
     case ELOOP:
       return FailureCode::kLinkNotFollowed;
+    case ENOTEMPTY:
+      return FailureCode::kFolderInTheWay;
     default:
       return FailureCode::kPathAccessError;
   }
+}
+
+FailureCode RemovalFailureCode(int error) {
+  const FailureCode code = FailureCodeFromErrno(error);
+  return code == FailureCode::kFolderInTheWay || code == FailureCode::kPermissionDenied
+             ? code
+             : FailureCode::kNotRemoved;
 }
 
 void Fail(Game& game, FailureCode code, std::string_view gamePath, int systemError) {

@@ -36,9 +36,16 @@ enum class FailureCode : int {
   kPathAccessError = 75,
   kPathNotFound = 76,
   kLinkNotFollowed = 93,  // a symbolic link inside the game folder
+  // The interpreter's own files (temporaries, commit marks):
+  kFolderInTheWay = 94,  // a folder that holds something has the name of one
+  kNotRemoved = 95,      // one cannot be removed
+  kNotRead = 96,         // one cannot be read
 };
 
 FailureCode FailureCodeFromErrno(int error);
+// The code for one of the interpreter's own files that could not be removed:
+// a folder in the way, writing not allowed, or else kNotRemoved.
+FailureCode RemovalFailureCode(int error);
 
 // What the kBackToPrompt reaction tells the player of a failure; the
 // operation that arms it words it.

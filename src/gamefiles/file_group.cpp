@@ -20,7 +20,9 @@ struct Rename {
   GameFilePath to;
 };
 
-// The mark's content: 0 with `text`, ENOENT when there is none, or the errno.
+// The mark's content: 0 with `text`, or the errno of the open or a read
+// (ENOENT when there is none; EISDIR, EINVAL or ELOOP when a folder, another
+// kind of entry or a link has its name).
 int ReadMark(Game& game, const GameFilePath& mark, std::string& text) {
   int folder = kWorkingFolder;
   if (int error = HoldGameFolder(game, folder)) return error;
@@ -57,27 +59,25 @@ std::optional<std::string> TakeName(std::string_view& text) {
   return name;
 }
 
-// Whether `name` is an entry of the group's folder, and none of the names
-// the group uses for itself.
-bool IsTargetOf(const FileGroup& group, const std::string& name) {
+// The NAME of `target` as a target of the group's temporary `member`
+// (file_group.h), or nullopt when it is no such target.
+std::optional<std::string> TargetName(const FileGroup& group, std::size_t member,
+                                      std::string_view target) {
   const std::string& folder = group.folder.inFolder;
-  std::string_view leaf = name;
+  const std::string_view end = group.targetEnds[member];
   if (folder != ".") {
-    if (!name.starts_with(folder + "/")) return false;
-    leaf.remove_prefix(folder.size() + 1);
+    if (!target.starts_with(folder) || target.substr(folder.size(), 1) != "/") return std::nullopt;
+    target.remove_prefix(folder.size() + 1);
   }
-  if (leaf.empty() || leaf == "." || leaf == ".." || leaf.find('/') != std::string_view::npos) {
-    return false;
-  }
-  if (name == group.mark.inFolder) return false;
-  for (const GameFilePath& temporary : group.temporaries) {
-    if (name == temporary.inFolder) return false;
-  }
-  return true;
+  if (!target.ends_with(end)) return std::nullopt;
+  target.remove_suffix(end.size());
+  if (group.named ? !IsValidSaveName(target) : !target.empty()) return std::nullopt;
+  return std::string(target);
 }
 
 // The renames that a whole mark lists, each from one of the group's
-// temporaries to an entry of its folder; nullopt for anything else.
+// temporaries to the target that belongs to it, all of one NAME; nullopt for
+// anything else, which no install makes.
 std::optional<std::vector<Rename>> ParseMark(const Game& game, const FileGroup& group,
                                              std::string_view text) {
   auto takeLine = [&text](std::string_view line) {
@@ -89,19 +89,26 @@ std::optional<std::vector<Rename>> ParseMark(const Game& game, const FileGroup& 
   };
   if (!takeLine(kMarkHeader)) return std::nullopt;
   std::vector<Rename> renames;
+  std::vector<bool> listed(group.temporaries.size(), false);
+  std::optional<std::string> name;
   while (!takeLine(kMarkEnd)) {
     std::optional<std::string> from = TakeName(text);
     std::optional<std::string> to = from ? TakeName(text) : std::nullopt;
-    if (!to || !IsTargetOf(group, *to)) return std::nullopt;
-    const GameFilePath* temporary = nullptr;
-    for (const GameFilePath& candidate : group.temporaries) {
-      if (candidate.inFolder == *from) temporary = &candidate;
+    if (!to) return std::nullopt;
+    std::size_t member = 0;
+    while (member < group.temporaries.size() && group.temporaries[member].inFolder != *from) {
+      ++member;
     }
-    if (temporary == nullptr) return std::nullopt;
+    if (member == group.temporaries.size() || listed[member]) return std::nullopt;
+    listed[member] = true;
+    std::optional<std::string> target = TargetName(group, member, *to);
+    if (!target || (name && *name != *target)) return std::nullopt;
+    name = std::move(target);
     std::string shown = GameFolderPath(game.state.gameFolder) + "/" + *to;
-    renames.push_back({*temporary, {std::move(shown), std::move(*to)}});
+    renames.push_back({group.temporaries[member], {std::move(shown), std::move(*to)}});
   }
-  if (!text.empty()) return std::nullopt;
+  if (!text.empty() || renames.empty()) return std::nullopt;
+  if (group.named && renames.size() != group.temporaries.size()) return std::nullopt;
   return renames;
 }
 
@@ -115,52 +122,92 @@ int CheckReplaceable(Game& game, const GameFilePath& target) {
   return error == EISDIR ? EISDIR : 0;
 }
 
-void WriteName(GameFile& mark, std::string_view name) {
-  mark.WriteLine(std::to_string(name.size()) + " " + std::string(name));
+PendingGroup Left(int error, bool targetsWhole, FailureCode code, std::string entry) {
+  return {error, targetsWhole, code, std::move(entry)};
+}
+
+// Empties a mark that cannot be removed, so that it commits nothing (on the
+// disk, for a durable group); true once done.
+bool EmptyMark(Game& game, const FileGroup& group) {
+  int folder = kWorkingFolder;
+  int handle = -1;
+  if (HoldGameFolder(game, folder) != 0 ||
+      game.files.Open(folder, group.mark.inFolder, Access::kWrite, handle) != 0) {
+    return false;
+  }
+  int error = group.durable ? game.files.Sync(handle) : 0;
+  if (int closed = game.files.Close(handle); error == 0) error = closed;
+  return error == 0;
+}
+
+// Takes this install's mark back after a failure before its point of no
+// return, before the failure is reported. A mark that may still be there
+// (or, for a durable group, on the disk) and may commit the install keeps
+// the temporaries it names, so that it never names only some of them.
+void TakeBackMark(Game& game, const FileGroup& group,
+                  const std::vector<FileReplacement*>& members) {
+  int error = RemoveGameFile(game, group.mark);
+  const bool gone = error == 0 || error == ENOENT;
+  if (gone ? !group.durable || SyncGameFolder(game, group.folder) == 0 : EmptyMark(game, group)) {
+    return;
+  }
+  for (FileReplacement* member : members) member->KeepTemporary();
 }
 
 // The renames of a committed group, then the mark's removal. A temporary
 // that is gone was renamed already. The mark goes only once the renames are
-// known to be on the disk: a whole mark left behind costs nothing later.
-int FinishRenames(Game& game, const FileGroup& group, const std::vector<Rename>& renames) {
-  int failed = 0;
+// known to be on the disk; a mark that stays keeps the next install of the
+// group from beginning.
+PendingGroup FinishRenames(Game& game, const FileGroup& group, const std::vector<Rename>& renames) {
+  PendingGroup left;
   for (const Rename& rename : renames) {
     int error = RenameGameFile(game, rename.from, rename.to);
-    if (error != 0 && error != ENOENT && failed == 0) failed = error;
-  }
-  if (failed != 0) return failed;
-  if (group.durable && SyncGameFolder(game, group.folder) != 0) return 0;
-  if (RemoveGameFile(game, group.mark) != 0) return 0;
-  if (group.durable) SyncGameFolder(game, group.folder);
-  return 0;
-}
-
-// Takes the mark back when an install fails before its point of no return.
-// A mark that may still be there (or, for a durable group, on the disk)
-// keeps the temporaries it names, so that it never names only some of them.
-class MarkGuard {
- public:
-  MarkGuard(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members)
-      : game_(game), group_(group), members_(members) {}
-  ~MarkGuard() {
-    if (committed_) return;
-    int error = RemoveGameFile(game_, group_.mark);
-    if (error == ENOENT) return;  // it was never made
-    if (error == 0 && group_.durable) error = SyncGameFolder(game_, group_.folder);
-    if (error != 0) {
-      for (FileReplacement* member : members_) member->KeepTemporary();
+    if (error != 0 && error != ENOENT && left.error == 0) {
+      left = Left(error, false, FailureCodeFromErrno(error), rename.to.shown);
     }
   }
-  MarkGuard(const MarkGuard&) = delete;
-  MarkGuard& operator=(const MarkGuard&) = delete;
-  void Commit() { committed_ = true; }
+  if (left.error != 0) return left;
+  if (group.durable) {
+    if (int error = SyncGameFolder(game, group.folder)) {
+      return Left(error, true, FailureCodeFromErrno(error), group.folder.shown);
+    }
+  }
+  if (int error = RemoveGameFile(game, group.mark); error != 0 && error != ENOENT) {
+    // Its renames are made: emptied, it can rename no later temporaries.
+    EmptyMark(game, group);
+    return Left(error, true, RemovalFailureCode(error), group.mark.shown);
+  }
+  // The next install syncs the folder before its own mark is made, which
+  // puts this removal on the disk too.
+  if (group.durable) SyncGameFolder(game, group.folder);
+  return left;
+}
 
- private:
-  Game& game_;
-  const FileGroup& group_;
-  const std::vector<FileReplacement*>& members_;
-  bool committed_ = false;
-};
+// The mark's content (file_group.h).
+std::string MarkText(const std::vector<Rename>& renames) {
+  std::string text;
+  auto line = [&text](std::string_view content) {
+    text.append(content);
+    text.append(kLineEnd);
+  };
+  auto name = [&line](std::string_view entry) {
+    line(std::to_string(entry.size()) + " " + std::string(entry));
+  };
+  line(kMarkHeader);
+  for (const Rename& rename : renames) {
+    name(rename.from.inFolder);
+    name(rename.to.inFolder);
+  }
+  line(kMarkEnd);
+  return text;
+}
+
+// Whether the error of a call on an entry of the group's folder says that
+// the folder itself is not there or is reached through a link: then the
+// group holds nothing, and its installs fail as they begin.
+bool FolderUnusable(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
 
 }  // namespace
 
@@ -169,6 +216,8 @@ FileGroup SavedGameGroup(std::string_view gameFolder) {
           SavesMarkPath(gameFolder),
           {SaveTemporaryPath(gameFolder, "inv"), SaveTemporaryPath(gameFolder, "tim"),
            SaveTemporaryPath(gameFolder, "sav")},
+          {".inv", ".tim", ".sav"},
+          true,
           true};
 }
 
@@ -176,13 +225,15 @@ FileGroup StateFilesGroup(std::string_view gameFolder) {
   return {{GameFolderPath(gameFolder), "."},
           StateFilesMarkPath(gameFolder),
           {InventoryTemporaryPath(gameFolder), TimerTemporaryPath(gameFolder)},
+          {InventoryPath(gameFolder).inFolder, TimerPath(gameFolder).inFolder},
+          false,
           false};
 }
 
 int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members) {
   // Failures before the point of no return name the group's folder.
   auto failOn = [&](int error) {
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), group.folder.shown);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), group.folder.shown, error);
   };
   std::vector<Rename> renames;
   for (FileReplacement* member : members) {
@@ -195,42 +246,64 @@ int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileRepla
     }
   }
   if (group.durable) failOn(SyncGameFolder(game, group.folder));
-  {
-    MarkGuard guard(game, group, members);
-    GameFile mark(game, {group.folder.shown, group.mark.inFolder}, Access::kCreate);
-    mark.WriteLine(kMarkHeader);
-    for (const Rename& rename : renames) {
-      WriteName(mark, rename.from.inFolder);
-      WriteName(mark, rename.to.inFolder);
-    }
-    mark.WriteLine(kMarkEnd);
-    mark.Close(group.durable);
-    if (group.durable) failOn(SyncGameFolder(game, group.folder));
-    guard.Commit();
+  int folder = kWorkingFolder;
+  failOn(HoldGameFolder(game, folder));
+  // The mark is made new, in place of whatever had its name; until it is
+  // made nothing names the temporaries, and a failure removes them.
+  int handle = -1;
+  int error = game.files.Open(folder, group.mark.inFolder, Access::kCreate, handle);
+  if (error == EEXIST) {
+    error = ClearOwnName(game, group.mark);
+    if (error != 0) Fail(game, RemovalFailureCode(error), group.mark.shown, error);
+    error = game.files.Open(folder, group.mark.inFolder, Access::kCreate, handle);
+  }
+  failOn(error);
+  // Written with the seam's own calls: a failure takes the mark back before
+  // it is reported, so that no moment of the report has it whole.
+  error = game.files.Write(handle, MarkText(renames));
+  if (error == 0 && group.durable) error = game.files.Sync(handle);
+  if (int closed = game.files.Close(handle); error == 0) error = closed;
+  if (error == 0 && group.durable) error = SyncGameFolder(game, group.folder);
+  if (error != 0) {
+    TakeBackMark(game, group, members);
+    failOn(error);
   }
   // From here on the temporaries belong to the mark.
   for (FileReplacement* member : members) member->KeepTemporary();
-  int error = FinishRenames(game, group, renames);
-  if (error != 0) error = FinishRenames(game, group, renames);
-  return error;
+  PendingGroup left = FinishRenames(game, group, renames);
+  if (!left.targetsWhole) left = FinishRenames(game, group, renames);
+  return left.targetsWhole ? 0 : left.error;
 }
 
-int CompletePendingGroup(Game& game, const FileGroup& group) {
+PendingGroup CompletePendingGroup(Game& game, const FileGroup& group) {
   std::string text;
   int error = ReadMark(game, group.mark, text);
   if (error == 0) {
     if (std::optional<std::vector<Rename>> renames = ParseMark(game, group, text)) {
-      return FinishRenames(game, group, *renames);
+      PendingGroup left = FinishRenames(game, group, *renames);
+      // A temporary the mark does not name is no part of its install.
+      if (left.error == 0) {
+        for (const GameFilePath& temporary : group.temporaries) ClearOwnName(game, temporary);
+      }
+      return left;
     }
-  } else if (error != ENOENT && error != ELOOP) {
-    return error;  // a mark that cannot be read may be whole: nothing is touched
+  } else if (!FolderUnusable(error) && error != EISDIR && error != EINVAL) {
+    // A mark that cannot be read may be whole: nothing is touched.
+    return Left(error, false, FailureCode::kNotRead, group.mark.shown);
   }
   // No whole mark: no rename was begun, and nothing is pending. What is left
-  // is tidied away; what cannot be is harmless, as every install makes its
-  // temporaries and its mark anew. A mark that is a link is none of ours.
-  if (error != ENOENT) RemoveGameFile(game, group.mark);
-  for (const GameFilePath& temporary : group.temporaries) RemoveGameFile(game, temporary);
-  return 0;
+  // is taken away, whatever has the names; a mark that is a link or another
+  // kind of entry is none of ours. A temporary that stays is harmless, as
+  // every install makes its temporaries anew; a mark that stays is not.
+  PendingGroup left;
+  if (error != ENOENT) {
+    int cleared = ClearOwnName(game, group.mark);
+    if (cleared != 0 && !FolderUnusable(cleared)) {
+      left = Left(cleared, true, RemovalFailureCode(cleared), group.mark.shown);
+    }
+  }
+  for (const GameFilePath& temporary : group.temporaries) ClearOwnName(game, temporary);
+  return left;
 }
 
 }  // namespace korqun

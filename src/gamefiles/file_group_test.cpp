@@ -77,10 +77,85 @@ TEST(CompletePendingGroupTest, FinishesAWholeMarkAndTakesBackAnythingElse) {
     t.files.AddFolder("g/SAVES");
     for (const auto& [name, content] : c.saves) t.files.AddFile("g/SAVES/" + name, content);
     t.game.state.gameFolder = "g";
-    EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")), 0) << c.what;
+    EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")).error, 0) << c.what;
     EXPECT_EQ(t.files.FilesIn("g/SAVES"), c.after) << c.what;
     EXPECT_EQ(t.files.File("g/int.qun"), "game") << c.what;
     EXPECT_EQ(t.files.OpenHandles(), 0) << c.what;
+  }
+}
+
+// A mark renames a group's temporaries over that group's own files only: no
+// install makes any other, so any other is taken for a mark cut short.
+TEST(CompletePendingGroupTest, TakesNoMarkThatNamesFilesOfAnotherKind) {
+  const Files game = {{"int.qun", "game"},      {"act.qun", "actions"},   {"rooms/hall.rm", "room"},
+                      {"inv.qun", "old inv"},   {"tim.qun", "old tim"},   {"SAVES/A.inv", "old A"},
+                      {"SAVES/A.tim", "old A"}, {"SAVES/A.sav", "old A"}, {"SAVES/B.tim", "old B"}};
+  const Files stateTemporaries = {{"tmpinv", "new inv"}, {"tmptim", "new tim"}};
+  const Files saveTemporaries = {
+      {"SAVES/tmpinv", "new A"}, {"SAVES/tmptim", "new A"}, {"SAVES/tmpsav", "new A"}};
+  const struct {
+    const char* what;
+    bool saves;       // the saved game's group, else the state files'
+    Renames renames;  // what the mark lists
+    Files changed;    // what differs from `game` afterwards
+  } cases[] = {
+      {"the descriptor", false, {{"tmpinv", "int.qun"}}, {}},
+      {"the global action file", false, {{"tmpinv", "act.qun"}}, {}},
+      {"a room file", false, {{"tmpinv", "rooms/hall.rm"}}, {}},
+      {"a saved game's file", false, {{"tmpinv", "SAVES/A.inv"}}, {}},
+      {"the other state file", false, {{"tmpinv", "tim.qun"}, {"tmptim", "inv.qun"}}, {}},
+      {"one temporary twice", false, {{"tmpinv", "inv.qun"}, {"tmpinv", "inv.qun"}}, {}},
+      {"the inventory alone", false, {{"tmpinv", "inv.qun"}}, {{"inv.qun", "new inv"}}},
+      {"both state files",
+       false,
+       {{"tmpinv", "inv.qun"}, {"tmptim", "tim.qun"}},
+       {{"inv.qun", "new inv"}, {"tim.qun", "new tim"}}},
+      {"two saved games",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.inv"},
+        {"SAVES/tmptim", "SAVES/B.tim"},
+        {"SAVES/tmpsav", "SAVES/A.sav"}},
+       {}},
+      {"the wrong ends",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.sav"},
+        {"SAVES/tmptim", "SAVES/A.tim"},
+        {"SAVES/tmpsav", "SAVES/A.inv"}},
+       {}},
+      {"two files of three",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.inv"}, {"SAVES/tmptim", "SAVES/A.tim"}},
+       {}},
+      {"a name no SAVE takes",
+       true,
+       {{"SAVES/tmpinv", "SAVES/x/A.inv"},
+        {"SAVES/tmptim", "SAVES/x/A.tim"},
+        {"SAVES/tmpsav", "SAVES/x/A.sav"}},
+       {}},
+      {"the state files",
+       true,
+       {{"SAVES/tmpinv", "SAVES/../inv.qun"},
+        {"SAVES/tmptim", "SAVES/../tim.qun"},
+        {"SAVES/tmpsav", "SAVES/../int.qun"}},
+       {}},
+      {"a saved game",
+       true,
+       {{"SAVES/tmpinv", "SAVES/A.inv"},
+        {"SAVES/tmptim", "SAVES/A.tim"},
+        {"SAVES/tmpsav", "SAVES/A.sav"}},
+       {{"SAVES/A.inv", "new A"}, {"SAVES/A.tim", "new A"}, {"SAVES/A.sav", "new A"}}},
+  };
+  for (const auto& c : cases) {
+    TestGame t;
+    for (const Files* part : {&game, c.saves ? &saveTemporaries : &stateTemporaries}) {
+      for (const auto& [name, content] : *part) t.files.AddFile("g/" + name, content);
+    }
+    t.files.AddFile(c.saves ? "g/SAVES/tmpmark" : "g/tmpmark", Mark(c.renames));
+    t.game.state.gameFolder = "g";
+    EXPECT_EQ(
+        CompletePendingGroup(t.game, c.saves ? SavedGameGroup("g") : StateFilesGroup("g")).error, 0)
+        << c.what;
+    EXPECT_EQ(t.files.FilesIn("g"), Join({game, c.changed})) << c.what;
   }
 }
 
@@ -91,13 +166,13 @@ TEST(CompletePendingGroupTest, LeavesAMarkItCannotReadAndAFolderThatIsNotThere) 
   t.files.AddFile("g/SAVES/A.inv", "old inv");
   t.game.state.gameFolder = "g";
   t.files.SetFault({.call = FileCall::kRead, .nth = 1, .error = EIO});
-  EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")), EIO);
+  EXPECT_EQ(CompletePendingGroup(t.game, SavedGameGroup("g")).error, EIO);
   EXPECT_EQ(t.files.FilesIn("g/SAVES").size(), 3u);  // a mark unread may be whole
 
   TestGame bare;
   bare.files.AddFile("g/int.qun", "game");
   bare.game.state.gameFolder = "g";
-  EXPECT_EQ(CompletePendingGroup(bare.game, SavedGameGroup("g")), 0);
+  EXPECT_EQ(CompletePendingGroup(bare.game, SavedGameGroup("g")).error, 0);
   EXPECT_EQ(bare.files.FilesIn("g"), (Files{{"int.qun", "game"}}));
 }
 
@@ -132,6 +207,39 @@ TEST(InstallGroupTest, IsAllOldBeforeTheMarkAndAllNewAfterIt) {
             : Files{{"A.inv", "new inv\r\n"}, {"A.tim", "new tim\r\n"}, {"A.sav", "new sav\r\n"}};
     EXPECT_EQ(t.files.FilesIn("g/SAVES"), expected) << FileCallName(call);
   }
+}
+
+// The mark's sync fails and the mark cannot be removed: it is emptied, so
+// that nothing of the install that said it failed is ever renamed later.
+TEST(InstallGroupTest, TakesBackAMarkThatStaysByEmptyingIt) {
+  TestGame t;
+  for (const auto& [name, content] : kOld) t.files.AddFile("g/SAVES/" + name, content);
+  t.game.state.gameFolder = "g";
+  t.game.ArmReaction(Reaction::kSaveNotFound);
+  auto onMark = [](const std::string& path) { return path.ends_with("/tmpmark"); };
+  t.files.SetFault({.call = FileCall::kSync, .paths = onMark});
+  t.files.AddFault({.call = FileCall::kRemove, .lasting = true, .paths = onMark});
+  const FileGroup group = SavedGameGroup("g");
+  auto install = [&] {
+    std::vector<std::unique_ptr<FileReplacement>> members;
+    const char* extensions[] = {"inv", "tim", "sav"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      members.push_back(std::make_unique<FileReplacement>(
+          t.game, SavedGamePath("g", "A", extensions[i]), group.temporaries[i]));
+      members.back()->WriteLine(std::string("new ") + extensions[i]);
+    }
+    InstallGroup(t.game, group, {members[0].get(), members[1].get(), members[2].get()});
+  };
+  EXPECT_THROW(install(), Transfer);
+  EXPECT_EQ(t.files.FilesIn("g/SAVES"), Join({kOld, {{"tmpmark", ""}}}));
+  // While the mark stays no new install may begin; once it can go, it goes.
+  const PendingGroup stays = CompletePendingGroup(t.game, group);
+  EXPECT_EQ(stays.error, EIO);
+  EXPECT_EQ(stays.entry, "./g/SAVES/tmpmark");
+  EXPECT_TRUE(stays.targetsWhole);
+  t.files.ClearFaults();
+  EXPECT_EQ(CompletePendingGroup(t.game, group).error, 0);
+  EXPECT_EQ(t.files.FilesIn("g/SAVES"), kOld);
 }
 
 }  // namespace

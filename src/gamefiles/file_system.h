@@ -87,6 +87,9 @@ class FileSystem {
   // Replaces `to` atomically when it exists.
   virtual int Rename(int folder, const std::string& from, const std::string& to) = 0;
   virtual int Remove(int folder, const std::string& path) = 0;
+  // Removes an empty folder: ENOTEMPTY when it holds anything, ENOTDIR when
+  // the name is no folder (a link to one included).
+  virtual int RemoveFolder(int folder, const std::string& path) = 0;
   // Flushes a folder's entries to the disk; "" is the folder itself.
   virtual int SyncFolder(int folder, const std::string& path) = 0;
 

@@ -24,6 +24,21 @@ int Locate(Game& game, const GameFilePath& path, int& folder, const std::string*
   return HoldGameFolder(game, folder);
 }
 
+// How messages show the entry that `path` opens: a file made under another
+// name (a temporary shown as its target) lies beside the file it is shown as.
+std::string EntryShown(const GameFilePath& path) {
+  if (path.inFolder.empty()) return path.shown;
+  // Both rfind results are npos without a slash, and npos + 1 is 0.
+  return path.shown.substr(0, path.shown.rfind('/') + 1) +
+         path.inFolder.substr(path.inFolder.rfind('/') + 1);
+}
+
+int ClearName(FileSystem& files, int folder, const std::string& name) {
+  int error = files.Remove(folder, name);
+  if (error == EISDIR) error = files.RemoveFolder(folder, name);
+  return error == ENOENT ? 0 : error;
+}
+
 }  // namespace
 
 int HoldGameFolder(Game& game, int& folder) {
@@ -45,8 +60,11 @@ GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* re
   int error = Locate(game_, path, folder, name);
   if (error == 0) error = game_.files.Open(folder, *name, access, handle_);
   if (error == EEXIST && access == Access::kCreate) {
-    error = game_.files.Remove(folder, *name);
-    if (error == 0) error = game_.files.Open(folder, *name, access, handle_);
+    error = ClearName(game_.files, folder, *name);
+    if (error != 0) {
+      Fail(game_, RemovalFailureCode(error), EntryShown(path), error);
+    }
+    error = game_.files.Open(folder, *name, access, handle_);
   }
   if (error != 0) {
     handle_ = -1;
@@ -159,6 +177,13 @@ int RemoveGameFile(Game& game, const GameFilePath& path) {
   const std::string* name = nullptr;
   if (int error = Locate(game, path, folder, name)) return error;
   return game.files.Remove(folder, *name);
+}
+
+int ClearOwnName(Game& game, const GameFilePath& path) {
+  int folder = kWorkingFolder;
+  const std::string* name = nullptr;
+  if (int error = Locate(game, path, folder, name)) return error;
+  return ClearName(game.files, folder, *name);
 }
 
 int SyncGameFolder(Game& game, const GameFilePath& path) {

@@ -21,9 +21,11 @@ int HoldGameFolder(Game& game, int& folder);
 
 class GameFile {
  public:
-  // A kCreate file takes the place of whatever held its name. With `refused`
-  // given, a file that is not written through (a link, or a file with another
-  // name: file_system.h) sets it and stays closed instead of failing.
+  // A kCreate file, one of the interpreter's own, takes the place of whatever
+  // held its name (ClearOwnName); what cannot be taken away is named in the
+  // failure by its own path. With `refused` given, a file that is not written
+  // through (a link, or a file with another name: file_system.h) sets it and
+  // stays closed instead of failing.
   GameFile(Game& game, const GameFilePath& path, Access access, bool* refused = nullptr);
   ~GameFile();
   GameFile(const GameFile&) = delete;
@@ -92,6 +94,12 @@ class FileReplacement {
 int RenameGameFile(Game& game, const GameFilePath& from, const GameFilePath& to);
 int RemoveGameFile(Game& game, const GameFilePath& path);
 int SyncGameFolder(Game& game, const GameFilePath& folder);
+// Takes away whatever has a name the interpreter keeps for a file of its own
+// (a temporary, a commit mark): a file, a link, a FIFO or any other entry, and
+// an empty folder. 0 once the name is free, also when it was already;
+// ENOTEMPTY for a folder that holds anything, which stays as it is; else the
+// errno of the removal.
+int ClearOwnName(Game& game, const GameFilePath& path);
 
 // Writes a state file in place: one line appended, or the file emptied. A
 // file that must not be written through (file_system.h) is replaced instead,

@@ -265,6 +265,14 @@ class PosixFileSystem final : public FileSystem {
     return ::unlinkat(place.parent(), place.leaf().c_str(), 0) != 0 ? errno : 0;
   }
 
+  int RemoveFolder(int folder, const std::string& path) override {
+    Place place;
+    if (int error = place.Walk(folder, path)) return error;
+    if (place.leaf().empty()) return EBUSY;
+    if (::unlinkat(place.parent(), place.leaf().c_str(), AT_REMOVEDIR) == 0) return 0;
+    return errno == EEXIST ? ENOTEMPTY : errno;  // some file systems say EEXIST
+  }
+
   int SyncFolder(int folder, const std::string& path) override {
     Place place;
     if (int error = place.Walk(folder, path)) return error;

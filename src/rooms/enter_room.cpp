@@ -30,11 +30,18 @@ void PauseForKey(Game& game) {
   WaitForKey(game);
 }
 
-// Runs the description from the line after "&DESC". The search for "&DESC"
-// goes on from the title: the header before it is never "&DESC", and a title
-// that is "&DESC" itself starts the description, so the file is read once.
+// Runs the description from the line after "&DESC", which is searched from
+// the first line of the file. Traced, the file is read again from there, so
+// that the trace shows the header and the title again on the way. Untraced,
+// the search goes on from the title, which gives the same line: the header
+// before it is never "&DESC", and a title that is "&DESC" itself starts the
+// description; so the file is read once.
 void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription) {
   std::string line;
+  if (game.debugTrace) {
+    roomFile.Rewind();
+    titleStartsDescription = false;
+  }
   if (!titleStartsDescription) {
     do {
       if (!NextDescriptionLine(game, roomFile, line)) return;

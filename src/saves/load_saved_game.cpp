@@ -50,11 +50,10 @@ void LoadSavedGame(Game& game, const std::string& name) {
   game.ArmReaction(Reaction::kSaveNotFound);
   const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
   if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
-  // A saved game that a killed run left half installed is finished first.
-  const FileGroup saves = SavedGameGroup(folder);
-  if (int error = CompletePendingGroup(game, saves)) {
-    Fail(game, FailureCodeFromErrno(error), saves.folder.shown);
-  }
+  // A saved game that a killed run left half installed is finished first;
+  // a mark that stays after its renames leaves every saved game whole.
+  const PendingGroup pending = CompletePendingGroup(game, SavedGameGroup(folder));
+  if (!pending.targetsWhole) Fail(game, pending.code, pending.entry);
 
   // The new state files are written beside the current ones and only put in
   // place once the whole saved game has been read and found usable.

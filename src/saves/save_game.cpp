@@ -17,7 +17,8 @@ void CopyLines(Game& game, const GameFilePath& from, FileReplacement& to) {
 }
 
 // What the player is told when a save cannot be made; the file named is the
-// saved file or the SAVES folder, never a temporary.
+// saved file or the SAVES folder, or a file of the interpreter's own there
+// (a temporary, the commit mark) that is in the way.
 std::string SaveFailureText(FailureCode code, std::string_view path) {
   const bool inSaves = path.find("/SAVES/") != std::string_view::npos || path.ends_with("/SAVES");
   std::string reason;
@@ -39,6 +40,15 @@ std::string SaveFailureText(FailureCode code, std::string_view path) {
       break;
     case FailureCode::kPermissionDenied:
       reason = "writing is not allowed";
+      break;
+    case FailureCode::kFolderInTheWay:
+      reason = "a folder is in the way";
+      break;
+    case FailureCode::kNotRemoved:
+      reason = "the file could not be removed";
+      break;
+    case FailureCode::kNotRead:
+      reason = "the file could not be read";
       break;
     default:
       reason = "the file could not be written";
@@ -75,10 +85,10 @@ void SaveGame(Game& game, const std::string& name) {
   if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
   const FileGroup group = SavedGameGroup(folder);
   // What a run that was killed left in SAVES is finished or cleared first:
-  // the group's temporaries are about to be written again.
-  if (int error = CompletePendingGroup(game, group)) {
-    Fail(game, FailureCodeFromErrno(error), group.folder.shown);
-  }
+  // the group's temporaries are about to be written again, and a mark that
+  // stays could rename them over another saved game.
+  const PendingGroup pending = CompletePendingGroup(game, group);
+  if (pending.error != 0) Fail(game, pending.code, pending.entry);
 
   // The three files are written and on the disk before any of them replaces
   // its old copy; then they are installed as one group.

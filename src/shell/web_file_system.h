@@ -48,6 +48,9 @@ class WebFileSystem final : public FileSystem {
     return files_.Rename(folder, from, to);
   }
   int Remove(int folder, const std::string& path) override { return files_.Remove(folder, path); }
+  int RemoveFolder(int folder, const std::string& path) override {
+    return files_.RemoveFolder(folder, path);
+  }
   int SyncFolder(int folder, const std::string& path) override;
 
  private:

@@ -8,7 +8,9 @@
 // finished as the next start of the game finishes it, the state files
 // together and each saved game's three files together as a fault-free run has
 // them at some moment when no group install is under way: never cut, never
-// mixed.
+// mixed. The same holds after a kill at any moment after the failing call
+// (the files as they are before each later call), and a SAVE that has said it
+// failed leaves nothing of itself for the next start to install.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,10 +41,11 @@ using FileMap = std::map<std::string, std::string>;  // path in the game folder 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "reliability" / "games";
 
 // The kinds of call the walk makes fail in turn.
-constexpr std::array kWalked{FileCall::kOpen,       FileCall::kRead,       FileCall::kWrite,
-                             FileCall::kSync,       FileCall::kClose,      FileCall::kRename,
-                             FileCall::kRemove,     FileCall::kRewind,     FileCall::kSyncFolder,
-                             FileCall::kOpenFolder, FileCall::kLockFolder, FileCall::kCloseFolder};
+constexpr std::array kWalked{FileCall::kOpen,        FileCall::kRead,       FileCall::kWrite,
+                             FileCall::kSync,        FileCall::kClose,      FileCall::kRename,
+                             FileCall::kRemove,      FileCall::kRewind,     FileCall::kSyncFolder,
+                             FileCall::kOpenFolder,  FileCall::kLockFolder, FileCall::kCloseFolder,
+                             FileCall::kRemoveFolder};
 using CallCounts = std::array<int, kWalked.size()>;
 
 CallCounts CountsOf(const MemoryFileSystem& files) {
@@ -111,10 +114,52 @@ FileMap WrittenFiles(const MemoryFileSystem& files) {
   return written;
 }
 
-RunResult Play(const std::string& input, MemoryFileSystem& files) {
+// The fixture's game folder holding `written` in place of the files the
+// interpreter writes: what a run left, for the next start to take up.
+MemoryFileSystem FixtureHolding(const FileMap& written) {
+  static const FileMap kGameFiles = [] {
+    FileMap game;
+    for (auto& [rel, content] : Fixture().FilesIn("vault")) {
+      if (IsGameFile(rel)) game[rel] = content;
+    }
+    return game;
+  }();
+  MemoryFileSystem files;
+  files.AddFolder("vault/SAVES");
+  for (const FileMap* part : {&kGameFiles, &written}) {
+    for (const auto& [rel, content] : *part) files.AddFile("vault/" + rel, content);
+  }
+  return files;
+}
+
+// The plain back end, noting when a SAVE has said that it failed.
+class WatchedConsole final : public Console {
+ public:
+  WatchedConsole(Console& console, bool& notSaved) : console_(console), notSaved_(notSaved) {}
+  void ClearWindow() override { console_.ClearWindow(); }
+  void DrawStatusLine(const StatusLine& status) override { console_.DrawStatusLine(status); }
+  void RemoveStatusLine() override { console_.RemoveStatusLine(); }
+  void MoveCursor(int row, int column) override { console_.MoveCursor(row, column); }
+  int CursorRow() const override { return console_.CursorRow(); }
+  void Print(std::string_view text) override { console_.Print(text); }
+  void PrintLine(std::string_view text) override {
+    if (text.starts_with("Game not saved: ")) notSaved_ = true;
+    console_.PrintLine(text);
+  }
+  std::string ReadLine(std::string_view prompt) override { return console_.ReadLine(prompt); }
+  void WaitForKey() override { console_.WaitForKey(); }
+
+ private:
+  Console& console_;
+  bool& notSaved_;
+};
+
+RunResult Play(const std::string& input, MemoryFileSystem& files, bool* notSaved = nullptr) {
   RunResult result;
   {
-    PlainConsole console(input, &result.transcript);
+    bool said = false;
+    PlainConsole plain(input, &result.transcript);
+    WatchedConsole console(plain, notSaved != nullptr ? *notSaved : said);
     result.status = RunKorqun(console, files);
   }
   result.files = WrittenFiles(files);
@@ -158,8 +203,8 @@ FileMap Recovered(MemoryFileSystem& files) {
   PlainConsole console("", nullptr);
   Game game(console, files);
   game.state.gameFolder = "vault";
-  EXPECT_EQ(CompletePendingGroup(game, StateFilesGroup("vault")), 0);
-  EXPECT_EQ(CompletePendingGroup(game, SavedGameGroup("vault")), 0);
+  EXPECT_EQ(CompletePendingGroup(game, StateFilesGroup("vault")).error, 0);
+  EXPECT_EQ(CompletePendingGroup(game, SavedGameGroup("vault")).error, 0);
   return WrittenFiles(files);
 }
 
@@ -285,13 +330,30 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
 
   int injected = 0;
   int absorbed = 0;
+  int killed = 0;
   for (std::size_t kindIndex = 0; kindIndex < kWalked.size(); ++kindIndex) {
     const FileCall kind = kWalked[kindIndex];
     for (int error : {EIO, ENOSPC, EACCES}) {
       for (int ordinal = 1; ordinal <= calls[kindIndex]; ++ordinal) {
         MemoryFileSystem faulty = Fixture();
         faulty.SetFault({.call = kind, .nth = ordinal, .error = error});
-        const RunResult run = Play(input, faulty);
+        // What a kill before each call after the failing one would leave,
+        // and whether a SAVE had said by then that it failed.
+        struct Kill {
+          FileMap files;
+          bool afterNotSaved;
+        };
+        std::vector<Kill> kills;
+        bool saidNotSaved = false;
+        faulty.BeforeCall([&](FileCall, const std::string&) {
+          if (!faulty.Injected()) return;
+          FileMap now = WrittenFiles(faulty);
+          if (kills.empty() || kills.back().files != now ||
+              kills.back().afterNotSaved != saidNotSaved) {
+            kills.push_back({std::move(now), saidNotSaved});
+          }
+        });
+        const RunResult run = Play(input, faulty, &saidNotSaved);
         ASSERT_TRUE(faulty.Injected());
         ++injected;
         SCOPED_TRACE(Describe(kind, ordinal, error, faulty.InjectedCall().path) +
@@ -329,6 +391,32 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
         const std::optional<std::string> label = FatalLabel(run.transcript, expected);
         static const std::regex kNotSaved("Game not saved: [^\n]+\n");
         std::smatch notSaved;
+
+        // A kill at any moment after the failing call leaves as much: each
+        // group as some fault-free moment has it once the next start has
+        // finished what is left, and nothing of a SAVE that has said it failed.
+        killed += static_cast<int>(kills.size());
+        for (const auto& [atKill, afterNotSaved] : kills) {
+          MemoryFileSystem killed = FixtureHolding(atKill);
+          const FileMap after = Recovered(killed);
+          std::string wrong;
+          for (std::size_t i = 0; i < kGroups.size() && wrong.empty(); ++i) {
+            if (expected.states[i].count(ContentOf(after, kGroups[i])) == 0) {
+              wrong = kGroups[i][0] + " and the rest of its group hold no moment of the run";
+            }
+          }
+          if (wrong.empty() && afterNotSaved &&
+              ContentOf(after, kGroups[savedGroup]) != beforeSave) {
+            wrong = "part of the SAVE that failed is installed";
+          }
+          if (!wrong.empty()) {
+            std::string left;
+            for (const auto& [path, content] : atKill) left += " " + path;
+            ADD_FAILURE() << "after a kill at a later moment, with" << left << ": " << wrong;
+            break;
+          }
+        }
+
         if (run.transcript == expected.success && recovered == reference.files) {
           ++absorbed;  // the failure changed nothing: a fault-free outcome
         } else if (saving && inCommand) {
@@ -358,7 +446,7 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
     }
   }
   std::cout << "[ faults ] " << scenario.name << ": " << injected << " failing calls injected, "
-            << absorbed << " without any effect\n";
+            << absorbed << " without any effect, " << killed << " kills after them\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, FaultWalk, ::testing::ValuesIn(kScenarios),

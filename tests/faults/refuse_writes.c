@@ -6,7 +6,8 @@
  *   KORQUN_REFUSE_MODE    "readonly": opening for writing, creating, renaming
  *                         and removing fail with EROFS;
  *                         "full": writing data fails with ENOSPC;
- *                         "unreadable": reading fails with EIO
+ *                         "unreadable": reading fails with EIO;
+ *                         "stuck": removing fails with EIO
  *                         "record": nothing fails; after every completed change
  *                         inside the folder (a file written and closed, a
  *                         rename, a removal) the state files, the temporaries
@@ -245,6 +246,7 @@ int renameat(int fromfd, const char* from, int tofd, const char* to) {
 }
 int unlink(const char* path) {
   if (Active("readonly") && Inside(AT_FDCWD, path)) return Refuse(EROFS);
+  if (Active("stuck") && Inside(AT_FDCWD, path)) return Refuse(EIO);
   static int (*real)(const char*);
   if (!real) real = NEXT(unlink);
   int result = real(path);
@@ -253,6 +255,7 @@ int unlink(const char* path) {
 }
 int unlinkat(int dirfd, const char* path, int flags) {
   if (Active("readonly") && Inside(dirfd, path)) return Refuse(EROFS);
+  if (Active("stuck") && Inside(dirfd, path)) return Refuse(EIO);
   static int (*real)(int, const char*, int);
   if (!real) real = NEXT(unlinkat);
   int result = real(dirfd, path, flags);
@@ -261,6 +264,7 @@ int unlinkat(int dirfd, const char* path, int flags) {
 }
 int remove(const char* path) {
   if (Active("readonly") && Inside(AT_FDCWD, path)) return Refuse(EROFS);
+  if (Active("stuck") && Inside(AT_FDCWD, path)) return Refuse(EIO);
   static int (*real)(const char*);
   if (!real) real = NEXT(remove);
   return real(path);

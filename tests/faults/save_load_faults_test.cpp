@@ -153,6 +153,39 @@ TEST(SavedGameFaultTest, FailedSaveKeepsTheOlderSavedGameWhole) {
   }
 }
 
+// SAVES/tmpmark cannot be removed: the save that made it is made, and no
+// later SAVE writes temporaries that the mark could rename over it.
+TEST(SavedGameFaultTest, AMarkThatCannotBeRemovedNeverRenamesALaterSave) {
+  MemoryFileSystem files = MakeGame();
+  files.SetFault(
+      {.call = FileCall::kRemove,
+       .error = EIO,
+       .lasting = true,
+       .paths = [](const std::string& path) { return path.ends_with("/SAVES/tmpmark"); }});
+  std::string transcript = Play(files, "g\n\nget\nsave a\nget\nsave b\n");
+  EXPECT_NE(transcript.find("Game saved as A."), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("Game not saved: ./g/SAVES/tmpmark: the file could not be removed."),
+            std::string::npos)
+      << transcript;
+  const std::vector<std::string> saveA = {ReadFile(files, "g/SAVES/A.inv"),
+                                          ReadFile(files, "g/SAVES/A.tim"),
+                                          ReadFile(files, "g/SAVES/A.sav")};
+  EXPECT_EQ(saveA[2], Lines({" 4", "start", " 2 "}));
+  for (const auto& [path, content] : files.FilesIn("g/SAVES")) {
+    EXPECT_TRUE(path.starts_with("A.") || path.starts_with("OLD.") || path == "tmpmark") << path;
+  }
+  // The next starts, with the mark still there and once it can go: A as it was saved.
+  for (bool removable : {false, true}) {
+    if (removable) files.ClearFaults();
+    transcript = Play(files, "g\n\nload a\ninv\nwinnow\nn\n");
+    EXPECT_NE(transcript.find("You are carrying: lamp."), std::string::npos) << transcript;
+    EXPECT_NE(transcript.find("your final score is 4 "), std::string::npos) << transcript;
+    EXPECT_EQ(ReadFile(files, "g/SAVES/A.sav"), saveA[2]);
+    EXPECT_EQ(ReadFile(files, "g/SAVES/A.inv"), saveA[0]);
+    EXPECT_EQ(files.File("g/SAVES/tmpmark").has_value(), !removable);
+  }
+}
+
 TEST(SavedGameFaultTest, FailedLoadChangesNothing) {
   const std::string typed = "g\n\nget\nload old\ninv\nwinnow\nn\n";
   // The restored files are not synced: they are the game's scratch state.

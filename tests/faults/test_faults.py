@@ -70,6 +70,14 @@ CASES = [
      [b"Game not saved: the game folder has no SAVES folder.\n\n",
       b"Savegame not found or corrupt.\n\n", b"You are carrying: torch.\n"],
      {"inv.qun": b"torch\r\n", "tim.qun": b"05 draft\r\n"}, {}),
+    ("a commit mark that cannot be removed", None, ("stuck", "SAVES/tmpmark", False),
+     START + ["take key", "save a", "take coin", "save b", "load a", "inv"],
+     [b"Game saved as A.\n",
+      b"Game not saved: ./vault/SAVES/tmpmark: the file could not be removed.\n",
+      b"You are carrying: torch, key.\n"],
+     {"inv.qun": b"torch\r\nkey\r\n", "tim.qun": b"05 draft\r\n"},
+     {"SAVES/A.inv": b"torch\r\nkey\r\n", "SAVES/A.tim": b"05 draft\r\n",
+      "SAVES/A.sav": b" 0\r\nhall\r\n 2 \r\n", "SAVES/tmpmark": b""}),
     ("inventory deleted before an item test", None, None,
      START + [remove("inv.qun"), "take key"], [b"> take key\nhall.RM" + FATAL],
      {"inv.qun": None, "tim.qun": b"05 draft\r\n"}, {}),
@@ -111,6 +119,35 @@ REASONS = {
     "next room's file deleted": r"^korqun: vault/rooms/\S+\.rm: No such file or directory\n$",
     "next room's file replaced by a folder": r"^korqun: vault/rooms/\S+\.rm: Is a directory\n$",
 }
+
+
+# The names of the interpreter's own files: the temporaries and the commit
+# marks of the state files and of the saved games.
+OWN_NAMES = ["tmpinv", "tmptim", "tmpmark", "SAVES/tmpinv", "SAVES/tmptim", "SAVES/tmpsav",
+             "SAVES/tmpmark"]
+# Every use of them: RMITEM, DISTIMER, SAVE, LOAD, and UNDO of the LOAD.
+OWN_USES = ["take key", "drop key", "arm", "disarm", "save a", "take coin", "load a", "undo",
+            "save a", "inv"]
+OWN_USED = [b"Dropped.\n", b"Disarmed.\n", b"Game saved as A.\n", b"Coin taken.\n",
+            b"Previous turn undone.\n", b"Game saved as A.\n", b"You are carrying: torch, coin.\n"]
+
+
+def put_in_the_way(kind, folder, rel):
+    """Puts an entry of this kind where the interpreter's own file rel goes."""
+    path = os.path.join(folder, rel)
+    outside = os.path.join(os.path.dirname(folder), "outside")
+    if kind == "FIFO":
+        os.mkfifo(path)
+    elif kind == "empty folder":
+        os.mkdir(path)
+    elif kind == "link to a file outside":
+        os.symlink(os.path.join(outside, "precious"), path)
+    elif kind == "link to a folder outside":
+        os.symlink(outside, path)
+    else:  # a folder holding a file
+        os.mkdir(path)
+        with open(os.path.join(path, "kept"), "wb") as f:
+            f.write(b"kept")
 
 
 class Driver:
@@ -223,6 +260,82 @@ class FaultTest(unittest.TestCase):
                     if content is not None or rel.endswith("/"):
                         expected[rel] = content
                 self.assertEqual(after, expected)
+
+    def play(self, folder, steps, environment=None):
+        """Plays the steps (typed lines, or actions made while the prompt
+        waits) in the game folder; returns (exit status, output, errors)."""
+        driver = Driver(os.path.dirname(folder), environment)
+        for step in steps:
+            if callable(step):
+                driver.wait_for_prompt()
+                step(folder)
+            else:
+                driver.type(step)
+        status = driver.finish()
+        return status, driver.output, driver.errors
+
+    def test_entries_in_the_way_of_the_interpreters_own_files(self):
+        """A FIFO, an empty folder or a link where a temporary or a commit
+        mark goes, there before the game starts or made while it is played, is
+        taken away and play goes on; a folder that holds something stays and
+        is named."""
+        kinds = ["FIFO", "empty folder", "link to a file outside", "link to a folder outside",
+                 "folder holding a file"]
+        for kind in kinds:
+            for rel in OWN_NAMES:
+                for early in (True, False):
+                    with self.subTest(kind=kind, entry=rel, at_start=early):
+                        root = env.scratch_root()
+                        self.addCleanup(shutil.rmtree, root, True)
+                        folder = env.copy_game(root)
+                        outside = os.path.join(root, "outside")
+                        os.mkdir(outside)
+                        with open(os.path.join(outside, "precious"), "wb") as f:
+                            f.write(b"precious")
+                        def put(folder, kind=kind, rel=rel):
+                            put_in_the_way(kind, folder, rel)
+                        if early:
+                            put(folder)
+                        held = kind == "folder holding a file"
+                        uses, used, fatal = OWN_USES, OWN_USED, None
+                        if held:
+                            uses, used, fatal = self.named(rel)
+                        steps = START + ([] if early else [put]) + uses
+                        status, output, errors = self.play(folder, steps)
+                        shown = output.decode("latin-1")
+                        self.assertEqual(status, 1 if fatal else 0, shown)
+                        self.assertNotIn(b"may not hold", output)
+                        at = 0
+                        for text in used:
+                            found = output.find(text, at)
+                            self.assertNotEqual(found, -1, f"{text!r} missing from:\n{shown}")
+                            at = found + len(text)
+                        self.assertEqual(errors.decode("latin-1"), fatal or "")
+                        self.assertEqual(env.tree(outside), {"precious": b"precious"})
+                        path = os.path.join(folder, rel)
+                        if held:
+                            self.assertEqual(env.tree(path), {"kept": b"kept"})
+                        else:
+                            self.assertFalse(os.path.lexists(path), "still there")
+                        left = [p for p in env.tree(folder) if env.is_temporary(p)
+                                and not p.startswith(rel)]
+                        self.assertEqual(left, [])
+
+    @staticmethod
+    def named(rel):
+        """What uses the interpreter's own file rel while a folder holding a
+        file has its name, what the output then holds, and for a fatal end the
+        line on standard error."""
+        if rel.startswith("SAVES/"):
+            return (["save a", "inv"],
+                    [b"Game not saved: ./vault/" + rel.encode() + b": a folder is in the way.\n",
+                     b"You are carrying: torch.\n"], None)
+        if rel == "tmpmark":
+            return (["load old", "inv"],
+                    [b"Savegame not found or corrupt.\n", b"You are carrying: torch.\n"], None)
+        use, label = (["take key", "drop key"], b"hall.RM") if rel == "tmpinv" else \
+            (["arm", "disarm"], b"tim.qun")
+        return use, [label + FATAL], f"korqun: vault/{rel}: Directory not empty\n"
 
 
 if __name__ == "__main__":

@@ -97,11 +97,16 @@ def state_files(folder, temporaries=False):
 
 MARK_HEADER = b"Kor-QUN renames\r\n"
 MARK_END = b"end\r\n"
-GROUP_TEMPORARIES = {"": ("tmpinv", "tmptim"), "SAVES/": ("SAVES/tmpinv", "SAVES/tmptim", "SAVES/tmpsav")}
+# Each group's temporaries and the ends of their targets' names: the state
+# files' targets are fixed, a saved game's are NAME + end with one NAME.
+GROUP_TARGETS = {"": {"tmpinv": "inv.qun", "tmptim": "tim.qun"},
+                 "SAVES/": {"SAVES/tmpinv": ".inv", "SAVES/tmptim": ".tim", "SAVES/tmpsav": ".sav"}}
 
 
 def mark_renames(mark, folder):
-    """The renames a whole commit mark lists, or None: each name as "<length> <name>\\r\\n"."""
+    """The renames a whole commit mark lists, or None: each name as
+    "<length> <name>\\r\\n", each of the group's temporaries at most once to
+    its own target (a saved game's three, of one NAME)."""
     if mark is None or not mark.startswith(MARK_HEADER):
         return None
     rest = mark[len(MARK_HEADER):]
@@ -113,10 +118,22 @@ def mark_renames(mark, folder):
         names.append(rest[:int(length)].decode("latin-1"))
         rest = rest[int(length) + 2:]
     renames = list(zip(names[0::2], names[1::2]))
-    if len(names) % 2 or any(f not in GROUP_TEMPORARIES[folder] or not t.startswith(folder)
-                             or "/" in t[len(folder):] for f, t in renames):
+    targets = GROUP_TARGETS[folder]
+    sources = [f for f, _ in renames]
+    if len(names) % 2 or not renames or len(set(sources)) != len(sources):
         return None
-    return renames
+    if folder and len(renames) != len(targets):
+        return None
+    bases = set()
+    for source, target in renames:
+        end = targets.get(source)
+        if end is None or not target.startswith(folder) or not target.endswith(end):
+            return None
+        base = target[len(folder):len(target) - len(end)]
+        if (any(c in base for c in "/\\:\0") if folder else base != ""):
+            return None
+        bases.add(base)
+    return renames if len(bases) == 1 else None
 
 
 def settled(files):
@@ -150,13 +167,17 @@ def read_snapshots(record_dir):
 
 
 def tree(root):
-    """Every file and folder under root with its content."""
+    """Every file and folder under root with its content (a FIFO or another
+    entry that is no file, which cannot be read, as b"<special>")."""
     listing = {}
     for dirpath, dirnames, filenames in os.walk(root):
         for name in dirnames:
             listing[os.path.relpath(os.path.join(dirpath, name), root) + "/"] = None
         for name in filenames:
             path = os.path.join(dirpath, name)
+            if not os.path.isfile(path) and not os.path.islink(path):
+                listing[os.path.relpath(path, root)] = b"<special>"
+                continue
             with open(path, "rb") as f:
                 listing[os.path.relpath(path, root)] = f.read()
     return listing

@@ -78,6 +78,8 @@ std::string_view FileCallName(FileCall call) {
       return "rename";
     case FileCall::kRemove:
       return "remove";
+    case FileCall::kRemoveFolder:
+      return "remove folder";
     case FileCall::kSyncFolder:
       return "sync folder";
     case FileCall::kOpenFolder:
@@ -170,23 +172,32 @@ std::map<std::string, std::string> MemoryFileSystem::FilesIn(std::string_view fo
 }
 
 void MemoryFileSystem::SetFault(Fault fault) {
-  fault_ = std::move(fault);
-  qualifying_ = 0;
+  faults_.clear();
   injected_.reset();
+  AddFault(std::move(fault));
+}
+
+void MemoryFileSystem::AddFault(Fault fault) {
+  faults_.push_back({std::move(fault)});
 }
 
 int MemoryFileSystem::Begin(FileCall call, const std::string& path, const std::string& from) {
   ++counts_[static_cast<std::size_t>(call)];
   if (before_) before_(call, path);
   calls_.push_back({call, path, from, 0, false});
-  if (!fault_ || injected_ || fault_->call != call) return 0;
-  if (fault_->onlyInWindow && !windowOpen_) return 0;
-  if (fault_->paths && !fault_->paths(path)) return 0;
-  if (++qualifying_ != fault_->nth) return 0;
-  calls_.back().injected = true;
-  calls_.back().result = fault_->error;
-  injected_ = calls_.back();
-  return fault_->error;
+  for (ArmedFault& armed : faults_) {
+    const Fault& fault = armed.fault;
+    if ((armed.fired && !fault.lasting) || fault.call != call) continue;
+    if (fault.onlyInWindow && !windowOpen_) continue;
+    if (fault.paths && !fault.paths(path)) continue;
+    if (++armed.qualifying < fault.nth) continue;
+    armed.fired = true;
+    calls_.back().injected = true;
+    calls_.back().result = fault.error;
+    if (!injected_) injected_ = calls_.back();
+    return fault.error;
+  }
+  return 0;
 }
 
 int MemoryFileSystem::Finish(int result) {
@@ -496,6 +507,30 @@ int MemoryFileSystem::Remove(int folder, const std::string& path) {
   if (int error = CheckWritable(normal)) return Finish(error);
   if (links_.erase(normal) == 1) return Finish(0);
   return Finish(files_.erase(normal) == 1 ? 0 : ENOENT);
+}
+
+int MemoryFileSystem::RemoveFolder(int folder, const std::string& path) {
+  if (int error = Begin(FileCall::kRemoveFolder, Shown(folder, path))) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  if (StepsOf(path).empty()) return Finish(EBUSY);  // the folder itself
+  std::string normal;
+  if (int error = Resolve(folder, path, false, normal)) return Finish(error);
+  if (folders_.count(normal) == 0) {
+    if (files_.count(normal) != 0 || links_.count(normal) != 0) return Finish(ENOTDIR);
+    return Finish(CheckFolderOf(normal) == ENOTDIR ? ENOTDIR : ENOENT);
+  }
+  const std::string inside = normal + "/";
+  auto holds = [&inside](const auto& entries) {
+    auto next = entries.lower_bound(inside);
+    return next != entries.end() && next->first.starts_with(inside);
+  };
+  const auto folderBelow = folders_.lower_bound(inside);
+  if (holds(files_) || holds(links_) ||
+      (folderBelow != folders_.end() && folderBelow->starts_with(inside))) {
+    return Finish(ENOTEMPTY);
+  }
+  folders_.erase(normal);
+  return Finish(0);
 }
 
 int MemoryFileSystem::SyncFolder(int folder, const std::string& path) {

@@ -41,6 +41,7 @@ enum class FileCall {
   kClose,
   kRename,
   kRemove,
+  kRemoveFolder,
   kSyncFolder,
   kOpenFolder,
   kLockFolder,
@@ -49,7 +50,7 @@ enum class FileCall {
   kInspectFolder,
   kRealPath,
 };
-inline constexpr std::size_t kFileCallKinds = 15;
+inline constexpr std::size_t kFileCallKinds = 16;
 std::string_view FileCallName(FileCall call);
 
 struct RecordedCall {
@@ -63,11 +64,13 @@ struct RecordedCall {
   bool injected = false;
 };
 
-// One failing call: the nth of those that qualify (from 1) returns `error`.
+// One failing call: the nth of those that qualify (from 1) returns `error`;
+// when `lasting`, every one after it too.
 struct Fault {
   FileCall call;
   int nth = 1;
   int error = EIO;
+  bool lasting = false;
   bool onlyInWindow = false;                           // counted only while the window is open
   std::function<bool(const std::string&)> paths = {};  // counted only on these paths; empty: all
 };
@@ -112,8 +115,11 @@ class MemoryFileSystem final : public FileSystem {
   // Whether an open for reading tells the file's size, as the real one does.
   void SetSizeAtOpen(bool known) { sizeAtOpen_ = known; }
 
-  // One fault at a time; it fires once.
+  // A fault fires once, unless it is lasting. SetFault puts one fault in
+  // place of all others; AddFault arms one more.
   void SetFault(Fault fault);
+  void AddFault(Fault fault);
+  void ClearFaults() { faults_.clear(); }
   void OpenWindow() { windowOpen_ = true; }
   void CloseWindow() { windowOpen_ = false; }
   bool Injected() const { return injected_.has_value(); }
@@ -151,6 +157,7 @@ class MemoryFileSystem final : public FileSystem {
   int Close(int handle) override;
   int Rename(int folder, const std::string& from, const std::string& to) override;
   int Remove(int folder, const std::string& path) override;
+  int RemoveFolder(int folder, const std::string& path) override;
   int SyncFolder(int folder, const std::string& path) override;
 
  private:
@@ -199,8 +206,12 @@ class MemoryFileSystem final : public FileSystem {
   std::size_t chunk_ = SIZE_MAX;
   bool sizeAtOpen_ = true;
 
-  std::optional<Fault> fault_;
-  int qualifying_ = 0;
+  struct ArmedFault {
+    Fault fault;
+    int qualifying = 0;
+    bool fired = false;
+  };
+  std::vector<ArmedFault> faults_;
   bool windowOpen_ = false;
   std::optional<RecordedCall> injected_;
   std::function<void(FileCall, const std::string&)> before_;

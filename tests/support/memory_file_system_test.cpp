@@ -129,6 +129,9 @@ class TreeOnBoth {
     fs::remove_all(root_);
     fs::create_directories(root_ / "g" / "SAVES");
     fs::create_directories(root_ / "outside");
+    fs::create_directories(root_ / "g" / "EMPTY");
+    fs::create_directories(root_ / "g" / "FULL");
+    Write(root_ / "g" / "FULL" / "x", "x");
     Write(root_ / "g" / "inv.qun", "a");
     Write(root_ / "outside" / "file", "secret");
     fs::create_hard_link(root_ / "outside" / "file", root_ / "g" / "twice.qun");
@@ -138,6 +141,8 @@ class TreeOnBoth {
     const std::string r = root_.string();
     memory.AddFile(r + "/g/inv.qun", "a");
     memory.AddFolder(r + "/g/SAVES");
+    memory.AddFolder(r + "/g/EMPTY");
+    memory.AddFile(r + "/g/FULL/x", "x");
     memory.AddFile(r + "/outside/file", "secret");
     memory.AddHardLink(r + "/outside/file", r + "/g/twice.qun");
     memory.AddLink(r + "/g/sl", "inv.qun");
@@ -207,6 +212,16 @@ TEST(MemoryFileSystemTest, AnswersAsTheRealOneInsideAHeldFolder) {
       {"a folder", open("SAVES", Access::kRead), EISDIR},
       {"in a missing folder", open("nowhere/x", Access::kCreate), ENOENT},
       {"in a file", open("inv.qun/x", Access::kCreate), ENOTDIR},
+      {"a folder removed as a file",
+       [](FileSystem& f, int held) { return f.Remove(held, "EMPTY"); }, EISDIR},
+      {"a file removed as a folder",
+       [](FileSystem& f, int held) { return f.RemoveFolder(held, "inv.qun"); }, ENOTDIR},
+      {"a link to a folder removed as a folder",
+       [](FileSystem& f, int held) { return f.RemoveFolder(held, "LINKED"); }, ENOTDIR},
+      {"a folder that holds a file removed",
+       [](FileSystem& f, int held) { return f.RemoveFolder(held, "FULL"); }, ENOTEMPTY},
+      {"an empty folder removed",
+       [](FileSystem& f, int held) { return f.RemoveFolder(held, "EMPTY"); }, 0},
       {"a link renamed", [](FileSystem& f, int held) { return f.Rename(held, "sl", "moved"); }, 0},
       {"a link removed", [](FileSystem& f, int held) { return f.Remove(held, "LINKED"); }, 0},
       {"a folder synced", [](FileSystem& f, int held) { return f.SyncFolder(held, "SAVES"); }, 0},
