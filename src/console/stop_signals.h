@@ -38,8 +38,8 @@ class StoppableOutput {
 
  private:
   int fd_;
-  bool isPipe_;    // takes PIPE_BUF bytes at once whenever it takes any
-  bool mayWait_;   // a pipe, a terminal, a socket: not a regular file or a disk
+  bool isPipe_;   // takes PIPE_BUF bytes at once whenever it takes any
+  bool mayWait_;  // a pipe, a terminal, a socket: not a regular file or a disk
 };
 
 }  // namespace korqun
