@@ -81,7 +81,7 @@ bool WaitForInput(int fd) {
 
 StoppableOutput::StoppableOutput(int fd) : fd_(fd) {
   struct stat info {};
-  bool known = ::fstat(fd, &info) == 0;
+  bool known = fd >= 0 && ::fstat(fd, &info) == 0;
   isPipe_ = known && S_ISFIFO(info.st_mode);
   mayWait_ = !known || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
 }
@@ -93,7 +93,8 @@ WriteEnd StoppableOutput::Write(std::string_view bytes, int& error) {
     await = mayWait_;
     // A pipe that is ready takes PIPE_BUF bytes without waiting, so a stop
     // signal that comes after the wait is seen before the next piece. Other
-    // files may wait inside the write, which a stop signal interrupts.
+    // files may wait inside the write, which a stop signal interrupts (one
+    // that comes just before the write is seen when the write ends).
     std::size_t piece = isPipe_ ? std::min<std::size_t>(bytes.size(), PIPE_BUF) : bytes.size();
     ssize_t n = ::write(fd_, bytes.data(), piece);
     if (n > 0) {
