@@ -17,6 +17,7 @@ constexpr std::size_t kChunk = 64 * 1024;
 PlainConsole::PlainConsole(int inputFd, int outputFd)
     : inputFd_(inputFd),
       outputFd_(outputFd),
+      output_(outputFd),
       echoTyped_(::isatty(inputFd) != 1),
       // The output is a terminal and the input is not (a script played to a
       // screen): show 8-bit text as the terminal back end does.
@@ -35,16 +36,10 @@ void PlainConsole::Flush() {
   if (transcript_ != nullptr) {
     transcript_->append(output);
   } else if (outputFd_ >= 0) {
-    std::string_view rest = output;
-    while (!rest.empty()) {
-      ssize_t n = ::write(outputFd_, rest.data(), rest.size());
-      if (n < 0) {
-        if (errno == EINTR && StopSignal() == 0) continue;
-        outputFd_ = -1;  // the reader has gone: nothing more can be shown
-        break;
-      }
-      rest.remove_prefix(static_cast<std::size_t>(n));
-    }
+    // The reader has gone, or a stop signal ended the wait for it: nothing
+    // more can be shown.
+    int error = 0;
+    if (output_.Write(output, error) != WriteEnd::kWritten) outputFd_ = -1;
   }
   output.clear();
 }
@@ -73,13 +68,13 @@ bool PlainConsole::FillInput() {
   const std::size_t kept = input_.size();
   input_.resize(kept + kChunk);
   for (;;) {
-    ThrowIfStopRequested();
+    if (!WaitForInput(inputFd_)) CloseConsole();
     ssize_t n = ::read(inputFd_, input_.data() + kept, kChunk);
     if (n > 0) {
       input_.resize(kept + static_cast<std::size_t>(n));
       return true;
     }
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     input_.resize(kept);
     inputEnded_ = true;
     return false;

@@ -10,6 +10,7 @@
 
 #include "console/console.h"
 #include "console/plain_writer.h"
+#include "console/stop_signals.h"
 
 namespace korqun {
 
@@ -41,6 +42,7 @@ class PlainConsole final : public Console {
 
   int inputFd_ = -1;
   int outputFd_ = -1;
+  StoppableOutput output_{-1};
   std::string* transcript_ = nullptr;
   bool echoTyped_ = true;
   bool inputEnded_ = false;

@@ -1,5 +1,12 @@
 #include "console/stop_signals.h"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <csignal>
 
 #include "console/console.h"
@@ -9,8 +16,40 @@ namespace {
 
 volatile std::sig_atomic_t stopSignal = 0;
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 extern "C" void OnStopSignal(int signal) {
   stopSignal = signal;
+}
+
+enum class Readiness { kReady, kStopped };
+
+// Waits until fd is ready for events (or has an error that the next call on
+// it reports). The flag is checked with the stop signals held back, and they
+// are let in only inside ppoll, so one that comes between the check and the
+// wait still ends the wait. After a stop signal, with atOnceAfterStop, fd is
+// only asked whether it is ready now.
+Readiness AwaitFile(int fd, short events, bool atOnceAfterStop) {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  for (;;) {
+    sigset_t outside;
+    sigprocmask(SIG_BLOCK, &stops, &outside);
+    const bool stopped = stopSignal != 0;
+    if (stopped && !atOnceAfterStop) {
+      sigprocmask(SIG_SETMASK, &outside, nullptr);
+      return Readiness::kStopped;
+    }
+    pollfd entry{fd, events, 0};
+    const timespec now{0, 0};
+    int ready = ::ppoll(&entry, 1, stopped ? &now : nullptr, &outside);
+    int error = errno;
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    if (ready > 0) return Readiness::kReady;
+    if (ready == 0) return Readiness::kStopped;
+    if (error != EINTR) return Readiness::kReady;  // the call on fd tells what is wrong
+  }
 }
 
 }  // namespace
@@ -20,7 +59,7 @@ void InstallStopSignals() {
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocking read returns EINTR
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+  for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 }
 
@@ -34,6 +73,40 @@ void ThrowIfStopRequested() {
 
 void CloseConsole() {
   throw ConsoleClosed{stopSignal};
+}
+
+bool WaitForInput(int fd) {
+  return AwaitFile(fd, POLLIN, false) == Readiness::kReady;
+}
+
+StoppableOutput::StoppableOutput(int fd) : fd_(fd) {
+  struct stat info {};
+  bool known = fd >= 0 && ::fstat(fd, &info) == 0;
+  isPipe_ = known && S_ISFIFO(info.st_mode);
+  mayWait_ = !known || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
+WriteEnd StoppableOutput::Write(std::string_view bytes, int& error) {
+  bool await = mayWait_;
+  while (!bytes.empty()) {
+    if (await && AwaitFile(fd_, POLLOUT, true) == Readiness::kStopped) return WriteEnd::kStopped;
+    await = mayWait_;
+    // A pipe that is ready takes PIPE_BUF bytes without waiting, so a stop
+    // signal that comes after the wait is seen before the next piece. Other
+    // files may wait inside the write, which a stop signal interrupts (one
+    // that comes just before the write is seen when the write ends).
+    std::size_t piece = isPipe_ ? std::min<std::size_t>(bytes.size(), PIPE_BUF) : bytes.size();
+    ssize_t n = ::write(fd_, bytes.data(), piece);
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+      await = true;  // interrupted, or a file set not to wait: wait here
+    } else {
+      error = n < 0 ? errno : EIO;
+      return WriteEnd::kFailed;
+    }
+  }
+  return WriteEnd::kWritten;
 }
 
 }  // namespace korqun

@@ -1,8 +1,12 @@
 // SIGINT, SIGTERM and SIGHUP only note the signal; the console notices it at
-// its next output or wait for input (a blocking read is interrupted) and
-// throws ConsoleClosed, so the program ends through its normal path with
-// everything given back.
+// its next output or wait for input (a blocking read or write is interrupted)
+// and throws ConsoleClosed, so the program ends through its normal path with
+// everything given back. A wait on a pipe, a terminal or a socket that nobody
+// empties or fills is ended by a stop signal too (WaitForInput,
+// StoppableOutput).
 #pragma once
+
+#include <string_view>
 
 namespace korqun {
 
@@ -14,5 +18,28 @@ void ThrowIfStopRequested();
 // Throws ConsoleClosed: for the stop signal that came, else for the end of
 // the input.
 [[noreturn]] void CloseConsole();
+
+// Waits until fd can be read without waiting (input, its end or an error has
+// come). False when a stop signal came first, also one that came just before.
+bool WaitForInput(int fd);
+
+enum class WriteEnd { kWritten, kStopped, kFailed };
+
+// Writes to a file descriptor; a stop signal ends any wait for the file to
+// take more. After a stop signal, it writes only what the file takes at once.
+class StoppableOutput {
+ public:
+  explicit StoppableOutput(int fd);
+
+  // Writes all of bytes, or ends with kStopped (a stop signal came while the
+  // file took no more) or kFailed (the errno value in error). Part of bytes
+  // may have been written then.
+  WriteEnd Write(std::string_view bytes, int& error);
+
+ private:
+  int fd_;
+  bool isPipe_;   // takes PIPE_BUF bytes at once whenever it takes any
+  bool mayWait_;  // a pipe, a terminal, a socket: not a regular file or a disk
+};
 
 }  // namespace korqun

@@ -7,6 +7,13 @@
 #include <cerrno>
 
 namespace korqun {
+namespace {
+
+// As much of a line as is kept before it is written, as the plain back end
+// keeps.
+constexpr std::size_t kChunk = 64 * 1024;
+
+}  // namespace
 
 int OpenTranscript(const std::string& path, int& fd) {
   // Read and write, to see how an earlier run ended; write only, if that is all it allows.
@@ -33,36 +40,39 @@ int OpenTranscript(const std::string& path, int& fd) {
   return 0;
 }
 
-TranscriptConsole::TranscriptConsole(std::unique_ptr<Console> console, int fd)
-    : console_(std::move(console)), fd_(fd) {}
+TranscriptConsole::TranscriptConsole(std::unique_ptr<Console> console, int fd, int& writeError)
+    : console_(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {}
 
 TranscriptConsole::~TranscriptConsole() {
-  WriteAll();
-  ::close(fd_);
+  Write(writer_.Text());
+  if (::close(fd_) != 0 && errno != EINTR && writing_ && writeError_ == 0) writeError_ = errno;
 }
 
+// A full disk loses the rest of the transcript, not the game.
 void TranscriptConsole::Write(std::string_view bytes) {
-  while (!bytes.empty() && fd_ >= 0) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return;  // a full disk loses the transcript, not the game
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (!writing_) return;
+  int error = 0;
+  WriteEnd end = output_.Write(bytes, error);
+  if (end == WriteEnd::kWritten) return;
+  writing_ = false;
+  if (end == WriteEnd::kFailed && writeError_ == 0) writeError_ = error;
 }
 
+// Both end the run when a stop signal came, also one that ended a write.
 void TranscriptConsole::WriteWholeLines() {
   std::string& text = writer_.Text();
   std::size_t end = text.rfind('\n');
-  if (end == std::string::npos) return;
-  Write(std::string_view(text).substr(0, end + 1));
-  text.erase(0, end + 1);
+  if (end != std::string::npos) {
+    Write(std::string_view(text).substr(0, end + 1));
+    text.erase(0, end + 1);
+  }
+  ThrowIfStopRequested();
 }
 
 void TranscriptConsole::WriteAll() {
   Write(writer_.Text());
   writer_.Text().clear();
+  ThrowIfStopRequested();
 }
 
 void TranscriptConsole::ClearWindow() {
@@ -89,6 +99,7 @@ void TranscriptConsole::MoveCursor(int row, int column) {
 void TranscriptConsole::Print(std::string_view text) {
   console_->Print(text);
   writer_.Print(text);
+  if (writer_.Text().size() >= kChunk) WriteAll();
 }
 
 void TranscriptConsole::PrintLine(std::string_view text) {

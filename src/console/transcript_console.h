@@ -3,7 +3,12 @@
 // plain back end would print for the same run (plain_writer.h), with each
 // typed line after its prompt. Each whole line is written as soon as it is
 // complete, and what stands before the cursor at each prompt and key wait, so
-// that a crash or a kill loses at most the line being printed.
+// that a crash or a kill loses at most the line being printed; a long line is
+// written in pieces as it grows, so the transcript holds no more of it in
+// memory than the console does. A write that fails ends the transcript (it
+// never has a gap): the run plays on, and the first failure is handed back
+// for one line on standard error at the end. A stop signal ends a write that
+// waits (stop_signals.h).
 #pragma once
 
 #include <memory>
@@ -12,6 +17,7 @@
 
 #include "console/console.h"
 #include "console/plain_writer.h"
+#include "console/stop_signals.h"
 
 namespace korqun {
 
@@ -21,8 +27,9 @@ int OpenTranscript(const std::string& path, int& fd);
 
 class TranscriptConsole final : public Console {
  public:
-  // Takes over the file descriptor.
-  TranscriptConsole(std::unique_ptr<Console> console, int fd);
+  // Takes over the file descriptor. writeError receives the errno value of
+  // the first write (or close) that failed; it must outlive the console.
+  TranscriptConsole(std::unique_ptr<Console> console, int fd, int& writeError);
   ~TranscriptConsole() override;
   TranscriptConsole(const TranscriptConsole&) = delete;
   TranscriptConsole& operator=(const TranscriptConsole&) = delete;
@@ -44,6 +51,9 @@ class TranscriptConsole final : public Console {
 
   std::unique_ptr<Console> console_;
   int fd_;
+  StoppableOutput output_;
+  bool writing_ = true;  // until a write fails or a stop signal cuts one short
+  int& writeError_;
   PlainWriter writer_;
 };
 

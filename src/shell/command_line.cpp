@@ -36,8 +36,9 @@ const std::string_view kHelpText =
     "(~/.local/state/korqun/NAME-HASH when XDG_STATE_HOME is not set).\n"
     "\n"
     "Exit status: 0 when the game is over or quit, or the input ends; 1 when a\n"
-    "game or one of its files cannot be used; 2 for a wrong command line;\n"
-    "128+N when signal N (an interrupt, a termination, a hang-up) ends the run.\n";
+    "game or one of its files cannot be used, or the transcript cannot be\n"
+    "written; 2 for a wrong command line; 128+N when signal N (an interrupt, a\n"
+    "termination, a hang-up) ends the run.\n";
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine command;

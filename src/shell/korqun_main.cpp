@@ -110,10 +110,12 @@ int main(int argc, char** argv) {
   }
 
   RunEnd end;
+  int transcriptError = 0;  // the first failure to write the transcript
   try {
     std::unique_ptr<Console> console = CreateConsole({command.plain, command.classicColours});
     if (transcript >= 0) {
-      console = std::make_unique<TranscriptConsole>(std::move(console), transcript);
+      console =
+          std::make_unique<TranscriptConsole>(std::move(console), transcript, transcriptError);
     }
     end = RunKorqun(*console, RealFileSystem(), run);
   } catch (const std::bad_alloc&) {
@@ -135,6 +137,11 @@ int main(int argc, char** argv) {
     } else {
       Complain(ShownPath(changedInto, end.failedFile), end.reason);
     }
+  }
+  if (transcriptError != 0) {
+    Complain(*command.transcript,
+             std::string("the transcript could not be written: ") + std::strerror(transcriptError));
+    if (end.exitStatus == kExitSuccess) end.exitStatus = kExitFailure;
   }
   return end.exitStatus;
 }

@@ -3,7 +3,9 @@
 plain input: the exit status and the line on standard error for each way of
 ending, `korqun GAME` against typing GAME at the prompt, and --transcript
 against the plain output of the same run."""
+import errno
 import os
+import resource
 import shutil
 import signal
 import subprocess
@@ -62,6 +64,11 @@ ENDINGS = [
     ("--transcript without a FILE", ["--transcript"], b"", 2, None),
     ("a transcript that cannot be opened", ["--transcript", "nowhere/log"], b"", 2,
      b"korqun: nowhere/log: No such file or directory\n"),
+    ("a transcript that cannot be written", ["--transcript", "/dev/full"], b"g\n\njump\nquit\n", 1,
+     b"korqun: /dev/full: the transcript could not be written: No space left on device\n"),
+    ("a transcript that cannot be written, then a fatal file", ["--transcript", "/dev/full"],
+     b"g\n\ndown\n\n", 1, b"korqun: g/rooms/cellar.rm: No such file or directory\n"
+     b"korqun: /dev/full: the transcript could not be written: No space left on device\n"),
 ]
 
 
@@ -149,6 +156,29 @@ class CommandLineTest(unittest.TestCase):
         third = self.run_korqun(["--transcript=" + log], b"quit\n")
         with open(log, "rb") as f:
             self.assertEqual(f.read(), b"Hero> \n\n" + third.stdout)
+
+    def test_a_transcript_that_fails_keeps_what_came_before(self):
+        """A transcript that the file system stops taking midway (here at the
+        largest file size allowed) holds the run up to there, no more; the run
+        plays on with its output unchanged, and one line says what happened."""
+        typed = b"g\n\njump\nlook\njump\nquit\n"
+        plain = self.run_korqun([], typed)
+        limit = len(plain.stdout) // 2
+        log = os.path.join(self.folder, "log.txt")
+
+        def small_files():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit fails instead
+
+        run = subprocess.run([BIN, "--transcript", log], cwd=self.folder, input=typed,
+                             capture_output=True, timeout=60, preexec_fn=small_files)
+        self.assertEqual(run.stdout, plain.stdout)
+        self.assertEqual(run.stderr,
+                         b"korqun: " + log.encode() + b": the transcript could not be written: "
+                         + os.strerror(errno.EFBIG).encode() + b"\n")
+        self.assertEqual(run.returncode, 1)
+        with open(log, "rb") as f:
+            self.assertEqual(f.read(), plain.stdout[:limit])
 
 
 if __name__ == "__main__":

@@ -12,6 +12,7 @@ SANITIZE = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE
 FIXTURES = os.path.join(SOURCE_DIR, "tests", "reliability", "games")
 SHIM_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "refuse_writes.c")
 FAIL_ALLOCATION_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "fail_allocation.c")
+STOP_BEFORE_WRITE_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "stop_before_write.c")
 STALE_INVENTORY = b"stale\r\n"
 STALE_TIMERS = b"99 stale\r\n"
 

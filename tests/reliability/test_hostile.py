@@ -279,6 +279,10 @@ LONG_LINES = [
      START + b"load many\ninv\ntake key\nundo\ninv\n",
      [b"You are carrying: item0000000, item0000001,", b"item3999999, torch.",
       b"You take the key.", b"Nothing to undo.", b"item3999999, torch, key."]),
+    # The transcript holds no more of the listing than the console does.
+    ("saved inventory of 4,000,000 items, with a transcript", many_items(4_000_000),
+     START + b"load many\ninv\n", [b"You are carrying: item0000000,", b"item3999999, torch."],
+     True),
 ]
 
 
@@ -401,13 +405,14 @@ class HostileInputTest(unittest.TestCase):
     def test_one_long_line_costs_no_more_memory(self):
         """A line of 200 MB in each kind of file, and typed: cut at 32,767
         bytes, with peak memory (GNU time's maximum resident set) under 16 MiB;
-        and an inventory of 4,000,000 items, listed and taken back by UNDO."""
+        and an inventory of 4,000,000 items, listed and taken back by UNDO, and
+        listed with a transcript."""
         gnu_time = "/usr/bin/time"
         if not os.access(gnu_time, os.X_OK):
             if os.environ.get("CI") == "true":
                 self.fail("GNU time is needed to measure peak memory")
             self.skipTest("GNU time is not installed")
-        for name, prepare, typed, texts in LONG_LINES:
+        for name, prepare, typed, texts, *with_transcript in LONG_LINES:
             with self.subTest(name):
                 outer = env.scratch_root()
                 self.addCleanup(shutil.rmtree, outer, True)
@@ -420,11 +425,16 @@ class HostileInputTest(unittest.TestCase):
                         f.write(typed)
                 prepare(folder, typed_file)
                 peak = os.path.join(outer, "peak")
+                transcript = os.path.join(outer, "transcript")
+                arguments = ["--transcript", transcript] if with_transcript else []
                 with open(typed_file, "rb") as stdin:
-                    done = subprocess.run([gnu_time, "-f", "%M", "-o", peak, env.BINARY], cwd=work,
-                                          stdin=stdin, capture_output=True,
+                    done = subprocess.run([gnu_time, "-f", "%M", "-o", peak, env.BINARY, *arguments],
+                                          cwd=work, stdin=stdin, capture_output=True,
                                           timeout=600 if env.SANITIZE else 120)
                 self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+                if with_transcript:
+                    with open(transcript, "rb") as f:
+                        self.assertTrue(f.read() == done.stdout, "the transcript differs")
                 at = 0
                 for text in texts:
                     found = done.stdout.find(text, at)
