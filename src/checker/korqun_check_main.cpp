@@ -103,7 +103,7 @@ Request ReadRequest(int argc, char** argv) {
       case kFormat:
         if (item.text != "text" && item.text != "json") {
           return done(
-              UsageError("option '--format' takes text or json, not \"" + item.text + "\""));
+              UsageError(korqun::OptionValueError(*item.option, "text or json", item.text)));
         }
         request.json = item.text == "json";
         formatGiven = true;

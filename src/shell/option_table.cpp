@@ -11,6 +11,11 @@
 namespace korqun {
 namespace {
 
+// An option's name as every message quotes it: '--game'.
+std::string QuotedOption(std::string_view name) {
+  return "'" + std::string(name) + "'";
+}
+
 const Option* FindOption(std::span<const Option> options, std::string_view name) {
   for (const Option& option : options) {
     if (name == option.name || (!option.shortName.empty() && name == option.shortName)) {
@@ -96,8 +101,9 @@ std::string OptionHelp(std::span<const Option> options) {
   return help;
 }
 
-std::string QuotedOption(std::string_view name) {
-  return "'" + std::string(name) + "'";
+std::string OptionValueError(const Option& option, std::string_view takes, std::string_view value) {
+  return "option " + QuotedOption(option.name) + " takes " + std::string(takes) + ", not \"" +
+         std::string(value) + "\"";
 }
 
 std::string UsageErrorLine(std::string_view program, std::string_view message,

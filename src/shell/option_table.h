@@ -44,8 +44,9 @@ std::vector<CommandLineItem> ReadCommandLine(std::span<const Option> options,
 // one column two blanks after the longest of them.
 std::string OptionHelp(std::span<const Option> options);
 
-// An option's name as every message quotes it: '--game'.
-std::string QuotedOption(std::string_view name);
+// The message for an argument that the option cannot take:
+// option '--timeout' takes a number of seconds, not "soon".
+std::string OptionValueError(const Option& option, std::string_view takes, std::string_view value);
 
 // The one line of a usage error: "PROGRAM: MESSAGE; USAGE". The message may
 // quote arguments: it is shown harmlessly when `terminal`.

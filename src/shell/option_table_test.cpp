@@ -87,6 +87,8 @@ TEST(OptionTableTest, AUsageErrorIsOneLineAndShowsArgumentsHarmlessly) {
   EXPECT_EQ(
       UsageErrorLine("korqun-test", "unknown option '--\x1b[2J'", "usage: korqun-test X", true),
       "korqun-test: unknown option '--^[[2J'; usage: korqun-test X\n");
+  EXPECT_EQ(OptionValueError(kOptions[0], "a folder", "x"),
+            "option '--game' takes a folder, not \"x\"");
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ Request ReadRequest(int argc, char** argv) {
         request.timeout = std::strtod(seconds.c_str(), &end);
         if (seconds.empty() || *end != '\0' || !(request.timeout > 0) || request.timeout > 86400) {
           return done(
-              UsageError("option '--timeout' takes a number of seconds, not \"" + seconds + "\""));
+              UsageError(korqun::OptionValueError(*item.option, "a number of seconds", seconds)));
         }
         break;
       }
