@@ -34,6 +34,13 @@ std::atomic<bool> stopRequested{false};
 
 constexpr std::size_t kLastLines = 8;
 
+// How the child ends: passed, failed (it sent a report), the game could not
+// be copied (it sent an error), the copy could not be entered.
+constexpr int kChildPassed = 0;
+constexpr int kChildFailed = 1;
+constexpr int kChildCannotCopy = 2;
+constexpr int kChildCannotEnter = 3;
+
 // The game folder's regular files and folders, and its symbolic links as
 // links that lead where they lead in the game folder: a relative one is made
 // to start from the folder that holds the original (`from` is free of links).
@@ -117,10 +124,10 @@ bool WriteAll(int fd, std::string_view data) {
     CopyGame(game, scratch / game.filename());
   } catch (const fs::filesystem_error& error) {
     WriteAll(out, "error\ncannot copy the game folder: " + std::string(error.what()));
-    std::_Exit(2);
+    std::_Exit(kChildCannotCopy);
   }
   WriteAll(out, "copied\n");
-  if (::chdir(scratch.c_str()) != 0) std::_Exit(3);
+  if (::chdir(scratch.c_str()) != 0) std::_Exit(kChildCannotEnter);
   std::size_t lastLine = 0;
   WalkthroughConsole console(test,
                              [&](std::string_view kept, std::size_t dropped, std::size_t line) {
@@ -132,12 +139,12 @@ bool WriteAll(int fd, std::string_view data) {
                              });
   RunKorqun(console, RealFileSystem());
   console.Finish();
-  int status = 0;
+  int status = kChildPassed;
   if (const auto& failure = console.failure()) {
     WriteAll(out,
              "report\n" + Report(path, failure->line, failure->expected, failure->got,
                                  failure->output, failure->dropped, failure->checkLost, terminal));
-    status = 1;
+    status = kChildFailed;
   }
   ::close(out);
   std::exit(status);
@@ -251,11 +258,11 @@ TestResult Verdict(int status, bool timedOut, const ChildMessages& messages, con
     result.report =
         Report(path, messages.line(), "the test to end within " + Seconds(options.timeout), got,
                tail.Text(), tail.Dropped(), 0, options.terminal);
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildPassed) {
     result.passed = true;
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && messages.report()) {
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildFailed && messages.report()) {
     result.report = *messages.report();
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 2 && messages.error()) {
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildCannotCopy && messages.error()) {
     result.report = ShownText("korqun-test: " + *messages.error(), options.terminal) + "\n";
   } else {
     std::string got = WIFSIGNALED(status)
