@@ -2,6 +2,9 @@
 // of each block up to its "END", and the commands with their arguments.
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "checker/argument_checks.h"
 #include "checker/game_checker.h"
@@ -42,6 +45,45 @@ std::string_view ArgumentNoun(BlockArgument argument) {
     default:
       return "argument";
   }
+}
+
+// The fixed-width field of CHKITEM and TIMER, and CHKITEM's column after it.
+std::optional<std::string> FieldProblem(const BlockCommand& command, const std::string& line,
+                                        const BlockArguments& arguments) {
+  switch (command.id) {
+    case BlockCommandId::kCheckItem: {
+      const std::string quoted = Quoted(line);
+      if (arguments.field != "0" && arguments.field != "1") {
+        std::string message = quoted + ": column 9 holds " + Quoted(arguments.field) +
+                              "; only 1 (the item is carried) and 0 (it is not) are meant";
+        if (arguments.field.size() == 1 && arguments.field[0] >= '2' && arguments.field[0] <= '9') {
+          return message + ", and " + std::string(arguments.field) +
+                 " keeps the sense of the last CHKITEM";
+        }
+        return message + ", and this counts as 0";
+      }
+      std::string_view separator = TextAt(line, 10, 1);
+      if (!separator.empty() && separator != " ") {
+        return quoted + ": the item starts at column 11, so this tests " +
+               Quoted(arguments.argument);
+      }
+      return std::nullopt;
+    }
+    case BlockCommandId::kTimer:
+      return TurnsFieldProblem(command.word, line, command.fieldPosition, arguments.argument);
+    case BlockCommandId::kGoto:
+    case BlockCommandId::kScore:
+    case BlockCommandId::kSay:
+    case BlockCommandId::kItem:
+    case BlockCommandId::kSilentItem:
+    case BlockCommandId::kRemoveItem:
+    case BlockCommandId::kWait:
+    case BlockCommandId::kLose:
+    case BlockCommandId::kWin:
+    case BlockCommandId::kStopTimer:
+      return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -129,27 +171,7 @@ std::optional<std::string> GameChecker::CommandProblem(const BlockCommand& comma
            Quoted(std::string(command.word) + " " +
                   std::string(TrimBlanks(TextFrom(line, width + 1))));
   }
-  if (command.word == "CHKITEM") {
-    if (arguments.field != "0" && arguments.field != "1") {
-      std::string message = quoted + ": column 9 holds " + Quoted(arguments.field) +
-                            "; only 1 (the item is carried) and 0 (it is not) are meant";
-      if (arguments.field.size() == 1 && arguments.field[0] >= '2' && arguments.field[0] <= '9') {
-        return message + ", and " + std::string(arguments.field) +
-               " keeps the sense of the last CHKITEM";
-      }
-      return message + ", and this counts as 0";
-    }
-    std::string_view separator = TextAt(line, 10, 1);
-    if (!separator.empty() && separator != " ") {
-      return quoted + ": the item starts at column 11, so this tests " + Quoted(arguments.argument);
-    }
-  }
-  if (command.word == "TIMER") {
-    if (auto problem =
-            TurnsFieldProblem("TIMER", line, command.fieldPosition, arguments.argument)) {
-      return problem;
-    }
-  }
+  if (auto problem = FieldProblem(command, line, arguments)) return problem;
   switch (command.argument) {
     case BlockArgument::kRoom:
       // Reported by ReferToRoom itself; nothing more to say here.
@@ -160,7 +182,7 @@ std::optional<std::string> GameChecker::CommandProblem(const BlockCommand& comma
       return std::nullopt;
     case BlockArgument::kTimerName:
       if (auto problem = TimerNameProblem(arguments.argument)) return quoted + ": " + *problem;
-      if (command.word == "TIMER") {
+      if (command.id == BlockCommandId::kTimer) {
         timers_.push_back({std::string(arguments.argument), room, file.path, source.number, line});
       }
       return std::nullopt;
@@ -180,21 +202,34 @@ void GameChecker::RecordCommand(const BlockCommand& command, const SourceFile& f
                                 std::size_t index, Block* block) {
   const SourceLine& source = file.Script(index);
   const std::string argument(ArgumentsOf(command, source.text).argument);
-  const std::string_view word = command.word;
-  if (word == "GOTO") {
-    block->gotos.push_back({argument, file.path, source.number});
-  } else if (word == "TIMER") {
-    block->timers.push_back(argument);
-  } else if (word == "WIN") {
-    block->wins = true;
-  } else if (word == "LOSE") {
-    block->loses = true;
-  } else if (word == "ITEM" || word == "SITEM") {
-    UseItem(itemsGiven_, argument, file.path, source.number, source.text);
-  } else if (word == "RMITEM") {
-    UseItem(itemsRemoved_, argument, file.path, source.number, source.text);
-  } else if (word == "CHKITEM") {
-    UseItem(itemsTested_, argument, file.path, source.number, source.text);
+  switch (command.id) {
+    case BlockCommandId::kGoto:
+      block->gotos.push_back({argument, file.path, source.number});
+      break;
+    case BlockCommandId::kTimer:
+      block->timers.push_back(argument);
+      break;
+    case BlockCommandId::kWin:
+      block->wins = true;
+      break;
+    case BlockCommandId::kLose:
+      block->loses = true;
+      break;
+    case BlockCommandId::kItem:
+    case BlockCommandId::kSilentItem:
+      UseItem(itemsGiven_, argument, file.path, source.number, source.text);
+      break;
+    case BlockCommandId::kRemoveItem:
+      UseItem(itemsRemoved_, argument, file.path, source.number, source.text);
+      break;
+    case BlockCommandId::kCheckItem:
+      UseItem(itemsTested_, argument, file.path, source.number, source.text);
+      break;
+    case BlockCommandId::kScore:
+    case BlockCommandId::kSay:
+    case BlockCommandId::kWait:
+    case BlockCommandId::kStopTimer:
+      break;
   }
 }
 
@@ -224,7 +259,7 @@ std::optional<std::string> GameChecker::SkipProblem(const SourceFile& file, std:
     return message + "; give each line its own CHKITEM, with SITEM and SAY in place of " +
            std::string(next->word);
   }
-  if (next->word != "CHKITEM" || index + 2 >= count) return std::nullopt;
+  if (next->id != BlockCommandId::kCheckItem || index + 2 >= count) return std::nullopt;
   const std::string_view first = TextAt(guard, 9, 1);
   const std::string_view second = TextAt(skipped, 9, 1);
   auto known = [](std::string_view digit) { return digit == "0" || digit == "1"; };
@@ -244,122 +279,174 @@ std::optional<std::string> GameChecker::SkipProblem(const SourceFile& file, std:
          "guarded line one test (a \"$\" item can note that both hold)";
 }
 
-BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind kind, const std::string& room,
-                                   const std::vector<bool>& skip) {
-  const bool roomFile = kind == FileKind::kRoom;
-  const std::size_t count = file.script.size();
+// For each script line, the first "END" from it on, as the messages about a
+// block that runs on name it.
+class GameChecker::BlockEnds {
+ public:
+  BlockEnds(const SourceFile& file, const std::vector<bool>& skip)
+      : file_(file), endFrom_(file.script.size() + 1, file.script.size()) {
+    for (std::size_t j = file.script.size(); j-- > 0;) {
+      endFrom_[j] = !skip[j] && file.Script(j).text == kBlockEnd ? j : endFrom_[j + 1];
+    }
+  }
+  // Where a block that runs on from script line `from` ends.
+  std::string RunsOnFrom(std::size_t from) const {
+    const std::size_t count = file_.script.size();
+    const std::size_t j = endFrom_[std::min(from, count)];
+    if (j == count) return "to the end of the file";
+    return "up to the \"END\" on line " + std::to_string(file_.Script(j).number);
+  }
+
+ private:
+  const SourceFile& file_;
+  std::vector<std::size_t> endFrom_;
+};
+
+namespace {
+
+// The file's first "[ACTION]" and "[TIMER]" lines.
+BlockFile FindSections(const SourceFile& file) {
   BlockFile blocks;
   blocks.path = file.path;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < file.script.size(); ++i) {
     std::string_view text = file.Script(i).text;
     if (text == kActionSection && !blocks.actionSection) blocks.actionSection = i;
     if (text == kTimerSection && !blocks.timerSection) blocks.timerSection = i;
   }
-  // Whether the lookup of a typed line or a timer finds the label on line i.
-  auto findable = [&](std::size_t i) {
-    const std::optional<std::size_t>& section =
-        file.Script(i).text.front() == '@' ? blocks.actionSection : blocks.timerSection;
-    if (file.Script(i).text.front() == '@' && !roomFile) return true;
-    return section && i > *section;
-  };
+  return blocks;
+}
 
+// Whether the lookup of a typed line or a timer finds the label on line i.
+bool LabelIsFound(const SourceFile& file, const BlockFile& blocks, std::size_t i, bool roomFile) {
+  const bool action = file.Script(i).text.front() == '@';
+  if (action && !roomFile) return true;
+  const std::optional<std::size_t>& section = action ? blocks.actionSection : blocks.timerSection;
+  return section && i > *section;
+}
+
+}  // namespace
+
+void GameChecker::CheckSkippedLine(const SourceFile& file, std::size_t index,
+                                   const std::vector<bool>& skip) {
+  const std::size_t count = file.script.size();
+  auto report = [&](std::string message) {
+    Report(file.path, file.Script(index).number, std::move(message));
+  };
+  // The line after CHKITEM is skipped as it stands, comment or not.
+  std::size_t physical = file.script[index] + 1;
+  if (physical < file.lines.size() && file.lines[physical].comment) {
+    report("the line that CHKITEM skips is read as it stands: the comment on line " +
+           std::to_string(file.lines[physical].number) +
+           " is skipped, and the line after it always runs");
+  } else if (index + 1 < count && file.Script(index + 1).text == kBlockEnd) {
+    report("when its test fails, CHKITEM skips the \"END\" on line " +
+           std::to_string(file.Script(index + 1).number) + " and the block runs on");
+  } else if (auto problem = SkipProblem(file, index, skip)) {
+    report(*problem);
+  }
+}
+
+void GameChecker::CheckBlockLine(const SourceFile& file, std::size_t index, const std::string& room,
+                                 const std::vector<bool>& skip, const BlockEnds& ends,
+                                 OpenBlock& open, Block& block) {
+  const std::string& text = file.Script(index).text;
+  if (text.empty()) return;
+  open.hasLines = true;
+  auto report = [&](std::string message) {
+    Report(file.path, file.Script(index).number, std::move(message));
+  };
+  if (IsNearEnd(text)) {
+    report(Quoted(text) + " does not close block " + Quoted(file.Script(open.label).text) +
+           ": only \"END\", in capitals and alone on its line, does; the block runs on " +
+           ends.RunsOnFrom(index + 1));
+    open.endNamed = true;
+    return;
+  }
+  const BlockCommand* command = FindBlockCommand(text);
+  if (!command) {
+    std::string_view trimmed = TrimBlanks(text);
+    if (trimmed != std::string_view(text) && FindBlockCommand(trimmed)) {
+      report(Quoted(text) + " begins with a blank, so it is no command and is passed over");
+    } else {
+      report(Quoted(text) + " is no command and is passed over");
+    }
+    return;
+  }
+  if (auto problem = CommandProblem(*command, file, index, room)) report(*problem);
+  RecordCommand(*command, file, index, &block);
+  open.messages = command->messageLines;
+  if (command->id == BlockCommandId::kCheckItem) CheckSkippedLine(file, index, skip);
+}
+
+void GameChecker::CheckLineOutsideBlocks(const SourceFile& file, std::size_t index, bool roomFile) {
+  const std::string& text = file.Script(index).text;
+  auto report = [&](std::string message) {
+    Report(file.path, file.Script(index).number, std::move(message));
+  };
+  std::string_view trimmed = TrimBlanks(text);
+  if (trimmed != std::string_view(text) && IsLabelLine(trimmed, roomFile)) {
+    report(Quoted(text) + " begins with a blank, so it is no label and is never found");
+  } else if (text == kBlockEnd) {
+    report("this \"END\" closes no block");
+  } else if (const BlockCommand* command = FindBlockCommand(text)) {
+    std::string_view after = TextAt(text, command->word.size() + 1, 1);
+    if (after.empty() || after == " ") {
+      report(Quoted(text) + " stands outside any block and never runs");
+    }
+  }
+}
+
+BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind kind, const std::string& room,
+                                   const std::vector<bool>& skip) {
+  const bool roomFile = kind == FileKind::kRoom;
+  BlockFile blocks = FindSections(file);
+  const BlockEnds ends(file, skip);
   std::map<std::string, std::size_t> seen;
-  constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
-  std::size_t open = kNoBlock;  // the label line of the block being read
-  bool endNamed = false;        // a near "END" of this block was reported
-  bool blockHasLines = false;   // a line other than a label was read in it
-  std::size_t messages = 0;     // ITEM's message lines still to come
+  std::optional<OpenBlock> open;
   auto report = [&](std::size_t index, std::string message) {
     Report(file.path, file.Script(index).number, std::move(message));
   };
-  // For each script line, the first "END" from it on (count when none).
-  std::vector<std::size_t> endFrom(count + 1, count);
-  for (std::size_t j = count; j-- > 0;) {
-    endFrom[j] = !skip[j] && file.Script(j).text == kBlockEnd ? j : endFrom[j + 1];
-  }
-  auto nextEnd = [&](std::size_t from) -> std::string {
-    const std::size_t j = endFrom[std::min(from, count)];
-    if (j == count) return "to the end of the file";
-    return "up to the \"END\" on line " + std::to_string(file.Script(j).number);
-  };
 
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < file.script.size(); ++i) {
     if (skip[i]) continue;
     const std::string& text = file.Script(i).text;
-    if (open != kNoBlock && messages > 0) {
-      --messages;
+    if (open && open->messages > 0) {
+      --open->messages;
       if (text == kBlockEnd) {
         report(i,
                "ITEM takes the two lines after it as its messages, so this \"END\" is a "
                "message and the block runs on " +
-                   nextEnd(i + 1));
-        endNamed = true;
+                   ends.RunsOnFrom(i + 1));
+        open->endNamed = true;
       }
       continue;
     }
     const bool label = IsLabelLine(text, roomFile);
-    if (open != kNoBlock) {
+    if (open) {
       if (text == kBlockEnd) {
-        open = kNoBlock;
+        open.reset();
         continue;
       }
-      if (label && !blockHasLines) {
+      if (label && !open->hasLines) {
         // Labels in a row share the block that follows them.
         CheckLabel(file, kind, i, blocks, seen);
         blocks.labels.push_back({text, i, file.Script(i).number});
         Block& block = blocks.blocks.back();
         block.labels.push_back(text);
-        block.findable = block.findable || findable(i);
+        block.findable = block.findable || LabelIsFound(file, blocks, i, roomFile);
         continue;
       }
-      if (label || IsSection(text)) {
-        if (!endNamed) {
-          report(open, "block " + Quoted(file.Script(open).text) + " has no \"END\" before " +
-                           (label ? "the label " : "the line ") + Quoted(text) + " on line " +
-                           std::to_string(file.Script(i).number) + ", so it runs on into it");
-        }
-        open = kNoBlock;
-      } else {
-        if (text.empty()) continue;
-        blockHasLines = true;
-        if (IsNearEnd(text)) {
-          report(i, Quoted(text) + " does not close block " + Quoted(file.Script(open).text) +
-                        ": only \"END\", in capitals and alone on its line, does; the block runs "
-                        "on " +
-                        nextEnd(i + 1));
-          endNamed = true;
-          continue;
-        }
-        const BlockCommand* command = FindBlockCommand(text);
-        if (!command) {
-          std::string_view trimmed = TrimBlanks(text);
-          if (trimmed != std::string_view(text) && FindBlockCommand(trimmed)) {
-            report(i,
-                   Quoted(text) + " begins with a blank, so it is no command and is passed over");
-          } else {
-            report(i, Quoted(text) + " is no command and is passed over");
-          }
-          continue;
-        }
-        if (auto problem = CommandProblem(*command, file, i, room)) report(i, *problem);
-        RecordCommand(*command, file, i, &blocks.blocks.back());
-        messages = command->messageLines;
-        if (command->word == "CHKITEM") {
-          // The line after CHKITEM is skipped as it stands, comment or not.
-          std::size_t physical = file.script[i] + 1;
-          if (physical < file.lines.size() && file.lines[physical].comment) {
-            report(i, "the line that CHKITEM skips is read as it stands: the comment on line " +
-                          std::to_string(file.lines[physical].number) +
-                          " is skipped, and the line after it always runs");
-          } else if (i + 1 < count && file.Script(i + 1).text == kBlockEnd) {
-            report(i, "when its test fails, CHKITEM skips the \"END\" on line " +
-                          std::to_string(file.Script(i + 1).number) + " and the block runs on");
-          } else if (auto problem = SkipProblem(file, i, skip)) {
-            report(i, *problem);
-          }
-        }
+      if (!label && !IsSection(text)) {
+        CheckBlockLine(file, i, room, skip, ends, *open, blocks.blocks.back());
         continue;
       }
+      if (!open->endNamed) {
+        report(open->label, "block " + Quoted(file.Script(open->label).text) +
+                                " has no \"END\" before " + (label ? "the label " : "the line ") +
+                                Quoted(text) + " on line " + std::to_string(file.Script(i).number) +
+                                ", so it runs on into it");
+      }
+      open.reset();
     }
     if (label) {
       CheckLabel(file, kind, i, blocks, seen);
@@ -368,31 +455,16 @@ BlockFile GameChecker::CheckBlocks(const SourceFile& file, FileKind kind, const 
       block.labels.push_back(text);
       block.line = file.Script(i).number;
       block.timer = text.front() == '&';
-      block.findable = findable(i);
+      block.findable = LabelIsFound(file, blocks, i, roomFile);
       blocks.blocks.push_back(std::move(block));
-      open = i;
-      endNamed = false;
-      blockHasLines = false;
-      messages = 0;
+      open = OpenBlock{.label = i};
       continue;
     }
-    std::string_view trimmed = TrimBlanks(text);
-    if (trimmed != std::string_view(text) && IsLabelLine(trimmed, roomFile)) {
-      report(i, Quoted(text) + " begins with a blank, so it is no label and is never found");
-      continue;
-    }
-    if (text == kBlockEnd) {
-      report(i, "this \"END\" closes no block");
-    } else if (const BlockCommand* command = FindBlockCommand(text)) {
-      std::string_view after = TextAt(text, command->word.size() + 1, 1);
-      if (after.empty() || after == " ") {
-        report(i, Quoted(text) + " stands outside any block and never runs");
-      }
-    }
+    CheckLineOutsideBlocks(file, i, roomFile);
   }
-  if (open != kNoBlock && !endNamed) {
-    report(open, "block " + Quoted(file.Script(open).text) +
-                     " has no \"END\"; the end of the file closes it");
+  if (open && !open->endNamed) {
+    report(open->label, "block " + Quoted(file.Script(open->label).text) +
+                            " has no \"END\"; the end of the file closes it");
   }
   return blocks;
 }

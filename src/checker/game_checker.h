@@ -81,9 +81,40 @@ class GameChecker {
 
   // description_checks.cpp: marks the description's script lines in `inside`.
   void CheckDescription(const SourceFile& file, const std::string& room, std::vector<bool>& inside);
-  // block_checks.cpp
+  // A room file without its "&DESC" line.
+  void ReportMissingDescription(const SourceFile& file);
+  // What the description's lines have done so far.
+  struct DescriptionReading {
+    bool passedOn = false;         // a %P was read: no later line is
+    bool nearEndReported = false;  // a line that is nearly "%H" was reported
+    std::string passOnRoom;        // the %P's room, when its file exists
+  };
+  // The problem of a description line before its end, or nothing; what it
+  // gives, tests or starts goes into the model.
+  std::optional<std::string> DescriptionLineProblem(const SourceFile& file, std::size_t index,
+                                                    const std::string& room,
+                                                    DescriptionReading& reading);
+  // Room timers started before a %P fire in the room passed on to.
+  void MoveTimersToPassedOnRoom(const std::string& room, std::size_t firstTimer,
+                                const std::string& passOnRoom);
+  // block_checks.cpp: the blocks of the script lines not marked in `skip`.
   BlockFile CheckBlocks(const SourceFile& file, FileKind kind, const std::string& room,
                         const std::vector<bool>& skip);
+  // The block being read: its label line, and what has been seen in it.
+  struct OpenBlock {
+    std::size_t label = 0;
+    bool endNamed = false;     // a near "END" of it was reported
+    bool hasLines = false;     // a line other than a label was read in it
+    std::size_t messages = 0;  // ITEM's message lines still to come
+  };
+  class BlockEnds;
+  // A line inside a block that is no label, section or "END".
+  void CheckBlockLine(const SourceFile& file, std::size_t index, const std::string& room,
+                      const std::vector<bool>& skip, const BlockEnds& ends, OpenBlock& open,
+                      Block& block);
+  // What the line after a CHKITEM does when the test skips it.
+  void CheckSkippedLine(const SourceFile& file, std::size_t index, const std::vector<bool>& skip);
+  void CheckLineOutsideBlocks(const SourceFile& file, std::size_t index, bool roomFile);
   void CheckLabel(const SourceFile& file, FileKind kind, std::size_t index, const BlockFile& blocks,
                   std::map<std::string, std::size_t>& seen);
   // The first problem of a command line, or nothing.

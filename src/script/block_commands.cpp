@@ -99,24 +99,39 @@ void StopTimer(BlockContext& context, const BlockArguments& arguments) {
 }
 
 using enum BlockArgument;
+using Id = BlockCommandId;
 
 // The positions assume one blank between the word and its argument.
-constexpr std::array<BlockCommand, 12> kCommands{{
-    {"GOTO", kRoom, 6, 0, 0, 0, Goto},
-    {"SCORE", kNumber, 7, 0, 0, 0, Score},
-    {"SAY", kText, 5, 0, 0, 0, Say},
-    {"ITEM", kItem, 6, 0, 0, 2, Item},
-    {"SITEM", kItem, 7, 0, 0, 0, SilentItem},
-    {"RMITEM", kItem, 8, 0, 0, 0, RemoveItemCommand},
-    {"WAIT", kNone, 0, 0, 0, 0, Wait},
-    {"CHKITEM", kItem, 11, 9, 1, 0, CheckItem},
-    {"LOSE", kNone, 0, 0, 0, 0, Lose},
-    {"WIN", kNone, 0, 0, 0, 0, Win},
-    {"TIMER", kTimerName, 10, 7, 2, 0, Timer},
-    {"DISTIMER", kTimerName, 10, 0, 0, 0, StopTimer},
+constexpr std::array<BlockCommand, kBlockCommandCount> kCommands{{
+    {Id::kGoto, "GOTO", kRoom, 6, 0, 0, 0, Goto},
+    {Id::kScore, "SCORE", kNumber, 7, 0, 0, 0, Score},
+    {Id::kSay, "SAY", kText, 5, 0, 0, 0, Say},
+    {Id::kItem, "ITEM", kItem, 6, 0, 0, 2, Item},
+    {Id::kSilentItem, "SITEM", kItem, 7, 0, 0, 0, SilentItem},
+    {Id::kRemoveItem, "RMITEM", kItem, 8, 0, 0, 0, RemoveItemCommand},
+    {Id::kWait, "WAIT", kNone, 0, 0, 0, 0, Wait},
+    {Id::kCheckItem, "CHKITEM", kItem, 11, 9, 1, 0, CheckItem},
+    {Id::kLose, "LOSE", kNone, 0, 0, 0, 0, Lose},
+    {Id::kWin, "WIN", kNone, 0, 0, 0, 0, Win},
+    {Id::kTimer, "TIMER", kTimerName, 10, 7, 2, 0, Timer},
+    {Id::kStopTimer, "DISTIMER", kTimerName, 10, 0, 0, 0, StopTimer},
 }};
 
+// One row for each command, in the order of BlockCommandId (a missing row
+// would be one of zeros, with the id of the first).
+constexpr bool RowsFollowTheIds() {
+  for (std::size_t i = 0; i < kCommands.size(); ++i) {
+    if (static_cast<std::size_t>(kCommands[i].id) != i) return false;
+  }
+  return true;
+}
+static_assert(RowsFollowTheIds());
+
 }  // namespace
+
+std::span<const BlockCommand> BlockCommands() {
+  return kCommands;
+}
 
 const BlockCommand* FindBlockCommand(std::string_view line) {
   for (const BlockCommand& command : kCommands) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace korqun {
@@ -29,7 +30,30 @@ struct BlockArguments {
   std::string_view argument;  // the text from the argument position to the end
 };
 
+// Every command of an action block, in the order in which a line is tried
+// against them. The table in block_commands.cpp gives each one its word,
+// its arguments and its handler, one row per value in this order; the
+// checker switches on these values, so a new command is a value here, its
+// row and handler there, and the checker's cases the compiler asks for.
+enum class BlockCommandId {
+  kGoto,
+  kScore,
+  kSay,
+  kItem,
+  kSilentItem,
+  kRemoveItem,
+  kWait,
+  kCheckItem,
+  kLose,
+  kWin,
+  kTimer,
+  kStopTimer,  // the last: it gives the count
+};
+inline constexpr std::size_t kBlockCommandCount =
+    static_cast<std::size_t>(BlockCommandId::kStopTimer) + 1;
+
 struct BlockCommand {
+  BlockCommandId id;
   std::string_view word;
   BlockArgument argument;
   std::size_t argumentPosition;  // 1-based; 0 when the command takes none
@@ -40,6 +64,9 @@ struct BlockCommand {
   void (*run)(BlockContext& context, const BlockArguments& arguments);
 };
 
+// Every command, in the order of BlockCommandId, which is the order in
+// which they are tried.
+std::span<const BlockCommand> BlockCommands();
 // The first command, in the order in which they are tried, whose word the
 // line begins with; nullptr for none.
 const BlockCommand* FindBlockCommand(std::string_view line);

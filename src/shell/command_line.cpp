@@ -2,7 +2,46 @@
 
 namespace korqun {
 
-const std::string_view kHelpText =
+namespace {
+
+enum OptionId : int {
+  kPlain,
+  kTranscript,
+  kClassicColours,
+  kTrace,
+  kList,
+  kWhere,
+  kHelp,
+  kVersion
+};
+
+constexpr Option kOptions[] = {
+    {.id = kPlain, .name = "--plain", .help = "plain lines, even in a terminal"},
+    {.id = kTranscript,
+     .name = "--transcript",
+     .argument = "FILE",
+     .help = "add to FILE the plain lines of the whole run, typed\n"
+             "lines included (`korqun | tee log` leaves out what is\n"
+             "typed at a terminal, which shows it itself)"},
+    {.id = kClassicColours,
+     .name = "--classic-colours",
+     .help = "grey text on black and a black-on-grey status line\n"
+             "(not when NO_COLOR is set)"},
+    {.id = kTrace, .name = "--trace", .help = "show the interpreter's DEBUG: lines"},
+    {.id = kList,
+     .name = "--list",
+     .help = "list the games found here and installed (name, title,\n"
+             "folder) and exit"},
+    {.id = kWhere,
+     .name = "--where",
+     .operand = "GAME",
+     .help = "show the folder that holds GAME's state and saved games\n"
+             "and exit"},
+    {.id = kHelp, .name = "--help", .shortName = "-h", .help = "show this help and exit"},
+    {.id = kVersion, .name = "--version", .help = "show the version and exit"},
+};
+
+constexpr std::string_view kHelpHead =
     "Usage: korqun [OPTION]... [GAME]\n"
     "Plays the text adventure in the game folder GAME, or in the one named at the\n"
     "prompt. A GAME that holds a \"/\" is played from the folder it lies in, so\n"
@@ -11,20 +50,9 @@ const std::string_view kHelpText =
     "$XDG_DATA_HOME/korqun/games (~/.local/share/korqun/games), then in\n"
     "games/korqun of each folder of $XDG_DATA_DIRS (/usr/local/share:/usr/share).\n"
     "At the prompt a game is looked for here only.\n"
-    "\n"
-    "  --plain             plain lines, even in a terminal\n"
-    "  --transcript FILE   add to FILE the plain lines of the whole run, typed\n"
-    "                      lines included (`korqun | tee log` leaves out what is\n"
-    "                      typed at a terminal, which shows it itself)\n"
-    "  --classic-colours   grey text on black and a black-on-grey status line\n"
-    "                      (not when NO_COLOR is set)\n"
-    "  --trace             show the interpreter's DEBUG: lines\n"
-    "  --list              list the games found here and installed (name, title,\n"
-    "                      folder) and exit\n"
-    "  --where GAME        show the folder that holds GAME's state and saved games\n"
-    "                      and exit\n"
-    "  -h, --help          show this help and exit\n"
-    "  --version           show the version and exit\n"
+    "\n";
+
+constexpr std::string_view kHelpTail =
     "\n"
     "While playing, UNDO takes back the last turn, and again further back (up to\n"
     "100 turns), unless the game answers UNDO itself; SAVE NAME and LOAD NAME\n"
@@ -40,62 +68,52 @@ const std::string_view kHelpText =
     "written; 2 for a wrong command line; 128+N when signal N (an interrupt, a\n"
     "termination, a hang-up) ends the run.\n";
 
+}  // namespace
+
+std::string HelpText() {
+  return std::string(kHelpHead) + OptionHelp(kOptions) + std::string(kHelpTail);
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  using Kind = CommandLineItem::Kind;
   CommandLine command;
   auto usageError = [&command](std::string error) {
     command.action = CommandLine::Action::kUsageError;
     command.error = std::move(error);
     return command;
   };
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || argument == "-" || argument.empty() || argument[0] != '-') {
+  for (const CommandLineItem& item : ReadCommandLine(kOptions, arguments)) {
+    if (item.kind == Kind::kError) return usageError(item.text);
+    if (item.kind == Kind::kOperand) {
       if (command.game) return usageError("only one GAME can be given");
-      command.game = argument;
+      command.game = item.text;
       continue;
     }
-    if (argument == "--list" || argument == "--where") {
-      command.action =
-          argument == "--list" ? CommandLine::Action::kList : CommandLine::Action::kWhere;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    std::string name = argument;
-    std::optional<std::string> value;
-    if (std::size_t equals = argument.find('=');
-        argument.starts_with("--") && equals != std::string::npos) {
-      name = argument.substr(0, equals);
-      value = argument.substr(equals + 1);
-    }
-    if (name == "--transcript") {
-      if (!value) {
-        if (i + 1 == arguments.size()) return usageError("option '--transcript' needs a FILE");
-        value = arguments[++i];
-      }
-      command.transcript = *value;
-      continue;
-    }
-    if (value) return usageError("option '" + name + "' takes no value");
-    if (name == "-h" || name == "--help") {
-      command.action = CommandLine::Action::kHelp;
-      return command;
-    }
-    if (name == "--version") {
-      command.action = CommandLine::Action::kVersion;
-      return command;
-    }
-    if (name == "--plain") {
-      command.plain = true;
-    } else if (name == "--classic-colours") {
-      command.classicColours = true;
-    } else if (name == "--trace") {
-      command.trace = true;
-    } else {
-      return usageError("unknown option '" + argument + "'");
+    switch (static_cast<OptionId>(item.option->id)) {
+      case kHelp:
+        command.action = CommandLine::Action::kHelp;
+        return command;
+      case kVersion:
+        command.action = CommandLine::Action::kVersion;
+        return command;
+      case kList:
+        command.action = CommandLine::Action::kList;
+        break;
+      case kWhere:
+        command.action = CommandLine::Action::kWhere;
+        break;
+      case kTranscript:
+        command.transcript = item.text;
+        break;
+      case kPlain:
+        command.plain = true;
+        break;
+      case kClassicColours:
+        command.classicColours = true;
+        break;
+      case kTrace:
+        command.trace = true;
+        break;
     }
   }
   if (command.action == CommandLine::Action::kList && command.game) {

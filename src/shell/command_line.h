@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace korqun {
+#include "shell/option_table.h"
 
-inline constexpr int kExitUsage = 2;
+namespace korqun {
 
 struct CommandLine {
   // kList: the games found, one a line; kWhere: the folder of GAME's state.
@@ -28,7 +28,7 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What --help prints.
-extern const std::string_view kHelpText;
+std::string HelpText();
 // The one line that follows a usage error.
 inline constexpr std::string_view kUsageLine =
     "usage: korqun [OPTION]... [GAME] (see korqun --help)";

@@ -31,7 +31,7 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
       {{"--bogus"}, Action::kUsageError, "", "", "unknown option '--bogus'"},
       {{"-x"}, Action::kUsageError, "", "", "unknown option '-x'"},
       {{"a", "b"}, Action::kUsageError, "", "", "only one GAME"},
-      {{"--transcript"}, Action::kUsageError, "", "", "'--transcript' needs a FILE"},
+      {{"--transcript"}, Action::kUsageError, "", "", "'--transcript' needs a value (FILE)"},
       {{"--plain=yes"}, Action::kUsageError, "", "", "'--plain' takes no value"},
       {{"--list"}, Action::kList, "", "", ""},
       {{"--list", "g"}, Action::kUsageError, "", "", "'--list' takes no GAME"},

@@ -67,15 +67,16 @@ int ShowWhere(const std::string& game, const Environment& environment) {
 int main(int argc, char** argv) {
   CommandLine command = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.action) {
-    case CommandLine::Action::kHelp:
-      std::fwrite(kHelpText.data(), 1, kHelpText.size(), stdout);
+    case CommandLine::Action::kHelp: {
+      const std::string help = HelpText();
+      std::fwrite(help.data(), 1, help.size(), stdout);
       return kExitSuccess;
+    }
     case CommandLine::Action::kVersion:
       std::puts(kBanner);
       return kExitSuccess;
     case CommandLine::Action::kUsageError:
-      std::fprintf(stderr, "korqun: %s; %s\n", command.error.c_str(), kUsageLine.data());
-      return kExitUsage;
+      return ReportUsageError("korqun", command.error, kUsageLine);
     case CommandLine::Action::kList:
       return ListGames(ProcessEnvironment());
     case CommandLine::Action::kWhere:

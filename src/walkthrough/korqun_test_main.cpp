@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -12,9 +13,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <variant>
 #include <vector>
 
 #include "console/shown_text.h"
+#include "shell/option_table.h"
 #include "shell/start_up.h"
 #include "walkthrough/walkthrough_file.h"
 #include "walkthrough/walkthrough_run.h"
@@ -24,10 +27,27 @@ namespace {
 namespace fs = std::filesystem;
 namespace wt = korqun::walkthrough;
 
+constexpr std::string_view kProgram = "korqun-test";
 constexpr std::string_view kUsage =
     "usage: korqun-test [--game FOLDER] [--timeout SECONDS] WALKTHROUGH...";
 
-constexpr std::string_view kHelp =
+enum OptionId : int { kGame, kTimeout, kHelp, kVersion };
+
+constexpr korqun::Option kOptions[] = {
+    {.id = kGame,
+     .name = "--game",
+     .argument = "FOLDER",
+     .help = "the game to play (by default the folder that holds\n"
+             "the walkthrough file)"},
+    {.id = kTimeout,
+     .name = "--timeout",
+     .argument = "SECONDS",
+     .help = "the time a test may take (10)"},
+    {.id = kHelp, .name = "--help", .shortName = "-h", .help = "show this help"},
+    {.id = kVersion, .name = "--version", .help = "show the version"},
+};
+
+constexpr std::string_view kHelpHead =
     R"(usage: korqun-test [--game FOLDER] [--timeout SECONDS] WALKTHROUGH...
 Plays the tests of each walkthrough file through the plain back end and
 checks what the game prints. Each test runs on a fresh copy of the game
@@ -48,12 +68,9 @@ up to the point where the game waits again.
 Each test plays a copy of the game folder (its links copied as links);
 the time limit covers the copy too.
 
-  --game FOLDER      the game to play (by default the folder that holds
-                     the walkthrough file)
-  --timeout SECONDS  the time a test may take (10)
-  -h, --help         show this help
-  --version          show the version
+)";
 
+constexpr std::string_view kHelpTail = R"(
 Exit status: 0 when every test passes, 1 when one fails, 2 for a usage
 error or a walkthrough that cannot be read.
 )";
@@ -61,68 +78,74 @@ error or a walkthrough that cannot be read.
 bool terminalErrors = false;
 
 int UsageError(std::string_view message) {
-  std::cerr << korqun::ShownText("korqun-test: " + std::string(message), terminalErrors) << "; "
-            << kUsage << '\n';
-  return 2;
+  return korqun::ReportUsageError(kProgram, message, kUsage);
 }
 
 void OnStop(int) {
   wt::RequestStop();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  terminalErrors = ::isatty(2) == 1;
+// What the command line asks for; `exit` when it is answered already (help,
+// version, a usage error).
+struct Request {
   std::string game;
   double timeout = 10;
   std::vector<std::string> files;
-  bool optionsEnd = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    auto value = [&](std::string_view option) -> std::optional<std::string> {
-      if (arg.substr(0, option.size() + 1) == std::string(option) + "=") {
-        return std::string(arg.substr(option.size() + 1));
+  std::optional<int> exit;
+};
+
+Request ReadRequest(int argc, char** argv) {
+  using Kind = korqun::CommandLineItem::Kind;
+  Request request;
+  auto done = [&request](int status) {
+    request.exit = status;
+    return request;
+  };
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  for (const korqun::CommandLineItem& item : korqun::ReadCommandLine(kOptions, arguments)) {
+    if (item.kind == Kind::kError) return done(UsageError(item.text));
+    if (item.kind == Kind::kOperand) {
+      request.files.push_back(item.text);
+      continue;
+    }
+    switch (static_cast<OptionId>(item.option->id)) {
+      case kHelp:
+        std::cout << kHelpHead << korqun::OptionHelp(kOptions) << kHelpTail;
+        return done(0);
+      case kVersion:
+        std::cout << "korqun-test (" << korqun::kBanner << ")\n";
+        return done(0);
+      case kGame:
+        request.game = item.text;
+        break;
+      case kTimeout: {
+        const std::string& seconds = item.text;
+        char* end = nullptr;
+        request.timeout = std::strtod(seconds.c_str(), &end);
+        if (seconds.empty() || *end != '\0' || !(request.timeout > 0) || request.timeout > 86400) {
+          return done(
+              UsageError(korqun::OptionValueError(*item.option, "a number of seconds", seconds)));
+        }
+        break;
       }
-      if (arg == option && i + 1 < argc) return std::string(argv[++i]);
-      return std::nullopt;
-    };
-    if (optionsEnd || arg.empty() || arg.front() != '-' || arg == "-") {
-      files.emplace_back(arg);
-    } else if (arg == "--") {
-      optionsEnd = true;
-    } else if (arg == "-h" || arg == "--help") {
-      std::cout << kHelp;
-      return 0;
-    } else if (arg == "--version") {
-      std::cout << "korqun-test (" << korqun::kBanner << ")\n";
-      return 0;
-    } else if (arg.substr(0, 6) == "--game") {
-      auto folder = value("--game");
-      if (!folder) return UsageError("--game needs a folder");
-      game = *folder;
-    } else if (arg.substr(0, 9) == "--timeout") {
-      auto seconds = value("--timeout");
-      if (!seconds) return UsageError("--timeout needs a number of seconds");
-      char* end = nullptr;
-      timeout = std::strtod(seconds->c_str(), &end);
-      if (seconds->empty() || *end != '\0' || !(timeout > 0) || timeout > 86400) {
-        return UsageError("--timeout " + *seconds + ": not a number of seconds");
-      }
-    } else {
-      return UsageError("unknown option " + std::string(arg));
     }
   }
-  if (files.empty()) return UsageError("no walkthrough file named");
+  if (request.files.empty()) return done(UsageError("no walkthrough file named"));
+  return request;
+}
 
-  // Every file is read and every game folder found before anything is played.
-  struct Run {
-    std::string path;
-    std::string game;
-    wt::Walkthrough walkthrough;
-  };
+// A walkthrough file read, with the game its tests play.
+struct Run {
+  std::string path;
+  std::string game;
+  wt::Walkthrough walkthrough;
+};
+
+// Reads every file and finds every game folder before anything is played;
+// an exit status when one of them cannot be used.
+std::variant<std::vector<Run>, int> ReadRuns(const Request& request) {
   std::vector<Run> runs;
-  for (const std::string& path : files) {
+  for (const std::string& path : request.files) {
     std::ifstream in(path, std::ios::binary);
     std::error_code error;
     if (!in || fs::is_directory(path, error)) return UsageError(path + ": cannot be read");
@@ -132,9 +155,9 @@ int main(int argc, char** argv) {
       std::string where = path + (parsed.error->line != 0 ? ":" + std::to_string(parsed.error->line)
                                                           : std::string());
       std::cerr << korqun::ShownText(where + ": " + parsed.error->message, terminalErrors) << '\n';
-      return 2;
+      return korqun::kExitUsage;
     }
-    std::string folder = game;
+    std::string folder = request.game;
     if (folder.empty()) {
       folder = fs::path(path).parent_path().string();
       if (folder.empty()) folder = ".";
@@ -144,7 +167,12 @@ int main(int argc, char** argv) {
     }
     runs.push_back({path, folder, std::move(*parsed.walkthrough)});
   }
+  return runs;
+}
 
+// Plays every test, one line for each and the report of each failure, until
+// a stop is requested; then the summary. The exit status.
+int PlayRuns(const std::vector<Run>& runs, double timeout) {
   ::signal(SIGINT, OnStop);
   ::signal(SIGTERM, OnStop);
   const bool terminal = ::isatty(1) == 1;
@@ -168,4 +196,15 @@ int main(int argc, char** argv) {
   }
   if (wt::StopRequested()) return 1;
   return failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  terminalErrors = ::isatty(2) == 1;
+  const Request request = ReadRequest(argc, argv);
+  if (request.exit) return *request.exit;
+  std::variant<std::vector<Run>, int> runs = ReadRuns(request);
+  if (const int* status = std::get_if<int>(&runs)) return *status;
+  return PlayRuns(std::get<std::vector<Run>>(runs), request.timeout);
 }

@@ -13,7 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "console/shown_text.h"
@@ -30,6 +33,13 @@ namespace fs = std::filesystem;
 std::atomic<bool> stopRequested{false};
 
 constexpr std::size_t kLastLines = 8;
+
+// How the child ends: passed, failed (it sent a report), the game could not
+// be copied (it sent an error), the copy could not be entered.
+constexpr int kChildPassed = 0;
+constexpr int kChildFailed = 1;
+constexpr int kChildCannotCopy = 2;
+constexpr int kChildCannotEnter = 3;
 
 // The game folder's regular files and folders, and its symbolic links as
 // links that lead where they lead in the game folder: a relative one is made
@@ -114,10 +124,10 @@ bool WriteAll(int fd, std::string_view data) {
     CopyGame(game, scratch / game.filename());
   } catch (const fs::filesystem_error& error) {
     WriteAll(out, "error\ncannot copy the game folder: " + std::string(error.what()));
-    std::_Exit(2);
+    std::_Exit(kChildCannotCopy);
   }
   WriteAll(out, "copied\n");
-  if (::chdir(scratch.c_str()) != 0) std::_Exit(3);
+  if (::chdir(scratch.c_str()) != 0) std::_Exit(kChildCannotEnter);
   std::size_t lastLine = 0;
   WalkthroughConsole console(test,
                              [&](std::string_view kept, std::size_t dropped, std::size_t line) {
@@ -129,12 +139,12 @@ bool WriteAll(int fd, std::string_view data) {
                              });
   RunKorqun(console, RealFileSystem());
   console.Finish();
-  int status = 0;
+  int status = kChildPassed;
   if (const auto& failure = console.failure()) {
     WriteAll(out,
              "report\n" + Report(path, failure->line, failure->expected, failure->got,
                                  failure->output, failure->dropped, failure->checkLost, terminal));
-    status = 1;
+    status = kChildFailed;
   }
   ::close(out);
   std::exit(status);
@@ -145,6 +155,124 @@ std::string Seconds(double seconds) {
   text.erase(text.find_last_not_of('0') + 1);
   if (text.back() == '.') text.pop_back();
   return text + (text == "1" ? " second" : " seconds");
+}
+
+// A fresh folder under $TMPDIR (or /tmp); nothing, with errno set, when
+// none can be made.
+std::optional<fs::path> MakeScratchFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korqun-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return fs::path(pattern);
+}
+
+// What the child sends, taken a line at a time until its report or its
+// error begins; that is kept whole.
+class ChildMessages {
+ public:
+  explicit ChildMessages(std::size_t firstLine) : line_(firstLine) {}
+
+  void Take(const char* data, std::size_t size) {
+    if (rest_ != nullptr) {
+      rest_->append(data, size);
+      return;
+    }
+    pending_.append(data, size);
+    for (std::size_t end; rest_ == nullptr && (end = pending_.find('\n')) != std::string::npos;) {
+      const std::string message = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      if (message == "copied") {
+        copied_ = true;
+      } else if (message.rfind("line ", 0) == 0) {
+        line_ = std::strtoul(message.c_str() + 5, nullptr, 10);
+      } else if (message == "report" || message == "error") {
+        rest_ = message == "report" ? &report_ : &error_;
+        rest_->swap(pending_);
+      }
+    }
+  }
+
+  bool copied() const { return copied_; }
+  // The walkthrough line the game had come to.
+  std::size_t line() const { return line_; }
+  // The report of a failure, or the reason the game could not be copied,
+  // when the child began to send one.
+  const std::string* report() const { return rest_ == &report_ ? &report_ : nullptr; }
+  const std::string* error() const { return rest_ == &error_ ? &error_ : nullptr; }
+
+ private:
+  std::string pending_;
+  std::string report_;
+  std::string error_;
+  std::string* rest_ = nullptr;  // &report_ or &error_ once one has begun
+  bool copied_ = false;
+  std::size_t line_;
+};
+
+// Reads the child's messages from `fd` until it closes its end, the
+// deadline passes or a stop is requested; then kills a child that is late,
+// reaps it and takes what it sent last. The child's wait status, and
+// whether it ran out of time.
+std::pair<int, bool> WatchChild(pid_t child, int fd, std::chrono::steady_clock::time_point deadline,
+                                ChildMessages& messages) {
+  char buffer[4096];
+  bool timedOut = false;
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0 || StopRequested()) {
+      timedOut = true;
+      break;
+    }
+    pollfd poller{fd, POLLIN, 0};
+    int ready = ::poll(&poller, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    messages.Take(buffer, static_cast<std::size_t>(n));
+  }
+  if (timedOut) ::kill(child, SIGKILL);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  // What a stopped child sent last (at most a pipe's buffer) says how far it came.
+  for (ssize_t n; timedOut && (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    messages.Take(buffer, static_cast<std::size_t>(n));
+  }
+  return {status, timedOut};
+}
+
+// The result of a test from the way its child ended and what it sent.
+TestResult Verdict(int status, bool timedOut, const ChildMessages& messages, const OutputTail& tail,
+                   const std::string& path, const RunOptions& options) {
+  TestResult result;
+  if (timedOut) {
+    std::string got = StopRequested()     ? "a stop request"
+                      : messages.copied() ? "no end: the game was stopped"
+                                          : "no end: the copy of the game folder was stopped";
+    result.report =
+        Report(path, messages.line(), "the test to end within " + Seconds(options.timeout), got,
+               tail.Text(), tail.Dropped(), 0, options.terminal);
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildPassed) {
+    result.passed = true;
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildFailed && messages.report()) {
+    result.report = *messages.report();
+  } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildCannotCopy && messages.error()) {
+    result.report = ShownText("korqun-test: " + *messages.error(), options.terminal) + "\n";
+  } else {
+    std::string got = WIFSIGNALED(status)
+                          ? "a crash (signal " + std::to_string(WTERMSIG(status)) + ": " +
+                                strsignal(WTERMSIG(status)) + ")"
+                          : "an end with status " + std::to_string(WEXITSTATUS(status));
+    result.report = Report(path, messages.line(), "the game to go on", got, tail.Text(),
+                           tail.Dropped(), 0, options.terminal);
+  }
+  return result;
 }
 
 }  // namespace
@@ -162,18 +290,14 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(options.timeout));
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/korqun-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
+  const std::optional<fs::path> scratch = MakeScratchFolder();
+  if (!scratch) {
     return {false, "korqun-test: cannot make a temporary folder: " +
                        std::string(std::strerror(errno)) + "\n"};
   }
-  const fs::path scratch = pattern;
-  TestResult result;
   auto cleanUp = [&scratch] {
     std::error_code ignored;
-    fs::remove_all(scratch, ignored);
+    fs::remove_all(*scratch, ignored);
   };
   const fs::path game = fs::weakly_canonical(fs::absolute(options.game));
   OutputTail tail(kKeptOutput);
@@ -188,7 +312,7 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
   pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
-    PlayInChild(test, path, game, scratch, tail, pipeFds[1], options.terminal);
+    PlayInChild(test, path, game, *scratch, tail, pipeFds[1], options.terminal);
   }
   ::close(pipeFds[1]);
   if (child < 0) {
@@ -196,84 +320,10 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
     cleanUp();
     return {false, "korqun-test: " + std::string(std::strerror(errno)) + "\n"};
   }
-
-  // The child's messages, taken a line at a time until its report or error
-  // begins; that is kept whole.
-  std::string pending;
-  std::string report;
-  std::string error;
-  std::string* rest = nullptr;  // &report or &error once one has begun
-  bool copied = false;
-  std::size_t line = test.line;
-  auto take = [&](const char* data, std::size_t size) {
-    if (rest != nullptr) {
-      rest->append(data, size);
-      return;
-    }
-    pending.append(data, size);
-    for (std::size_t end; rest == nullptr && (end = pending.find('\n')) != std::string::npos;) {
-      const std::string message = pending.substr(0, end);
-      pending.erase(0, end + 1);
-      if (message == "copied") {
-        copied = true;
-      } else if (message.rfind("line ", 0) == 0) {
-        line = std::strtoul(message.c_str() + 5, nullptr, 10);
-      } else if (message == "report" || message == "error") {
-        rest = message == "report" ? &report : &error;
-        rest->swap(pending);
-      }
-    }
-  };
-  char buffer[4096];
-  bool timedOut = false;
-  for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0 || StopRequested()) {
-      timedOut = true;
-      break;
-    }
-    pollfd poller{pipeFds[0], POLLIN, 0};
-    int ready = ::poll(&poller, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
-    if (ready < 0 && errno != EINTR) break;
-    if (ready <= 0) continue;
-    ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    take(buffer, static_cast<std::size_t>(n));
-  }
-  if (timedOut) ::kill(child, SIGKILL);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  // What a stopped child sent last (at most a pipe's buffer) says how far it came.
-  for (ssize_t n; timedOut && (n = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    take(buffer, static_cast<std::size_t>(n));
-  }
+  ChildMessages messages(test.line);
+  const auto [status, timedOut] = WatchChild(child, pipeFds[0], deadline, messages);
   ::close(pipeFds[0]);
-
-  if (timedOut) {
-    std::string got = StopRequested() ? "a stop request"
-                      : copied        ? "no end: the game was stopped"
-                                      : "no end: the copy of the game folder was stopped";
-    result.report = Report(path, line, "the test to end within " + Seconds(options.timeout), got,
-                           tail.Text(), tail.Dropped(), 0, options.terminal);
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    result.passed = true;
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 1 && rest == &report) {
-    result.report = report;
-  } else if (WIFEXITED(status) && WEXITSTATUS(status) == 2 && rest == &error) {
-    result.report = ShownText("korqun-test: " + error, options.terminal) + "\n";
-  } else {
-    std::string got = WIFSIGNALED(status)
-                          ? "a crash (signal " + std::to_string(WTERMSIG(status)) + ": " +
-                                strsignal(WTERMSIG(status)) + ")"
-                          : "an end with status " + std::to_string(WEXITSTATUS(status));
-    result.report = Report(path, line, "the game to go on", got, tail.Text(), tail.Dropped(), 0,
-                           options.terminal);
-  }
+  TestResult result = Verdict(status, timedOut, messages, tail, path, options);
   cleanUp();
   return result;
 }

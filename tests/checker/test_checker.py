@@ -390,8 +390,9 @@ class Checker(unittest.TestCase):
                                        "message": 'the maximum points "ten" are no number, so the '
                                                   "maximum is 0"})
         self.assertEqual(len(findings), 3)
-        # Without --notes the notes stay out; a sound game gives an empty array.
-        self.assertEqual(len(json.loads(self.check("--format=json", "game")[1])), 1)
+        # The format may follow as the next argument; without --notes the
+        # notes stay out; a sound game gives an empty array.
+        self.assertEqual(len(json.loads(self.check("--format", "json", "game")[1])), 1)
         write_game(os.path.join(self.scratch, "sound"), {})
         self.assertEqual(self.check("--format=json", "sound"), (0, "[]\n", ""))
 
@@ -476,12 +477,15 @@ class Checker(unittest.TestCase):
                               (("game", "game"), "korqun-check: only one game folder at a time"),
                               (("nowhere",), "korqun-check: nowhere: no such folder"),
                               (("game/int.qun",), "korqun-check: game/int.qun: no such folder"),
-                              (("--verbose", "game"), "korqun-check: unknown option --verbose"),
+                              (("--verbose", "game"), "korqun-check: unknown option '--verbose'"),
+                              (("--note", "game"), "korqun-check: unknown option '--note'"),
                               (("--format=xml", "game"),
-                               'korqun-check: unknown format "xml" (text or json)'),
+                               "korqun-check: option '--format' takes text or json, not \"xml\""),
+                              (("game", "--format"),
+                               "korqun-check: option '--format' needs a value (FORMAT)"),
                               (("--map", "--notes", "game"),
-                               "korqun-check: --map writes only the map, without --notes or "
-                               "--format"),
+                               "korqun-check: option '--map' writes only the map, without "
+                               "'--notes' or '--format'"),
                               (("--map", "empty"), "korqun-check: empty: no game here (no int.qun)")]:
             with self.subTest(args=args):
                 status, out, err = self.check(*args)

@@ -340,10 +340,12 @@ class Walkthroughs(unittest.TestCase):
     def test_command_line(self):
         usage = "; usage: korqun-test [--game FOLDER] [--timeout SECONDS] WALKTHROUGH...\n"
         for args, message in [((), "no walkthrough file named"),
-                              (("--fast", WALKTHROUGH), "unknown option --fast"),
+                              (("--fast", WALKTHROUGH), "unknown option '--fast'"),
+                              (("--gamefolder", "lighthouse", WALKTHROUGH),
+                               "unknown option '--gamefolder'"),
                               (("--timeout", "soon", WALKTHROUGH),
-                               "--timeout soon: not a number of seconds"),
-                              (("--game",), "--game needs a folder"),
+                               "option '--timeout' takes a number of seconds, not \"soon\""),
+                              (("--game",), "option '--game' needs a value (FOLDER)"),
                               (("missing.txt",), "missing.txt: cannot be read")]:
             with self.subTest(args=args):
                 self.assertEqual(self.run_tester(*args), (2, "", "korqun-test: " + message + usage))
