@@ -247,17 +247,8 @@ inline bool NextScriptLine(Game& game, GameFile& file, LineReader& reader, std::
 
 }  // namespace
 
-std::optional<std::string_view> ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
-  std::string_view line;
-  bool got = NextScriptLine(game, file, file.Reader(), line);
-  file.CheckRead();
-  if (!got) return std::nullopt;
-  return line;
-}
-
 bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTest endTest) {
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
-  game.ArmReaction(Reaction::kFileError);
   LineReader& reader = file.Reader();
   if (!game.debugTrace) {
     // Untraced, the lines passed are seen by no one, and a comment line never
@@ -285,8 +276,11 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
 }
 
 std::optional<std::string_view> ReadScriptLineView(Game& game, GameFile& file) {
-  game.ArmReaction(Reaction::kFileError);
-  return ReadScriptLineKeepingReaction(game, file);
+  std::string_view line;
+  bool got = NextScriptLine(game, file, file.Reader(), line);
+  file.CheckRead();
+  if (!got) return std::nullopt;
+  return line;
 }
 
 std::string ReadScriptLine(Game& game, GameFile& file) {

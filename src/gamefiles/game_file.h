@@ -108,16 +108,15 @@ void AppendLine(Game& game, const GameFilePath& path, const GameFilePath& tempor
                 std::string_view line);
 void EmptyFile(Game& game, const GameFilePath& path, const GameFilePath& temporary);
 
+// The script line reader. Like every read it arms no reaction: a failure goes
+// to the one its caller's part of the game has armed (Game::ArmReaction).
+
 // The next line of the file that does not begin with "#", as a view valid
-// until the file's next read; nullopt at the end of the file. Arms the
-// FileError reaction.
+// until the file's next read; nullopt at the end of the file.
 std::optional<std::string_view> ReadScriptLineView(Game& game, GameFile& file);
 // The same as text, "" at the end of the file: for a reader that reads a
 // known number of lines and takes what is missing as empty.
 std::string ReadScriptLine(Game& game, GameFile& file);
-// ReadScriptLineView without arming a reaction, for a reader that keeps its
-// own armed.
-std::optional<std::string_view> ReadScriptLineKeepingReaction(Game& game, GameFile& file);
 
 // When a search for a line tests for the end of the file.
 enum class EndTest {

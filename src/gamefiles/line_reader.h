@@ -76,10 +76,8 @@ class LineReader {
   // past it; false at the end of the file or on a read error. A wanted line
   // without CR and LF is looked for in whole blocks rather than line by line.
   bool SkipToLine(std::string_view wanted);
-  // The next byte (NUL bytes skipped), or -1 at the end or on an error.
-  int NextByte() {
-    return pos_ < len_ || Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
-  }
+  // The next byte, not taken (NUL bytes skipped), or -1 at the end or on an
+  // error.
   int PeekByte() { return pos_ < len_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   // The bytes read ahead and not yet taken (empty only at the end), and
   // taking `count` of them: for readers that scan a block at a time.

@@ -40,6 +40,9 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
   }
   GameFile descriptor(game, path, Access::kRead);
   DebugTrace(game, "opened " + path.shown);
+  // The game is found: from its descriptor's first line on, whatever fails
+  // is a file error.
+  game.ArmReaction(Reaction::kFileError);
 
   if (ReadScriptLineView(game, descriptor) != kGameHeader) {
     descriptor.Close();

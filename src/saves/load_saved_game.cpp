@@ -19,7 +19,7 @@ namespace {
 // Copies a saved file into the replacement of a state file; lines that begin
 // with "#" are not restored.
 void RestoreLines(Game& game, GameFile& source, FileReplacement& to) {
-  while (std::optional<std::string_view> line = ReadScriptLineKeepingReaction(game, source)) {
+  while (std::optional<std::string_view> line = ReadScriptLineView(game, source)) {
     to.WriteLine(*line);
   }
 }

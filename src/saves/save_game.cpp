@@ -57,29 +57,13 @@ std::string SaveFailureText(FailureCode code, std::string_view path) {
   return "Game not saved: " + std::string(path) + ": " + reason + ".";
 }
 
-// SAVE's own reaction is armed only while it runs: on its way out, whether it
-// saved or not, the reaction armed before it is back.
-class SaveReactionScope {
- public:
-  explicit SaveReactionScope(Game& game)
-      : game_(game), before_(game.armedReaction), beforeMessage_(game.failureMessage) {
-    game_.ArmReaction(Reaction::kBackToPrompt, SaveFailureText);
-  }
-  ~SaveReactionScope() { game_.ArmReaction(before_, beforeMessage_); }
-  SaveReactionScope(const SaveReactionScope&) = delete;
-  SaveReactionScope& operator=(const SaveReactionScope&) = delete;
-
- private:
-  Game& game_;
-  Reaction before_;
-  FailureMessage beforeMessage_;
-};
-
 }  // namespace
 
 void SaveGame(Game& game, const std::string& name) {
   GameState& state = game.state;
-  const SaveReactionScope reaction(game);
+  // SAVE's own reaction is armed only while it runs: on its way out, whether
+  // it saved or not, the reaction armed before it is back.
+  const ScopedReaction reaction(game, Reaction::kBackToPrompt, SaveFailureText);
   const std::string& folder = state.gameFolder;
   const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
   if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);

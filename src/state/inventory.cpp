@@ -17,7 +17,6 @@ void AddItem(Game& game, std::string_view item) {
 }
 
 bool HasItem(Game& game, std::string_view item) {
-  game.ArmReaction(Reaction::kFileError);
   GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kRead);
   game.history.Watch(StateFile::kInventory, inventory);
   FieldReader fields(inventory);

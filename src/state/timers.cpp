@@ -70,6 +70,9 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
   std::optional<GameFile> timers;
   timers.emplace(game, path, Access::kRead);
   game.history.Watch(StateFile::kTimers, *timers);
+  // The command's own reads begin here: what fails from now on is a file
+  // error, also when a LOAD that found no saved game left its reaction armed.
+  game.ArmReaction(Reaction::kFileError);
   std::optional<GameFile> globalActions;
   // Each name fires at most once per tick, so that blocks which start
   // zero-turn timers for one another cannot make a tick endless.
