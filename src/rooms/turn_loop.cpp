@@ -8,7 +8,6 @@
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
