@@ -28,7 +28,8 @@ struct Game {
   // armed; reading a file never arms one. The game's arming points: the start
   // of a game (GameNotFound, then FileError once its descriptor is open), the
   // timer check and the UNDO check of every command (FileError), LOAD
-  // (SaveNotFound, then FileError once the saved game is in place), SAVE
+  // (SaveNotFound, then FileError once the saved game is in place), a state
+  // file install that fails past its point of no return (FileError), SAVE
   // (its own, for as long as it runs: ScopedReaction).
   void ArmReaction(Reaction reaction, FailureMessage message = nullptr) {
     armedReaction = reaction;
