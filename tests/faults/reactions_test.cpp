@@ -67,6 +67,7 @@ struct ReactionCase {
   int error;
   const char* shownLast;  // how the transcript ends
   int status;
+  bool saveFails = false;  // the SAVE typed fails at its first temporary
 };
 
 const ReactionCase kCases[] = {
@@ -85,7 +86,7 @@ const ReactionCase kCases[] = {
      "Hero> undo\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1},
     {"after a SAVE that failed, the timer file cannot be opened", "g\n\nsave a\nlook\n\n",
      "Game not saved", FileCall::kOpen, "/tim.qun", EIO,
-     "Hero> look\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1},
+     "Hero> look\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1, true},
 };
 
 TEST(ReactionTest, EachFailureMeetsTheReactionArmedAtItsMoment) {
@@ -97,13 +98,11 @@ TEST(ReactionTest, EachFailureMeetsTheReactionArmedAtItsMoment) {
                     .error = c.error,
                     .onlyInWindow = c.opener[0] != '\0',
                     .paths = [path](const std::string& p) { return p.ends_with(path); }});
-    if (std::string(c.opener) == "Game not saved") {
-      // The SAVE fails at its first temporary.
+    if (c.saveFails) {
       files.AddFault({.call = FileCall::kOpen, .error = EACCES, .paths = [](const std::string& p) {
                         return p.ends_with("/SAVES/tmpinv");
                       }});
     }
-    if (c.opener[0] == '\0') files.OpenWindow();
     std::string transcript;
     PlainConsole plain(c.typed, &transcript);
     WindowConsole console(plain, files, c.opener);
