@@ -24,21 +24,16 @@ struct Rename {
 // (ENOENT when there is none; EISDIR, EINVAL or ELOOP when a folder, another
 // kind of entry or a link has its name).
 int ReadMark(Game& game, const GameFilePath& mark, std::string& text) {
-  int folder = kWorkingFolder;
-  if (int error = HoldGameFolder(game, folder)) return error;
-  int handle = -1;
-  if (int error = game.files.Open(folder, mark.inFolder, Access::kRead, handle)) return error;
-  text.clear();
-  char block[4096];
   int error = 0;
-  for (;;) {
-    std::size_t got = 0;
-    error = game.files.Read(handle, block, sizeof block, got);
-    if (error != 0 || got == 0) break;
-    text.append(block, got);
-    if (text.size() > kLongestMark) break;
+  GameFile file(game, mark, error);
+  if (error != 0) return error;
+  text.clear();
+  error = file.ReadBytes(text, kLongestMark);
+  // Too long to be one: read as nothing, which no whole mark is.
+  if (error == EFBIG) {
+    text.clear();
+    error = 0;
   }
-  game.files.Close(handle);
   return error;
 }
 
@@ -219,15 +214,6 @@ FileGroup SavedGameGroup(std::string_view gameFolder) {
           {".inv", ".tim", ".sav"},
           true,
           true};
-}
-
-FileGroup StateFilesGroup(std::string_view gameFolder) {
-  return {{GameFolderPath(gameFolder), "."},
-          StateFilesMarkPath(gameFolder),
-          {InventoryTemporaryPath(gameFolder), TimerTemporaryPath(gameFolder)},
-          {InventoryPath(gameFolder).inFolder, TimerPath(gameFolder).inFolder},
-          false,
-          false};
 }
 
 int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members) {

@@ -58,10 +58,8 @@ struct FileGroup {
 // "tmptim", "tmpsav" for NAME.inv, NAME.tim and NAME.sav, and the mark
 // "tmpmark".
 FileGroup SavedGameGroup(std::string_view gameFolder);
-// The inventory and timer files, against kills only (the start of every game
-// empties both anyway): temporaries "tmpinv" and "tmptim" for inv.qun and
-// tim.qun, mark "tmpmark".
-FileGroup StateFilesGroup(std::string_view gameFolder);
+// The inventory and timer files' group is StateFilesGroup
+// (gamefiles/state_files.h).
 
 // Installs the members together, each written to one of the group's
 // temporaries and not yet installed. A failure before the commit mark is in

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gamefiles/game.h"
+#include "gamefiles/state_files.h"
 #include "gamefiles/transfer.h"
 #include "support/test_game.h"
 

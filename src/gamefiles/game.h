@@ -24,6 +24,13 @@ struct Game {
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
+  // Arms the reaction that failures go to from now on, until another is
+  // armed; reading a file never arms one. The game's arming points: the start
+  // of a game (GameNotFound, then FileError once its descriptor is open), the
+  // timer check and the UNDO check of every command (FileError), LOAD
+  // (SaveNotFound, then FileError once the saved game is in place), a state
+  // file install that fails past its point of no return (FileError), SAVE
+  // (its own, for as long as it runs: ScopedReaction).
   void ArmReaction(Reaction reaction, FailureMessage message = nullptr) {
     armedReaction = reaction;
     failureMessage = message;
@@ -49,6 +56,24 @@ struct Game {
   bool debugTrace = false;  // the DEBUG: lines are shown
   TurnHistory history;
   PlayWatch watch;
+};
+
+// Arms a reaction for as long as it lives: when it ends, however it ends, the
+// reaction armed before it is back.
+class ScopedReaction {
+ public:
+  ScopedReaction(Game& game, Reaction reaction, FailureMessage message = nullptr)
+      : game_(game), before_(game.armedReaction), beforeMessage_(game.failureMessage) {
+    game_.ArmReaction(reaction, message);
+  }
+  ~ScopedReaction() { game_.ArmReaction(before_, beforeMessage_); }
+  ScopedReaction(const ScopedReaction&) = delete;
+  ScopedReaction& operator=(const ScopedReaction&) = delete;
+
+ private:
+  Game& game_;
+  Reaction before_;
+  FailureMessage beforeMessage_;
 };
 
 }  // namespace korqun

@@ -55,6 +55,29 @@ int HoldGameFolder(Game& game, int& folder) {
 
 GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* refused)
     : game_(game), path_(path.shown) {
+  if (int error = Open(path, access)) {
+    if (refused != nullptr && (error == EMLINK || error == ELOOP)) {
+      *refused = true;
+      return;
+    }
+    Fail(game_, FailureCodeFromErrno(error), path_, error);
+  }
+  if (access == Access::kRead) reader_.emplace(game_.files, handle_);
+}
+
+GameFile::GameFile(Game& game, const GameFilePath& path, FileSystem& readThrough)
+    : game_(game), path_(path.shown) {
+  if (int error = Open(path, Access::kRead)) Fail(game_, FailureCodeFromErrno(error), path_, error);
+  reader_.emplace(readThrough, handle_);
+}
+
+GameFile::GameFile(Game& game, const GameFilePath& path, int& openError)
+    : game_(game), path_(path.shown) {
+  openError = Open(path, Access::kRead);
+  if (openError == 0) reader_.emplace(game_.files, handle_);
+}
+
+int GameFile::Open(const GameFilePath& path, Access access) {
   int folder = kWorkingFolder;
   const std::string* name = nullptr;
   int error = Locate(game_, path, folder, name);
@@ -66,15 +89,8 @@ GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* re
     }
     error = game_.files.Open(folder, *name, access, handle_);
   }
-  if (error != 0) {
-    handle_ = -1;
-    if (refused != nullptr && (error == EMLINK || error == ELOOP)) {
-      *refused = true;
-      return;
-    }
-    Fail(game_, FailureCodeFromErrno(error), path_, error);
-  }
-  if (access == Access::kRead) reader_.emplace(game_.files, handle_);
+  if (error != 0) handle_ = -1;
+  return error;
 }
 
 GameFile::~GameFile() {
@@ -193,39 +209,6 @@ int SyncGameFolder(Game& game, const GameFilePath& path) {
   return game.files.SyncFolder(folder, *name);
 }
 
-void AppendLine(Game& game, const GameFilePath& path, const GameFilePath& temporary,
-                std::string_view line) {
-  bool refused = false;
-  {
-    GameFile file(game, path, Access::kAppend, &refused);
-    if (!refused) {
-      // One append of one line: a kill leaves the line whole or not there.
-      file.WriteLine(line);
-      file.Close();
-      return;
-    }
-  }
-  FileReplacement replacement(game, path, temporary);
-  GameFile old(game, path, Access::kRead);
-  std::string_view oldLine;
-  while (old.NextLine(oldLine)) replacement.WriteLine(oldLine);
-  old.Close();
-  replacement.WriteLine(line);
-  replacement.Install();
-}
-
-void EmptyFile(Game& game, const GameFilePath& path, const GameFilePath& temporary) {
-  bool refused = false;
-  {
-    GameFile file(game, path, Access::kWrite, &refused);
-    if (!refused) {
-      file.Close();
-      return;
-    }
-  }
-  FileReplacement(game, path, temporary).Install();
-}
-
 namespace {
 
 // The next line that is no comment; false at the end, with the line empty.
@@ -247,17 +230,8 @@ inline bool NextScriptLine(Game& game, GameFile& file, LineReader& reader, std::
 
 }  // namespace
 
-std::optional<std::string_view> ReadScriptLineKeepingReaction(Game& game, GameFile& file) {
-  std::string_view line;
-  bool got = NextScriptLine(game, file, file.Reader(), line);
-  file.CheckRead();
-  if (!got) return std::nullopt;
-  return line;
-}
-
 bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTest endTest) {
   if (endTest == EndTest::kBeforeRead && file.AtEnd()) return false;
-  game.ArmReaction(Reaction::kFileError);
   LineReader& reader = file.Reader();
   if (!game.debugTrace) {
     // Untraced, the lines passed are seen by no one, and a comment line never
@@ -285,8 +259,11 @@ bool SkipToScriptLine(Game& game, GameFile& file, std::string_view wanted, EndTe
 }
 
 std::optional<std::string_view> ReadScriptLineView(Game& game, GameFile& file) {
-  game.ArmReaction(Reaction::kFileError);
-  return ReadScriptLineKeepingReaction(game, file);
+  std::string_view line;
+  bool got = NextScriptLine(game, file, file.Reader(), line);
+  file.CheckRead();
+  if (!got) return std::nullopt;
+  return line;
 }
 
 std::string ReadScriptLine(Game& game, GameFile& file) {

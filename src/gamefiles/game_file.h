@@ -27,6 +27,13 @@ class GameFile {
   // through (a link, or a file with another name: file_system.h) sets it and
   // stays closed instead of failing.
   GameFile(Game& game, const GameFilePath& path, Access access, bool* refused = nullptr);
+  // Opened for reading, its reads made through `readThrough`: the game's file
+  // system with something of the caller's own on the way (a copy of what is
+  // read, say), which outlives the file.
+  GameFile(Game& game, const GameFilePath& path, FileSystem& readThrough);
+  // Opened for reading without going to the armed reaction: `openError` is
+  // then 0, or the errno of the open, and the file stays closed.
+  GameFile(Game& game, const GameFilePath& path, int& openError);
   ~GameFile();
   GameFile(const GameFile&) = delete;
   GameFile& operator=(const GameFile&) = delete;
@@ -41,6 +48,10 @@ class GameFile {
   // CheckRead() after reading so that a read error reaches its reaction.
   LineReader& Reader();
   void CheckRead();
+  // The bytes as the file holds them, for a file nothing has been read of
+  // (LineReader::ReadRaw): 0, EFBIG, or the errno of a read. Nothing goes to
+  // the armed reaction.
+  int ReadBytes(std::string& bytes, std::size_t most) { return Reader().ReadRaw(bytes, most); }
 
   // Writing: every line gets CR LF; Write puts bytes as they are. Bytes reach
   // the disk at Close.
@@ -50,6 +61,8 @@ class GameFile {
   void Close(bool sync = false);
 
  private:
+  // 0 or the errno of the open, the file then closed.
+  int Open(const GameFilePath& path, Access access);
   void FlushWrites();
 
   Game& game_;
@@ -101,23 +114,15 @@ int SyncGameFolder(Game& game, const GameFilePath& folder);
 // errno of the removal.
 int ClearOwnName(Game& game, const GameFilePath& path);
 
-// Writes a state file in place: one line appended, or the file emptied. A
-// file that must not be written through (file_system.h) is replaced instead,
-// by a copy with the line added or an empty file, through `temporary`.
-void AppendLine(Game& game, const GameFilePath& path, const GameFilePath& temporary,
-                std::string_view line);
-void EmptyFile(Game& game, const GameFilePath& path, const GameFilePath& temporary);
+// The script line reader. Like every read it arms no reaction: a failure goes
+// to the one its caller's part of the game has armed (Game::ArmReaction).
 
 // The next line of the file that does not begin with "#", as a view valid
-// until the file's next read; nullopt at the end of the file. Arms the
-// FileError reaction.
+// until the file's next read; nullopt at the end of the file.
 std::optional<std::string_view> ReadScriptLineView(Game& game, GameFile& file);
 // The same as text, "" at the end of the file: for a reader that reads a
 // known number of lines and takes what is missing as empty.
 std::string ReadScriptLine(Game& game, GameFile& file);
-// ReadScriptLineView without arming a reaction, for a reader that keeps its
-// own armed.
-std::optional<std::string_view> ReadScriptLineKeepingReaction(Game& game, GameFile& file);
 
 // When a search for a line tests for the end of the file.
 enum class EndTest {

@@ -1,5 +1,5 @@
 // The script line reader: comment lines skipped, the end of the file
-// reported to the reader, the FileError reaction armed.
+// reported to the reader, the armed reaction left as it is.
 #include "gamefiles/game_file.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +31,13 @@ TEST(ReadScriptLineTest, SkipsCommentLinesAndSignalsTheEnd) {
     TestGame t;
     t.files.AddFile("f", c.content);
     GameFile file(t.game, GameFilePath{"f", {}}, Access::kRead);
+    // As LOAD reads a saved game: its own reaction stays armed.
+    t.game.ArmReaction(Reaction::kSaveNotFound);
     for (const std::string& expected : c.lines) {
       EXPECT_EQ(ReadScriptLineView(t.game, file), expected) << testing::PrintToString(c.content);
     }
     EXPECT_EQ(ReadScriptLineView(t.game, file), std::nullopt) << testing::PrintToString(c.content);
-    EXPECT_EQ(t.game.armedReaction, Reaction::kFileError);
+    EXPECT_EQ(t.game.armedReaction, Reaction::kSaveNotFound);
     // Reading past the end goes on giving the end, or the empty text; nothing
     // is printed.
     EXPECT_EQ(ReadScriptLine(t.game, file), "");
@@ -66,9 +68,11 @@ TEST(SkipToScriptLineTest, StopsAfterTheWantedLineWhateverItsEndTest) {
       TestGame t;
       t.files.AddFile("f", c.content);
       GameFile file(t.game, GameFilePath{"f", {}}, Access::kRead);
+      t.game.ArmReaction(Reaction::kSaveNotFound);
       EXPECT_EQ(SkipToScriptLine(t.game, file, c.wanted, endTest), c.found)
           << testing::PrintToString(c.content);
       EXPECT_EQ(ReadScriptLineView(t.game, file), c.next) << testing::PrintToString(c.content);
+      EXPECT_EQ(t.game.armedReaction, Reaction::kSaveNotFound);
     }
   }
 }

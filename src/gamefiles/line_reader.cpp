@@ -1,6 +1,7 @@
 #include "gamefiles/line_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace korqun {
@@ -9,17 +10,6 @@ LineReader::LineReader(FileSystem& files, int handle)
     : files_(files), handle_(handle), buffer_(new char[kBlock]) {
   sizeKnown_ = files_.SizeAtOpen(handle_, unread_);
   ended_ = sizeKnown_ && unread_ == 0;
-}
-
-LineReader::~LineReader() {
-  if (copy_ != nullptr) copy_->attached = false;
-}
-
-void LineReader::CopyInto(ReadCopy& copy) {
-  copy_ = &copy;
-  copy.attached = true;
-  copy.bytes.clear();
-  copy.whole = ended_ && raw_ == 0 && error_ == 0;  // an empty file, its size known
 }
 
 bool LineReader::Fill() {
@@ -33,25 +23,14 @@ bool LineReader::Fill() {
     error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
     if (error_ != 0 || got == 0) {
       ended_ = true;
-      if (copy_ != nullptr) copy_->whole = error_ == 0;
       return false;
     }
     pos_ = len_ = 0;
     raw_ = got;
-    if (copy_ != nullptr && copy_->bytes.size() + got > copy_->most) {
-      copy_->bytes = std::string();
-      copy_->whole = false;
-      copy_->attached = false;
-      copy_ = nullptr;
-    }
-    if (copy_ != nullptr) copy_->bytes.append(buffer_.get(), got);
     if (sizeKnown_) {
       // All of it is here: the read that would only report the end is spared.
       unread_ -= std::min<std::uint64_t>(unread_, got);
-      if (unread_ == 0) {
-        ended_ = true;
-        if (copy_ != nullptr) copy_->whole = true;
-      }
+      if (unread_ == 0) ended_ = true;
     }
   }
   return true;
@@ -210,15 +189,36 @@ bool LineReader::SkipToLine(std::string_view wanted) {
 }
 
 int LineReader::Rewind() {
-  if (copy_ != nullptr) {
-    copy_->bytes.clear();
-    copy_->whole = false;
-  }
   pos_ = len_ = raw_ = 0;
   ended_ = false;
   sizeKnown_ = false;  // the file may have changed since it was opened
   error_ = files_.Rewind(handle_);
   if (error_ != 0) ended_ = true;
+  return error_;
+}
+
+int LineReader::ReadRaw(std::string& bytes, std::size_t most) {
+  const std::size_t start = bytes.size();
+  if (sizeKnown_) {
+    if (unread_ > most) return EFBIG;
+    bytes.reserve(start + static_cast<std::size_t>(unread_));
+  }
+  // Read straight into `bytes`; with the size known, to that size and no
+  // further, so that the read that would only report the end is spared.
+  while (!ended_ && error_ == 0) {
+    if (bytes.size() - start > most) return EFBIG;
+    const std::size_t kept = bytes.size();
+    bytes.resize(kept + kBlock);
+    std::size_t got = 0;
+    error_ = files_.Read(handle_, bytes.data() + kept, kBlock, got);
+    bytes.resize(kept + got);
+    if (error_ != 0 || got == 0) {
+      ended_ = true;
+    } else if (sizeKnown_) {
+      unread_ -= std::min<std::uint64_t>(unread_, got);
+      ended_ = unread_ == 0;
+    }
+  }
   return error_;
 }
 

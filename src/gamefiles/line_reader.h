@@ -29,27 +29,11 @@ inline bool IsCommentLine(std::string_view line) {
   return !line.empty() && line.front() == '#';
 }
 
-// The bytes of a file as a reader read them, before any line rule: whole
-// once the reader has met the file's real end. A reader fills at most one copy,
-// and a copy takes bytes from at most one reader at a time.
-struct ReadCopy {
-  std::string bytes;
-  bool whole = false;
-  bool attached = false;
-  // A file longer than this is not copied: the copy stops, empty and not whole.
-  std::size_t most = SIZE_MAX;
-};
-
 class LineReader {
  public:
   LineReader(FileSystem& files, int handle);
-  ~LineReader();
   LineReader(const LineReader&) = delete;
   LineReader& operator=(const LineReader&) = delete;
-
-  // From now on every byte read goes to `copy` too; called before the first
-  // read, and only for a copy that no other reader fills.
-  void CopyInto(ReadCopy& copy);
 
   // The next line, without its line end, valid until the next call; false at
   // the end of the file or on a read error (see error()).
@@ -76,10 +60,8 @@ class LineReader {
   // past it; false at the end of the file or on a read error. A wanted line
   // without CR and LF is looked for in whole blocks rather than line by line.
   bool SkipToLine(std::string_view wanted);
-  // The next byte (NUL bytes skipped), or -1 at the end or on an error.
-  int NextByte() {
-    return pos_ < len_ || Fill() ? static_cast<unsigned char>(buffer_[pos_++]) : -1;
-  }
+  // The next byte, not taken (NUL bytes skipped), or -1 at the end or on an
+  // error.
   int PeekByte() { return pos_ < len_ || Fill() ? static_cast<unsigned char>(buffer_[pos_]) : -1; }
   // The bytes read ahead and not yet taken (empty only at the end), and
   // taking `count` of them: for readers that scan a block at a time.
@@ -92,6 +74,12 @@ class LineReader {
   bool AtEnd() { return pos_ >= len_ && !Fill(); }
   // Back to the first byte; 0 or an errno value.
   int Rewind();
+  // The file's bytes as it holds them, no line rule applied (NUL and Ctrl-Z
+  // bytes kept), appended to `bytes`: for a reader that has read nothing
+  // yet, which then stands at the end. 0; EFBIG once more than `most` bytes
+  // are read, or at once when the size known at the open is larger; or the
+  // errno of a read.
+  int ReadRaw(std::string& bytes, std::size_t most);
   int error() const { return error_; }
 
  private:
@@ -122,7 +110,6 @@ class LineReader {
   std::uint64_t unread_ = 0;  // bytes left before the end, when its size is known
   int error_ = 0;
   std::string joined_;  // a line that spans two blocks, as far as it is kept
-  ReadCopy* copy_ = nullptr;
   std::uint64_t linesCut_ = 0;
   std::uint64_t lastCutLength_ = 0;
 };

@@ -186,10 +186,16 @@ TEST(LineReaderTest, RewindsAndReadsBytes) {
   int handle = -1;
   ASSERT_EQ(files.Open("f", Access::kRead, handle), 0);
   LineReader reader(files, handle);
+  // A byte taken as the field reader takes one: looked at, then taken.
+  auto nextByte = [&reader] {
+    const int byte = reader.PeekByte();
+    if (byte >= 0) reader.Take(1);
+    return byte;
+  };
   EXPECT_FALSE(reader.AtEnd());
   EXPECT_EQ(reader.PeekByte(), 'a');
-  EXPECT_EQ(reader.NextByte(), 'a');
-  EXPECT_EQ(reader.NextByte(), 'b');  // the NUL is skipped
+  EXPECT_EQ(nextByte(), 'a');
+  EXPECT_EQ(nextByte(), 'b');  // the NUL is skipped
   std::string_view line;
   ASSERT_TRUE(reader.NextLine(line));
   EXPECT_EQ(line, "");  // what is left of the first line
@@ -202,7 +208,7 @@ TEST(LineReaderTest, RewindsAndReadsBytes) {
   EXPECT_EQ(line, "c");
   EXPECT_FALSE(reader.NextLine(line));
   EXPECT_TRUE(reader.AtEnd());
-  EXPECT_EQ(reader.NextByte(), -1);
+  EXPECT_EQ(nextByte(), -1);
   ASSERT_EQ(reader.Rewind(), 0);
   EXPECT_EQ(reader.PeekByte(), 'a');
 }

@@ -10,6 +10,7 @@
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/state_files.h"
 #include "gamefiles/state_folder.h"
 #include "gamefiles/transfer.h"
 
@@ -40,6 +41,9 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
   }
   GameFile descriptor(game, path, Access::kRead);
   DebugTrace(game, "opened " + path.shown);
+  // The game is found: from its descriptor's first line on, whatever fails
+  // is a file error.
+  game.ArmReaction(Reaction::kFileError);
 
   if (ReadScriptLineView(game, descriptor) != kGameHeader) {
     descriptor.Close();
@@ -85,12 +89,9 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
   // What a run that was killed left half done: a saved game is finished; the
   // state files, emptied next, need no more than that. Whatever cannot be
   // finished now is left for the next SAVE or LOAD.
-  CompletePendingGroup(game, StateFilesGroup(state.gameFolder));
+  CompletePendingStateFiles(game);
   CompletePendingGroup(game, SavedGameGroup(state.gameFolder));
-  if (!keptGame) {
-    EmptyFile(game, InventoryPath(state.gameFolder), InventoryTemporaryPath(state.gameFolder));
-    EmptyFile(game, TimerPath(state.gameFolder), TimerTemporaryPath(state.gameFolder));
-  }
+  if (!keptGame) EmptyStateFiles(game);
   DebugTrace(game, "game name: " + opened.title);
   DebugTrace(game, "first room to run: " + opened.firstRoom);
   DebugTrace(game, "charater's name: " + state.playerName);

@@ -5,14 +5,15 @@
 
 #include <functional>
 
-#include "gamefiles/game_state.h"
-
 namespace korqun {
 
+struct Game;
+
 struct PlayWatch {
-  // At the prompt, before it is shown: the state files are as the turn about
-  // to be typed finds them.
-  std::function<void(const GameState& state)> atPrompt;
+  // At the prompt, before it is shown: the game state, and the state files
+  // as the turn about to be typed finds them (read through
+  // gamefiles/state_files.h).
+  std::function<void(Game& game)> atPrompt;
   // The game is won or lost: there is nothing left to go on with.
   std::function<void()> gameOver;
 };

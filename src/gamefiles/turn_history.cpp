@@ -1,69 +1,10 @@
 #include "gamefiles/turn_history.h"
 
-#include <cerrno>
-#include <optional>
+#include <utility>
 
-#include "gamefiles/failure.h"
-#include "gamefiles/game.h"
-#include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
+#include "gamefiles/game_state.h"
 
 namespace korqun {
-namespace {
-
-constexpr std::size_t kReadBlock = 64 * 1024;
-
-GameFilePath PathOf(const Game& game, StateFile file) {
-  return file == StateFile::kInventory ? InventoryPath(game.state.gameFolder)
-                                       : TimerPath(game.state.gameFolder);
-}
-
-// The file's bytes as they are on the disk; a missing file is no failure,
-// since the operations that append create it. Nullopt for a file longer than
-// `most`, which is not read further.
-std::optional<FileContent> ReadContent(Game& game, const GameFilePath& file, std::size_t most) {
-  FileContent content;
-  FileSystem& files = game.files;
-  const std::string& path = file.shown;
-  int folder = kWorkingFolder;
-  int handle = -1;
-  int error = HoldGameFolder(game, folder);
-  if (error == 0) error = files.Open(folder, file.inFolder, Access::kRead, handle);
-  if (error == ENOENT) return content;
-  if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
-  content.exists = true;
-  std::uint64_t size = 0;
-  const bool sized = files.SizeAtOpen(handle, size);
-  if (sized && size > most) {
-    files.Close(handle);
-    return std::nullopt;
-  }
-  if (sized) content.bytes.reserve(size);
-  for (;;) {
-    // A file whose size is known is read to that size, without a read at its end.
-    if (sized && content.bytes.size() >= size) break;
-    if (content.bytes.size() > most) {
-      files.Close(handle);
-      return std::nullopt;
-    }
-    const std::size_t kept = content.bytes.size();
-    content.bytes.resize(kept + kReadBlock);
-    std::size_t got = 0;
-    error = files.Read(handle, content.bytes.data() + kept, kReadBlock, got);
-    content.bytes.resize(kept + got);
-    if (error != 0) {
-      files.Close(handle);
-      Fail(game, FailureCodeFromErrno(error), path, error);
-    }
-    if (got == 0) break;
-  }
-  content.bytes.shrink_to_fit();
-  error = files.Close(handle);
-  if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
-  return content;
-}
-
-}  // namespace
 
 std::size_t TurnHistory::SizeOf(const Turn& turn) {
   std::size_t size = turn.room.size();
@@ -108,33 +49,37 @@ void TurnHistory::BeginTurn(const GameState& state) {
   }
 }
 
-void TurnHistory::Watch(StateFile file, GameFile& reader) {
-  if (!turnRunning_) return;
-  const auto i = static_cast<std::size_t>(file);
-  ReadCopy& seen = seen_[i];
-  if (Newest().before[i] || seen.whole || seen.attached) return;
-  seen.most = kMostBytes;
-  reader.Reader().CopyInto(seen);
+bool TurnHistory::Wants(StateFile file) const {
+  return turnRunning_ && !Newest().before[static_cast<std::size_t>(file)];
 }
 
-void TurnHistory::BeforeChange(Game& game, StateFile file) {
-  if (!turnRunning_) return;
-  std::optional<FileContent>& before = Newest().before[static_cast<std::size_t>(file)];
-  if (before) return;
+ReadCopy* TurnHistory::CopyFor(StateFile file) {
   ReadCopy& seen = seen_[static_cast<std::size_t>(file)];
-  if (seen.whole) {
-    before = FileContent{true, std::move(seen.bytes)};
-    seen.bytes = std::string();
-    seen.whole = false;
-  } else if (std::optional<FileContent> content =
-                 ReadContent(game, PathOf(game, file), kMostBytes)) {
-    before = std::move(*content);
-  } else {
+  if (!Wants(file) || seen.whole || seen.filling) return nullptr;
+  seen.bytes.clear();
+  seen.filling = true;
+  return &seen;
+}
+
+std::optional<std::string> TurnHistory::TakeWholeCopy(StateFile file) {
+  ReadCopy& seen = seen_[static_cast<std::size_t>(file)];
+  if (!seen.whole) return std::nullopt;
+  std::optional<std::string> bytes = std::move(seen.bytes);
+  seen.bytes = std::string();
+  seen.whole = false;
+  return bytes;
+}
+
+void TurnHistory::Keep(StateFile file, std::optional<FileContent> found) {
+  if (!Wants(file)) return;
+  if (!found) {
     // A file longer than all a history keeps: no turn before this one can
     // be reached.
     Clear();
     return;
   }
+  std::optional<FileContent>& before = Newest().before[static_cast<std::size_t>(file)];
+  before = std::move(*found);
   bytes_ += before->bytes.size();
   KeepWithinBound();
 }

@@ -2,11 +2,13 @@
 // the prompt before that turn's line was typed. A turn keeps the score, the
 // step count and the room at once, and the content of the inventory or timer
 // file only when it is about to change the file for the first time; a turn
-// that changes neither file costs nothing but those values. Most changes come
-// after a read of the whole file (the timer tick, an item test, the copy of a
-// rewrite), whose bytes are taken as the reader reads them, so that keeping
-// the content costs no file operation of its own. Nothing of it is written to
-// disk.
+// that changes neither file costs nothing but those values. The owner of the
+// state files (gamefiles/state_files.h) hands a file over before the turn's
+// first change of it, and fills the copies that its readers make of what the
+// turn found, so that most changes (they come after a read of the whole
+// file: the timer tick, an item test, the copy of a rewrite) cost no file
+// operation of their own. The history itself reads and writes no file, and
+// nothing of it is written to disk. The undo command is gamefiles/undo.h.
 #pragma once
 
 #include <cstddef>
@@ -15,22 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "gamefiles/line_reader.h"
+#include "gamefiles/state_files.h"
 
 namespace korqun {
 
-struct Game;
 struct GameState;
-class GameFile;
-
-enum class StateFile { kInventory, kTimers };
-inline constexpr std::size_t kStateFiles = 2;
-
-// A state file's bytes, or that there was no such file.
-struct FileContent {
-  bool exists = false;
-  std::string bytes;
-};
 
 // The game at an earlier prompt. A file without content is as it is now.
 struct EarlierTurn {
@@ -38,6 +29,15 @@ struct EarlierTurn {
   std::int16_t stepCount = 0;
   std::string room;
   std::optional<FileContent> files[kStateFiles];
+};
+
+// What a reader of a state file has read of it in the running turn, before
+// the turn changed it: the bytes as the file holds them (no line rule
+// applied), whole once the reader has met the file's end.
+struct ReadCopy {
+  std::string bytes;
+  bool whole = false;
+  bool filling = false;  // a reader is copying into it
 };
 
 class TurnHistory {
@@ -51,13 +51,21 @@ class TurnHistory {
   void Clear();
   // At the prompt: the turn about to be typed starts from these values.
   void BeginTurn(const GameState& state);
-  // A reader of a state file, just opened: while the running turn has not
-  // changed the file, what the reader reads of it is what the turn found.
-  void Watch(StateFile file, GameFile& reader);
-  // Before the running turn changes a state file; the first call of a turn
-  // for a file reads what the file holds. A file that cannot be read goes to
-  // the armed reaction, unless a watched reader has read it whole.
-  void BeforeChange(Game& game, StateFile file);
+  // Whether the running turn has yet to keep `file` as it found it: before
+  // the turn's first change of the file, its owner hands it over (Keep).
+  bool Wants(StateFile file) const;
+  // Where a reader of `file` about to be opened copies what it reads, while
+  // the running turn wants the file and no copy of it is whole or being
+  // made; nullptr otherwise. A copy holds at most kMostBytes: a reader drops
+  // a longer one.
+  ReadCopy* CopyFor(StateFile file);
+  // The whole copy that a reader made of `file`, taken out; nullopt when
+  // none is whole.
+  std::optional<std::string> TakeWholeCopy(StateFile file);
+  // What the running turn found of `file`, before its first change of it;
+  // nullopt for a file longer than the history holds, which leaves no turn
+  // before this one to go back to.
+  void Keep(StateFile file, std::optional<FileContent> found);
   // The game as it was at the prompt before the previous turn, taken out of
   // the history together with the running turn (UNDO is typed at its prompt,
   // so it has changed nothing); nullopt when no such turn is kept, and then
@@ -76,6 +84,7 @@ class TurnHistory {
   };
   static std::size_t SizeOf(const Turn& turn);
   Turn& Newest() { return turns_[(first_ + count_ - 1) % turns_.size()]; }
+  const Turn& Newest() const { return turns_[(first_ + count_ - 1) % turns_.size()]; }
   void DropOldest();
   void KeepWithinBound();
 

@@ -1,14 +1,14 @@
-// The turn history: what a turn taken back restores, its bounds in turns and
-// in bytes, and the copies its watched readers make.
+// The turn history: what a turn taken back restores, and its bounds in turns
+// and in bytes. The turns change the state files through their owner
+// (gamefiles/state_files.h), which hands them over to the history.
 #include "gamefiles/turn_history.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
-#include "gamefiles/transfer.h"
+#include "gamefiles/game.h"
+#include "gamefiles/state_files.h"
 #include "support/test_game.h"
 
 namespace korqun {
@@ -24,12 +24,18 @@ struct HistoryTest : ::testing::Test {
     t.files.AddFile(kInventory, "");
     t.files.AddFile(kTimers, "");
   }
+  // The running turn changes a state file to `after`.
+  void Change(StateFile file, const std::string& after) {
+    StateFileReplacement replacement(t.game, file);
+    replacement.Write(after);
+    InstallStateFiles(t.game, file == StateFile::kInventory ? &replacement : nullptr,
+                      file == StateFile::kTimers ? &replacement : nullptr);
+  }
   // A turn at the given step that changes the inventory to `after`.
   void TurnChangingInventory(std::int16_t step, const std::string& after) {
     t.game.state.stepCount = step;
     history().BeginTurn(t.game.state);
-    history().BeforeChange(t.game, StateFile::kInventory);
-    t.files.AddFile(kInventory, after);
+    Change(StateFile::kInventory, after);
   }
   // UNDO typed at a prompt, where the turn loop has begun the turn about to
   // be typed; after an undo the prompt it goes back to begins one again.
@@ -72,8 +78,7 @@ TEST_F(HistoryTest, TakesBackTheFilesAsThePreviousTurnFoundThem) {
   EXPECT_FALSE(history().TakeBack());
   EXPECT_FALSE(history().TakeBack());
   EXPECT_EQ(history().TurnsKept(), 0u);
-  history().BeforeChange(t.game, StateFile::kInventory);
-  t.files.AddFile(kInventory, "key\r\n");
+  Change(StateFile::kInventory, "key\r\n");
   earlier = Undo();
   ASSERT_TRUE(earlier && earlier->files[0]);
   EXPECT_EQ(earlier->files[0]->bytes, "");
@@ -97,15 +102,9 @@ TEST_F(HistoryTest, AFileIsTakenBackAsTheEarlierTurnFoundIt) {
     history().Clear();
     t.files.AddFile(kTimers, "01 old\r\n");
     history().BeginTurn(t.game.state);
-    if (c.previousChanges) {
-      history().BeforeChange(t.game, StateFile::kTimers);
-      t.files.AddFile(kTimers, "02 bell\r\n");
-    }
+    if (c.previousChanges) Change(StateFile::kTimers, "02 bell\r\n");
     history().BeginTurn(t.game.state);
-    if (c.runningChanges) {
-      history().BeforeChange(t.game, StateFile::kTimers);
-      t.files.AddFile(kTimers, "03 gong\r\n");
-    }
+    if (c.runningChanges) Change(StateFile::kTimers, "03 gong\r\n");
     std::optional<EarlierTurn> earlier = history().TakeBack();
     ASSERT_TRUE(earlier);
     if (c.previousChanges || c.runningChanges) {
@@ -153,94 +152,11 @@ TEST_F(HistoryTest, ATurnTooBigForTheBoundCannotBeTakenBack) {
   t.game.state.stepCount = 3;
   EXPECT_FALSE(Undo());
   // The turn played at that prompt is kept as usual.
-  history().BeforeChange(t.game, StateFile::kInventory);
-  t.files.AddFile(kInventory, "rope\r\n");
+  Change(StateFile::kInventory, "rope\r\n");
   std::optional<EarlierTurn> earlier = Undo();
   ASSERT_TRUE(earlier && earlier->files[0]);
   EXPECT_EQ(earlier->stepCount, 3);
   EXPECT_EQ(earlier->files[0]->bytes, "lamp\r\n");
-}
-
-// A state file longer than the bound is never held whole, neither by a
-// watched reader's copy nor by the history's own read.
-TEST_F(HistoryTest, AFileLongerThanTheBoundIsNeverHeldWhole) {
-  t.files.SetSizeAtOpen(false);
-  t.files.AddFile(kInventory, std::string(2 * TurnHistory::kMostBytes, 'x'));
-  history().BeginTurn(t.game.state);
-  {
-    GameFile reader(t.game, InventoryPath("g"), Access::kRead);
-    history().Watch(StateFile::kInventory, reader);
-    std::string_view line;
-    while (reader.NextLine(line)) {
-    }
-  }
-  const int reads = t.files.Count(FileCall::kRead);
-  history().BeforeChange(t.game, StateFile::kInventory);
-  EXPECT_LE(t.files.Count(FileCall::kRead) - reads,
-            static_cast<int>(TurnHistory::kMostBytes / (64 * 1024)) + 2);
-  EXPECT_EQ(history().BytesKept(), 0u);
-  EXPECT_FALSE(Undo());
-}
-
-// A watched reader that reads the whole file spares the change its own read;
-// one that stops early, or reads the file after it changed, is not taken.
-TEST_F(HistoryTest, TakesWhatAWatchedReaderReadWhole) {
-  const std::string inventory = "lamp\r\n" + std::string(200 * 1024, 'x') + "\r\nrope\r\n";
-  const struct {
-    const char* name;
-    bool readToEnd;
-    bool extraOpen;
-  } cases[] = {{"whole", true, false}, {"stopped early", false, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    history().Clear();
-    t.files.AddFile(kInventory, inventory);
-    history().BeginTurn(t.game.state);
-    {
-      GameFile reader(t.game, InventoryPath("g"), Access::kRead);
-      history().Watch(StateFile::kInventory, reader);
-      std::string_view line;
-      reader.NextLine(line);
-      if (c.readToEnd) {
-        while (reader.NextLine(line)) {
-        }
-      }
-    }
-    const int opens = t.files.Count(FileCall::kOpen);
-    history().BeforeChange(t.game, StateFile::kInventory);
-    EXPECT_EQ(t.files.Count(FileCall::kOpen) - opens, c.extraOpen ? 1 : 0);
-    t.files.AddFile(kInventory, "changed\r\n");
-    std::optional<EarlierTurn> earlier = Undo();
-    ASSERT_TRUE(earlier && earlier->files[0]);
-    EXPECT_EQ(earlier->files[0]->bytes, inventory);
-  }
-  // A copy made in one turn is not what the next turn found.
-  history().Clear();
-  history().BeginTurn(t.game.state);
-  {
-    GameFile reader(t.game, InventoryPath("g"), Access::kRead);
-    history().Watch(StateFile::kInventory, reader);
-    std::string_view line;
-    while (reader.NextLine(line)) {
-    }
-  }
-  t.files.AddFile(kInventory, "next\r\n");
-  history().BeginTurn(t.game.state);
-  history().BeforeChange(t.game, StateFile::kInventory);
-  t.files.AddFile(kInventory, "last\r\n");
-  history().BeginTurn(t.game.state);
-  std::optional<EarlierTurn> earlier = history().TakeBack();
-  ASSERT_TRUE(earlier && earlier->files[0]);
-  EXPECT_EQ(earlier->files[0]->bytes, "next\r\n");
-}
-
-TEST_F(HistoryTest, AFileThatCannotBeReadIsAFailure) {
-  t.files.AddFile(kTimers, "05 bell\r\n");
-  history().BeginTurn(t.game.state);
-  t.files.SetFault({.call = FileCall::kRead, .nth = 1, .error = EIO});
-  t.game.ArmReaction(Reaction::kFileError);
-  EXPECT_THROW(history().BeforeChange(t.game, StateFile::kTimers), Transfer);
-  EXPECT_EQ(t.files.OpenHandles(), 0);
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ bool HoldsActionLabel(Game& game, GameFile& roomFile, std::string_view typedLine
   GameState& state = game.state;
   const std::string label = ActionLabel(typedLine);
   const std::string fileLabel = state.currentFileLabel;
+  // The first read of the command, before its timer check: a LOAD that found
+  // no saved game may have left its reaction armed.
   game.ArmReaction(Reaction::kFileError);
   state.currentFileLabel = state.currentRoom + ".RM";
   roomFile.Rewind();

@@ -4,7 +4,7 @@
 
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
+#include "gamefiles/state_files.h"
 
 namespace korqun {
 namespace {
@@ -16,8 +16,8 @@ constexpr std::size_t kListingPiece = 4096;
 void ListInventory(Game& game) {
   GameState& state = game.state;
   state.currentFileLabel = "INV.QUN";
-  GameFile inventory(game, InventoryPath(state.gameFolder), Access::kRead);
-  game.history.Watch(StateFile::kInventory, inventory);
+  StateFileReader reader(game, StateFile::kInventory);
+  GameFile& inventory = reader.file();
   // "You are carrying: " and the items joined by ", ", then ".". The text is
   // handed to the console in pieces that begin at a blank, so that an
   // inventory of any size is never held whole.

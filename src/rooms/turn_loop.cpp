@@ -8,12 +8,12 @@
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/paths.h"
+#include "gamefiles/state_files.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
+#include "gamefiles/undo.h"
 #include "rooms/action_lookup.h"
 #include "rooms/inventory_listing.h"
-#include "rooms/undo.h"
 #include "saves/load_saved_game.h"
 #include "saves/save_game.h"
 #include "script/run_action.h"
@@ -63,11 +63,7 @@ void Load(const Turn& turn) {
 void Quit(const Turn& turn) {
   Game& game = turn.game;
   DebugTrace(game, "deleting temp files");
-  for (const GameFilePath& path :
-       {InventoryPath(game.state.gameFolder), TimerPath(game.state.gameFolder)}) {
-    int error = RemoveGameFile(game, path);
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
-  }
+  RemoveStateFiles(game);
   TransferToEnd();
 }
 
@@ -151,7 +147,7 @@ void RunTurnLoop(Game& game, GameFile& roomFile) {
   GameState& state = game.state;
   for (;;) {
     game.history.BeginTurn(state);
-    if (game.watch.atPrompt) game.watch.atPrompt(state);
+    if (game.watch.atPrompt) game.watch.atPrompt(game);
     std::string typed;
     std::string upper;
     // An UNDO line is no turn: it counts no step and ticks no timer, and

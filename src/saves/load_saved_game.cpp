@@ -9,17 +9,18 @@
 #include "gamefiles/game_file.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/state_files.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
-#include "saves/state_files.h"
 
 namespace korqun {
 namespace {
 
 // Copies a saved file into the replacement of a state file; lines that begin
-// with "#" are not restored.
-void RestoreLines(Game& game, GameFile& source, FileReplacement& to) {
-  while (std::optional<std::string_view> line = ReadScriptLineKeepingReaction(game, source)) {
+// with "#" are not restored. The copy fails as LOAD does: a saved game that
+// cannot be read is one not found.
+void RestoreLines(Game& game, GameFile& source, StateFileReplacement& to) {
+  while (std::optional<std::string_view> line = ReadScriptLineView(game, source)) {
     to.WriteLine(*line);
   }
 }
@@ -58,13 +59,13 @@ void LoadSavedGame(Game& game, const std::string& name) {
   // The new state files are written beside the current ones and only put in
   // place once the whole saved game has been read and found usable.
   GameFile savedInventory(game, inventoryCopy, Access::kRead);
-  FileReplacement inventory(game, InventoryPath(folder), InventoryTemporaryPath(folder));
+  StateFileReplacement inventory(game, StateFile::kInventory);
   RestoreLines(game, savedInventory, inventory);
   savedInventory.Close();
   DebugTrace(game, "the second one is shit");
 
   GameFile savedTimers(game, SavedGamePath(folder, name, "tim"), Access::kRead);
-  FileReplacement timers(game, TimerPath(folder), TimerTemporaryPath(folder));
+  StateFileReplacement timers(game, StateFile::kTimers);
   RestoreLines(game, savedTimers, timers);
   savedTimers.Close();
 
@@ -83,9 +84,6 @@ void LoadSavedGame(Game& game, const std::string& name) {
   if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath.shown);
   GameFile(game, roomPath, Access::kRead).Close();
 
-  // The files as the turn of the LOAD found them, for UNDO.
-  game.history.BeforeChange(game, StateFile::kInventory);
-  game.history.BeforeChange(game, StateFile::kTimers);
   InstallStateFiles(game, &inventory, &timers);
   state.score = score;
   state.stepCount = steps;

@@ -5,12 +5,14 @@
 #include "gamefiles/game.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/state_files.h"
 
 namespace korqun {
 namespace {
 
-void CopyLines(Game& game, const GameFilePath& from, FileReplacement& to) {
-  GameFile source(game, from, Access::kRead);
+void CopyLines(Game& game, StateFile from, FileReplacement& to) {
+  StateFileReader reader(game, from);
+  GameFile& source = reader.file();
   std::string_view line;
   while (source.NextLine(line)) to.WriteLine(line);
   source.Close();
@@ -57,29 +59,13 @@ std::string SaveFailureText(FailureCode code, std::string_view path) {
   return "Game not saved: " + std::string(path) + ": " + reason + ".";
 }
 
-// SAVE's own reaction is armed only while it runs: on its way out, whether it
-// saved or not, the reaction armed before it is back.
-class SaveReactionScope {
- public:
-  explicit SaveReactionScope(Game& game)
-      : game_(game), before_(game.armedReaction), beforeMessage_(game.failureMessage) {
-    game_.ArmReaction(Reaction::kBackToPrompt, SaveFailureText);
-  }
-  ~SaveReactionScope() { game_.ArmReaction(before_, beforeMessage_); }
-  SaveReactionScope(const SaveReactionScope&) = delete;
-  SaveReactionScope& operator=(const SaveReactionScope&) = delete;
-
- private:
-  Game& game_;
-  Reaction before_;
-  FailureMessage beforeMessage_;
-};
-
 }  // namespace
 
 void SaveGame(Game& game, const std::string& name) {
   GameState& state = game.state;
-  const SaveReactionScope reaction(game);
+  // SAVE's own reaction is armed only while it runs: on its way out, whether
+  // it saved or not, the reaction armed before it is back.
+  const ScopedReaction reaction(game, Reaction::kBackToPrompt, SaveFailureText);
   const std::string& folder = state.gameFolder;
   const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
   if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
@@ -93,10 +79,10 @@ void SaveGame(Game& game, const std::string& name) {
   // The three files are written and on the disk before any of them replaces
   // its old copy; then they are installed as one group.
   FileReplacement inventory(game, inventoryCopy, group.temporaries[0]);
-  CopyLines(game, InventoryPath(folder), inventory);
+  CopyLines(game, StateFile::kInventory, inventory);
   inventory.Finish(true);
   FileReplacement timers(game, SavedGamePath(folder, name, "tim"), group.temporaries[1]);
-  CopyLines(game, TimerPath(folder), timers);
+  CopyLines(game, StateFile::kTimers, timers);
   timers.Finish(true);
   const GameFilePath statePath = SavedGamePath(folder, name, "sav");
   DebugTrace(game, "saving " + statePath.shown);

@@ -9,7 +9,6 @@
 #include "rooms/enter_room.h"
 #include "rooms/kept_turn.h"
 #include "rooms/turn_loop.h"
-#include "rooms/undo.h"
 #include "shell/start_up.h"
 
 namespace korqun {

@@ -1,10 +1,10 @@
 #include "shell/kept_game.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 
-#include "gamefiles/paths.h"
+#include "gamefiles/game.h"
+#include "gamefiles/state_files.h"
 
 namespace korqun {
 namespace {
@@ -72,55 +72,27 @@ class FieldReader {
   std::string_view rest_;
 };
 
-// The whole file, or nullopt inside for a file that is not there.
-std::optional<std::optional<std::string>> ReadWhole(FileSystem& files, const std::string& path) {
-  int handle = -1;
-  int error = files.Open(path, Access::kRead, handle);
-  if (error == ENOENT) return std::optional<std::string>();
-  if (error != 0) return std::nullopt;
-  std::string bytes;
-  char buffer[8192];
-  for (;;) {
-    std::size_t got = 0;
-    if (files.Read(handle, buffer, sizeof buffer, got) != 0) {
-      files.Close(handle);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    bytes.append(buffer, got);
-  }
-  files.Close(handle);
-  return std::optional<std::string>(std::move(bytes));
-}
-
-int WriteWhole(FileSystem& files, const std::string& path,
-               const std::optional<std::string>& bytes) {
-  if (!bytes) {
-    int error = files.Remove(path);
-    return error == ENOENT ? 0 : error;
-  }
-  int handle = -1;
-  if (int error = files.Open(path, Access::kWrite, handle)) return error;
-  int error = files.Write(handle, *bytes);
-  int closed = files.Close(handle);
-  return error != 0 ? error : closed;
+// The file's bytes, or nullopt inside for a file that is not there.
+std::optional<std::string> Kept(FileContent content) {
+  if (!content.exists) return std::nullopt;
+  return std::move(content.bytes);
 }
 
 }  // namespace
 
-std::optional<KeptGame> TakeKeptGame(FileSystem& files, const GameState& state) {
-  auto inventory = ReadWhole(files, InventoryPath(state.gameFolder).shown);
-  auto timers = ReadWhole(files, TimerPath(state.gameFolder).shown);
+std::optional<KeptGame> TakeKeptGame(Game& game) {
+  std::optional<FileContent> inventory = ReadStateFileContent(game, StateFile::kInventory);
+  std::optional<FileContent> timers = ReadStateFileContent(game, StateFile::kTimers);
   if (!inventory || !timers) return std::nullopt;
+  const GameState& state = game.state;
   return KeptGame{state.gameFolder,
                   {state.currentRoom, state.score, state.stepCount},
-                  std::move(*inventory),
-                  std::move(*timers)};
+                  Kept(std::move(*inventory)),
+                  Kept(std::move(*timers))};
 }
 
 int PutKeptGame(FileSystem& files, const KeptGame& kept) {
-  if (int error = WriteWhole(files, InventoryPath(kept.folder).shown, kept.inventory)) return error;
-  return WriteWhole(files, TimerPath(kept.folder).shown, kept.timers);
+  return PutStateFilesBack(files, kept.folder, kept.inventory, kept.timers);
 }
 
 std::string EncodeKeptGame(const KeptGame& kept) {

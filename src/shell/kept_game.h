@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "gamefiles/file_system.h"
-#include "gamefiles/game_state.h"
 #include "rooms/kept_turn.h"
 
 namespace korqun {
@@ -23,9 +22,11 @@ struct KeptGame {
   std::optional<std::string> timers;
 };
 
-// The game at a prompt, its state files read through files; nullopt when a
+struct Game;
+
+// The game at a prompt, its state files read as they are; nullopt when a
 // state file cannot be read (that turn is not kept).
-std::optional<KeptGame> TakeKeptGame(FileSystem& files, const GameState& state);
+std::optional<KeptGame> TakeKeptGame(Game& game);
 
 // Puts a kept game's state files back into its folder, before the run that
 // goes on with it; 0 or the errno of the call that failed.

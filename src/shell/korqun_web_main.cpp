@@ -30,8 +30,8 @@ int main() {
       EmscriptenPage::DropGame();  // a new game, then
     }
   }
-  options.watch.atPrompt = [&files](const korqun::GameState& state) {
-    if (std::optional<korqun::KeptGame> kept = korqun::TakeKeptGame(files, state)) {
+  options.watch.atPrompt = [](korqun::Game& game) {
+    if (std::optional<korqun::KeptGame> kept = korqun::TakeKeptGame(game)) {
       EmscriptenPage::KeepGame(korqun::EncodeKeptGame(*kept));
     }
   };

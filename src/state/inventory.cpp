@@ -5,21 +5,18 @@
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
+#include "gamefiles/state_files.h"
 #include "state/field_reader.h"
 
 namespace korqun {
 
 void AddItem(Game& game, std::string_view item) {
-  game.history.BeforeChange(game, StateFile::kInventory);
-  const std::string& folder = game.state.gameFolder;
-  AppendLine(game, InventoryPath(folder), InventoryTemporaryPath(folder), item);
+  AppendStateLine(game, StateFile::kInventory, item);
 }
 
 bool HasItem(Game& game, std::string_view item) {
-  game.ArmReaction(Reaction::kFileError);
-  GameFile inventory(game, InventoryPath(game.state.gameFolder), Access::kRead);
-  game.history.Watch(StateFile::kInventory, inventory);
+  StateFileReader reader(game, StateFile::kInventory);
+  GameFile& inventory = reader.file();
   FieldReader fields(inventory);
   std::string field;
   bool found = false;
@@ -44,19 +41,13 @@ bool HasItem(Game& game, std::string_view item) {
 }
 
 void RemoveItem(Game& game, std::string_view item) {
-  GameState& state = game.state;
-  const GameFilePath path = InventoryPath(state.gameFolder);
-  GameFile inventory(game, path, Access::kRead);
-  game.history.Watch(StateFile::kInventory, inventory);
-  FileReplacement replacement(game, path, InventoryTemporaryPath(state.gameFolder));
-  while (!inventory.AtEnd()) {
-    std::optional<std::string_view> line = ReadScriptLineView(game, inventory);
+  StateFileRewrite inventory(game, StateFile::kInventory);
+  while (!inventory.old().AtEnd()) {
+    std::optional<std::string_view> line = ReadScriptLineView(game, inventory.old());
     // Only lines really read are copied: trailing comment lines add nothing.
-    if (line && *line != item) replacement.WriteLine(*line);
+    if (line && *line != item) inventory.WriteLine(*line);
   }
-  inventory.Close();
-  game.history.BeforeChange(game, StateFile::kInventory);
-  replacement.Install();
+  inventory.Install();
   DebugTrace(game, "item " + std::string(item) + " deleted.");
 }
 

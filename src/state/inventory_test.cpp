@@ -49,7 +49,7 @@ TEST(HasItemTest, ComparesTheFieldsOfTheInventoryFile) {
     t.game.ArmReaction(Reaction::kGameNotFound);
     EXPECT_EQ(HasItem(t.game, c.item), c.found)
         << testing::PrintToString(c.inventory) << " / " << testing::PrintToString(c.item);
-    EXPECT_EQ(t.game.armedReaction, Reaction::kFileError);
+    EXPECT_EQ(t.game.armedReaction, Reaction::kGameNotFound);  // left as it was
     EXPECT_EQ(t.files.OpenHandles(), 0);
     EXPECT_EQ(t.Transcript(), "");
   }

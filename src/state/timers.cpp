@@ -8,6 +8,7 @@
 #include "gamefiles/game_file.h"
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/state_files.h"
 #include "gamefiles/text.h"
 
 namespace korqun {
@@ -40,17 +41,15 @@ std::string FormatTimerLine(long long dueStep, std::string_view name) {
 
 void SetTimer(Game& game, double turns, std::string_view name) {
   GameState& state = game.state;
-  const GameFilePath path = TimerPath(state.gameFolder);
   {
-    GameFile timers(game, path, Access::kRead);
-    game.history.Watch(StateFile::kTimers, timers);
-    while (std::optional<std::string_view> line = ReadScriptLineView(game, timers)) {
+    StateFileReader timers(game, StateFile::kTimers);
+    while (std::optional<std::string_view> line = ReadScriptLineView(game, timers.file())) {
       if (SplitTimerLine(*line).name == name) {
         DebugTrace(game, "has timer");
         return;
       }
     }
-    timers.Close();
+    timers.file().Close();
   }
   // Turns arrive from two characters; halves and fractions round to whole turns.
   const auto wholeTurns = static_cast<long long>(RoundHalfEven(turns));
@@ -60,22 +59,22 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   const std::size_t dueWidth = due >= 0 && due < 10 ? 1 : SplitTimerLine(line).due.size();
   DebugTrace(game, SignedForm(wholeTurns) + SignedForm(state.stepCount) + SignedForm(due) +
                        SignedForm(static_cast<long long>(dueWidth)));
-  game.history.BeforeChange(game, StateFile::kTimers);
-  AppendLine(game, path, TimerTemporaryPath(state.gameFolder), line);
+  AppendStateLine(game, StateFile::kTimers, line);
 }
 
 void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
   GameState& state = game.state;
-  const GameFilePath path = TimerPath(state.gameFolder);
-  std::optional<GameFile> timers;
-  timers.emplace(game, path, Access::kRead);
-  game.history.Watch(StateFile::kTimers, *timers);
+  std::optional<StateFileReader> timers;
+  timers.emplace(game, StateFile::kTimers);
+  // The command's own reads begin here: what fails from now on is a file
+  // error, also when a LOAD that found no saved game left its reaction armed.
+  game.ArmReaction(Reaction::kFileError);
   std::optional<GameFile> globalActions;
   // Each name fires at most once per tick, so that blocks which start
   // zero-turn timers for one another cannot make a tick endless.
   std::set<std::string, std::less<>> fired;
   // The scan starts over after every block, in the rewritten file.
-  while (std::optional<std::string_view> line = ReadScriptLineView(game, *timers)) {
+  while (std::optional<std::string_view> line = ReadScriptLineView(game, timers->file())) {
     TimerLine timer = SplitTimerLine(*line);
     if (NumericValue(timer.due) != state.stepCount) continue;
     if (fired.count(timer.name) != 0) continue;
@@ -101,26 +100,21 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
     runBlock(game, *blockFile, name);
     timers.reset();
     RemoveTimers(game, name);
-    timers.emplace(game, path, Access::kRead);
+    timers.emplace(game, StateFile::kTimers);
   }
 }
 
 void RemoveTimers(Game& game, std::string_view name) {
   GameState& state = game.state;
   state.currentFileLabel = "tim.qun";
-  const GameFilePath path = TimerPath(state.gameFolder);
-  GameFile timers(game, path, Access::kRead);
-  game.history.Watch(StateFile::kTimers, timers);
-  FileReplacement replacement(game, path, TimerTemporaryPath(state.gameFolder));
+  StateFileRewrite timers(game, StateFile::kTimers);
   const bool all = UpperCase(name) == "ALL";
-  while (std::optional<std::string_view> line = ReadScriptLineView(game, timers)) {
+  while (std::optional<std::string_view> line = ReadScriptLineView(game, timers.old())) {
     std::string_view lineName = SplitTimerLine(*line).name;
     bool keep = all ? IsGlobalTimer(lineName) : lineName != name;
-    if (keep) replacement.WriteLine(*line);
+    if (keep) timers.WriteLine(*line);
   }
-  timers.Close();
-  game.history.BeforeChange(game, StateFile::kTimers);
-  replacement.Install();
+  timers.Install();
   DebugTrace(game, "timer " + std::string(name) + " deleted.");
 }
 

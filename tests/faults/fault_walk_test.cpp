@@ -28,6 +28,7 @@
 #include "console/plain_console.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
+#include "gamefiles/state_files.h"
 #include "shell/driver.h"
 #include "support/memory_file_system.h"
 

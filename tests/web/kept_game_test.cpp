@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "console/plain_console.h"
 #include "console/web_console.h"
+#include "gamefiles/game.h"
 #include "gamefiles/load_game.h"
 #include "shell/driver.h"
 #include "shell/web_file_system.h"
@@ -82,8 +84,8 @@ TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
   {
     WebConsole console(whole);
     RunOptions options;
-    options.watch.atPrompt = [&](const GameState& state) {
-      std::optional<KeptGame> game = TakeKeptGame(wholeFiles, state);
+    options.watch.atPrompt = [&](Game& played) {
+      std::optional<KeptGame> game = TakeKeptGame(played);
       ASSERT_TRUE(game.has_value());
       kept.push_back(EncodeKeptGame(*game));
       shownAt.push_back(whole.text.size());
@@ -164,9 +166,10 @@ TEST(KeptGameTest, AFileThatWasNotThereIsNotThereAgain) {
   EXPECT_EQ(files.File("g/tim.qun"), std::nullopt);
   // A state file that cannot be read keeps that turn from being kept.
   files.SetFault({.call = FileCall::kRead, .error = EIO});
-  GameState state;
-  state.gameFolder = "g";
-  EXPECT_FALSE(TakeKeptGame(files, state).has_value());
+  PlainConsole plain("", nullptr);
+  Game played(plain, files);
+  played.state.gameFolder = "g";
+  EXPECT_FALSE(TakeKeptGame(played).has_value());
 }
 
 TEST(KeptGameTest, AGameOpenInAnotherTabEndsAsAtALockedFolder) {

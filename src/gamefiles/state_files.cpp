@@ -1,0 +1,291 @@
+#include "gamefiles/state_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include "gamefiles/game.h"
+#include "gamefiles/paths.h"
+
+namespace korqun {
+namespace {
+
+GameFilePath PathOf(const Game& game, StateFile file) {
+  return file == StateFile::kInventory ? InventoryPath(game.state.gameFolder)
+                                       : TimerPath(game.state.gameFolder);
+}
+
+GameFilePath TemporaryOf(const Game& game, StateFile file) {
+  return file == StateFile::kInventory ? InventoryTemporaryPath(game.state.gameFolder)
+                                       : TimerTemporaryPath(game.state.gameFolder);
+}
+
+// The game's file system, with what a reader reads of a state file also
+// appended to the running turn's copy (gamefiles/turn_history.h). The copy is
+// whole once the reader has met the file's end: the size told at the open
+// read, or a read that finds no more; a rewind starts it again, and a file
+// longer than the history holds is not copied.
+class CopyingReads final : public FileSystem {
+ public:
+  CopyingReads(FileSystem& files, ReadCopy& copy) : files_(files), copy_(&copy) {}
+  ~CopyingReads() override { Drop(); }
+
+  bool SizeAtOpen(int handle, std::uint64_t& size) override {
+    sizeKnown_ = files_.SizeAtOpen(handle, size);
+    unread_ = size;
+    if (copy_ != nullptr && sizeKnown_ && unread_ == 0) copy_->whole = true;
+    return sizeKnown_;
+  }
+  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
+    const int error = files_.Read(handle, buffer, size, got);
+    if (copy_ == nullptr) return error;
+    if (error != 0 || got == 0) {
+      copy_->whole = error == 0;
+    } else if (copy_->bytes.size() + got > TurnHistory::kMostBytes) {
+      copy_->bytes = std::string();
+      copy_->whole = false;
+      Drop();
+    } else {
+      copy_->bytes.append(buffer, got);
+      if (sizeKnown_) {
+        unread_ -= std::min<std::uint64_t>(unread_, got);
+        if (unread_ == 0) copy_->whole = true;
+      }
+    }
+    return error;
+  }
+  int Rewind(int handle) override {
+    if (copy_ != nullptr) {
+      copy_->bytes.clear();
+      copy_->whole = false;
+    }
+    sizeKnown_ = false;  // as the reader: the file may have changed since it was opened
+    return files_.Rewind(handle);
+  }
+
+  int OpenFolder(const std::string& path, int& folder) override {
+    return files_.OpenFolder(path, folder);
+  }
+  int CloseFolder(int folder) override { return files_.CloseFolder(folder); }
+  int LockFolder(int folder) override { return files_.LockFolder(folder); }
+  int Open(int folder, const std::string& path, Access access, int& handle) override {
+    return files_.Open(folder, path, access, handle);
+  }
+  int Write(int handle, std::string_view data) override { return files_.Write(handle, data); }
+  int Sync(int handle) override { return files_.Sync(handle); }
+  int Close(int handle) override { return files_.Close(handle); }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return files_.Rename(folder, from, to);
+  }
+  int Remove(int folder, const std::string& path) override { return files_.Remove(folder, path); }
+  int RemoveFolder(int folder, const std::string& path) override {
+    return files_.RemoveFolder(folder, path);
+  }
+  int SyncFolder(int folder, const std::string& path) override {
+    return files_.SyncFolder(folder, path);
+  }
+
+ private:
+  void Drop() {
+    if (copy_ != nullptr) copy_->filling = false;
+    copy_ = nullptr;
+  }
+
+  FileSystem& files_;
+  ReadCopy* copy_;
+  bool sizeKnown_ = false;
+  std::uint64_t unread_ = 0;
+};
+
+// The file as it is on the disk; a missing file is no failure, since the
+// operations that append create it. Nullopt for a file longer than all a
+// history holds, which is not read further.
+std::optional<FileContent> ReadFound(Game& game, StateFile file) {
+  const GameFilePath path = PathOf(game, file);
+  int error = 0;
+  GameFile found(game, path, error);
+  if (error == ENOENT) return FileContent{};
+  if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+  FileContent content{true, {}};
+  error = found.ReadBytes(content.bytes, TurnHistory::kMostBytes);
+  if (error == EFBIG) return std::nullopt;
+  if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+  content.bytes.shrink_to_fit();
+  found.Close();
+  return content;
+}
+
+// The one write path's first step: before the running turn first changes a
+// file, UNDO keeps it as the turn found it, from what a reader copied of it
+// whole or else read now. A file that cannot be read goes to the armed
+// reaction.
+void BeforeChange(Game& game, StateFile file) {
+  TurnHistory& history = game.history;
+  if (!history.Wants(file)) return;
+  if (std::optional<std::string> copy = history.TakeWholeCopy(file)) {
+    history.Keep(file, FileContent{true, std::move(*copy)});
+  } else {
+    history.Keep(file, ReadFound(game, file));
+  }
+}
+
+// Writes a state file in place: one line appended, or the file emptied. A
+// file that must not be written through (file_system.h) is replaced instead,
+// by a copy with the line added or an empty file, through its temporary.
+void AppendInPlace(Game& game, StateFile file, std::string_view line) {
+  const GameFilePath path = PathOf(game, file);
+  bool refused = false;
+  {
+    GameFile appended(game, path, Access::kAppend, &refused);
+    if (!refused) {
+      // One append of one line: a kill leaves the line whole or not there.
+      appended.WriteLine(line);
+      appended.Close();
+      return;
+    }
+  }
+  FileReplacement replacement(game, path, TemporaryOf(game, file));
+  GameFile old(game, path, Access::kRead);
+  std::string_view oldLine;
+  while (old.NextLine(oldLine)) replacement.WriteLine(oldLine);
+  old.Close();
+  replacement.WriteLine(line);
+  replacement.Install();
+}
+
+void EmptyInPlace(Game& game, StateFile file) {
+  const GameFilePath path = PathOf(game, file);
+  bool refused = false;
+  {
+    GameFile emptied(game, path, Access::kWrite, &refused);
+    if (!refused) {
+      emptied.Close();
+      return;
+    }
+  }
+  FileReplacement(game, path, TemporaryOf(game, file)).Install();
+}
+
+constexpr StateFile kBoth[kStateFiles] = {StateFile::kInventory, StateFile::kTimers};
+
+}  // namespace
+
+StateFileReader::StateFileReader(Game& game, StateFile file) {
+  const GameFilePath path = PathOf(game, file);
+  if (ReadCopy* copy = game.history.CopyFor(file)) {
+    copying_ = std::make_unique<CopyingReads>(game.files, *copy);
+    file_.emplace(game, path, *copying_);
+  } else {
+    file_.emplace(game, path, Access::kRead);
+  }
+}
+
+StateFileReader::~StateFileReader() = default;
+
+void AppendStateLine(Game& game, StateFile file, std::string_view line) {
+  BeforeChange(game, file);
+  AppendInPlace(game, file, line);
+}
+
+StateFileRewrite::StateFileRewrite(Game& game, StateFile file)
+    : game_(game),
+      file_(file),
+      old_(game, file),
+      replacement_(game, PathOf(game, file), TemporaryOf(game, file)) {}
+
+void StateFileRewrite::Install() {
+  old_.file().Close();
+  BeforeChange(game_, file_);
+  replacement_.Install();
+}
+
+StateFileReplacement::StateFileReplacement(Game& game, StateFile file)
+    : file_(file), replacement_(game, PathOf(game, file), TemporaryOf(game, file)) {}
+
+void InstallStateFiles(Game& game, StateFileReplacement* inventory, StateFileReplacement* timers) {
+  std::vector<FileReplacement*> members;
+  for (StateFileReplacement* member : {inventory, timers}) {
+    if (member == nullptr) continue;
+    BeforeChange(game, member->file());
+    members.push_back(&member->replacement());
+  }
+  if (members.empty()) return;
+  if (int error = InstallGroup(game, StateFilesGroup(game.state.gameFolder), members)) {
+    game.ArmReaction(Reaction::kFileError);
+    Fail(game, FailureCodeFromErrno(error), members.front()->target().shown, error);
+  }
+}
+
+void PutBackStateFiles(Game& game, const std::optional<FileContent> (&files)[kStateFiles]) {
+  std::optional<StateFileReplacement> replacements[kStateFiles];
+  for (std::size_t i = 0; i < kStateFiles; ++i) {
+    if (!files[i] || !files[i]->exists) continue;
+    replacements[i].emplace(game, kBoth[i]);
+    replacements[i]->Write(files[i]->bytes);
+  }
+  auto in = [&](std::size_t i) { return replacements[i] ? &*replacements[i] : nullptr; };
+  InstallStateFiles(game, in(0), in(1));
+  // A file that the turns taken back created was not there before them.
+  for (std::size_t i = 0; i < kStateFiles; ++i) {
+    if (!files[i] || files[i]->exists) continue;
+    const GameFilePath path = PathOf(game, kBoth[i]);
+    int error = RemoveGameFile(game, path);
+    if (error != 0 && error != ENOENT) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+  }
+}
+
+FileGroup StateFilesGroup(std::string_view gameFolder) {
+  return {{GameFolderPath(gameFolder), "."},
+          StateFilesMarkPath(gameFolder),
+          {InventoryTemporaryPath(gameFolder), TimerTemporaryPath(gameFolder)},
+          {InventoryPath(gameFolder).inFolder, TimerPath(gameFolder).inFolder},
+          false,
+          false};
+}
+
+void CompletePendingStateFiles(Game& game) {
+  CompletePendingGroup(game, StateFilesGroup(game.state.gameFolder));
+}
+
+void EmptyStateFiles(Game& game) {
+  for (StateFile file : kBoth) EmptyInPlace(game, file);
+}
+
+void RemoveStateFiles(Game& game) {
+  for (StateFile file : kBoth) {
+    const GameFilePath path = PathOf(game, file);
+    int error = RemoveGameFile(game, path);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+  }
+}
+
+std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file) {
+  int error = 0;
+  GameFile found(game, PathOf(game, file), error);
+  if (error == ENOENT) return FileContent{};
+  if (error != 0) return std::nullopt;
+  FileContent content{true, {}};
+  if (found.ReadBytes(content.bytes, SIZE_MAX) != 0) return std::nullopt;
+  return content;
+}
+
+int PutStateFilesBack(FileSystem& files, std::string_view gameFolder,
+                      const std::optional<std::string>& inventory,
+                      const std::optional<std::string>& timers) {
+  auto put = [&files](const std::string& path, const std::optional<std::string>& bytes) {
+    if (!bytes) {
+      int error = files.Remove(path);
+      return error == ENOENT ? 0 : error;
+    }
+    int handle = -1;
+    if (int error = files.Open(path, Access::kWrite, handle)) return error;
+    int error = files.Write(handle, *bytes);
+    int closed = files.Close(handle);
+    return error != 0 ? error : closed;
+  };
+  if (int error = put(InventoryPath(gameFolder).shown, inventory)) return error;
+  return put(TimerPath(gameFolder).shown, timers);
+}
+
+}  // namespace korqun
