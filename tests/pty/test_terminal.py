@@ -21,6 +21,7 @@ TIMEOUT = 40 if SLOW else 15
 
 START_PROMPT = "What game should I load? (`quit` to exit)"
 ESC = "\x1b"
+MORE = "[MORE]"
 
 
 def built_with_test_hooks():
@@ -249,6 +250,30 @@ class TerminalTest(unittest.TestCase):
     def prompt_line(self, pane):
         return [line for line in pane.lines() if line.startswith("Hero>")][-1]
 
+    @staticmethod
+    def last_row(pane):
+        return pane.lines()[int(pane.info("pane_height")) - 1]
+
+    def screens_until_prompt(self, pane, key="x"):
+        """The screens shown up to the next empty prompt, a key pressed at
+        each [MORE], which must stand alone in inverse video on the last row
+        under an unchanged status line."""
+        screens = []
+        while True:
+            pane.wait_for(lambda: self.last_row(pane).startswith(MORE) or
+                          any(line == "Hero>" for line in pane.lines()), "[MORE] or the prompt")
+            lines = pane.lines()
+            screens.append(lines)
+            if not self.last_row(pane).startswith(MORE):
+                return screens
+            last = pane.lines(escapes=True)[int(pane.info("pane_height")) - 1]
+            self.assertTrue(last.startswith("\x1b[7m" + MORE), repr(last))
+            self.assertEqual(self.last_row(pane), MORE)  # the row holds nothing else
+            if len(screens) > 1:
+                self.assertEqual(lines[0], screens[0][0])
+            pane.keys(key)
+            pane.wait_for(lambda: pane.lines() != lines, "the next screen")
+
     def assert_given_back(self, pane, status=0):
         self.assertEqual(pane.exit_status(), status)
         after = os.path.join(self.folder, "after")
@@ -296,9 +321,11 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual(pane.lines()[1:7],
                                  ["Hello.", "", "Hero> jump", "Boing", "", "Hero>"])
                 self.assertEqual(pane.info("cursor_y"), "6")
-                # Sixty lines scroll the window to the last row, under a fixed row 1.
+                # Sixty lines scroll the window to the last row, under a fixed row
+                # 1, a window at a time.
                 pane.literal("tall")
                 pane.keys("Enter")
+                self.screens_until_prompt(pane)
                 pane.wait_for(lambda: pane.lines()[rows - 1] == "Hero>", "the prompt on the last row")
                 self.assertEqual(pane.lines()[rows - 3:rows - 1], ["Line 60.", ""])
                 self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)
