@@ -297,7 +297,11 @@ def harmless(output):
 
 class PtyRun:
     """A program on a pseudo-terminal whose output is read all the time, so
-    that input of any length can be written to it."""
+    that input of any length can be written to it. Each [MORE] the screen
+    shows is answered with a key (Right, which does nothing at the end of a
+    typed line), so that text of any length goes by."""
+
+    MORE = b"[MORE]"
 
     def __init__(self, argv, cwd, rows, columns, environment=None):
         self.pid, self.fd = pty.fork()
@@ -307,6 +311,7 @@ class PtyRun:
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.shown = bytearray()
         self.lock = threading.Lock()
+        self.carried = b""  # the end of the last read, where a marker may begin
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -317,6 +322,10 @@ class PtyRun:
                 return
             if not data:
                 return
+            seen = self.carried + data
+            for _ in range(seen.count(self.MORE)):
+                self.send(b"\x1b[C")
+            self.carried = seen[-(len(self.MORE) - 1):]
             with self.lock:
                 self.shown.extend(data)
                 if len(self.shown) > 1 << 20:  # what is waited for is near the end
@@ -489,6 +498,9 @@ class HostileInputTest(unittest.TestCase):
                     terminal.send(commands)
                     for text in texts:
                         terminal.expect(text)
+                    # Typed before the screens of text have gone by, the line
+                    # would answer their [MORE]s.
+                    terminal.expect(b"Tester> ")
                     terminal.send(b"quit\r")
                     self.assertEqual(terminal.wait(), 0)
                     with open(peak) as f:
