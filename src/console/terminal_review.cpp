@@ -18,20 +18,19 @@ std::size_t WindowRows(const ScreenModel& live) {
 
 void ScreenReview::PageUp(const ScreenHistory& history, const ScreenModel& live) {
   const std::size_t view = ViewRows(live);
-  const std::size_t lowest = std::min(view, total_);  // the end of the view of the oldest rows
   if (!active_) {
     std::vector<std::vector<Cell>> none;
     total_ = history.LayOutRows(live.Rows(), live.Columns(), 0, 0, none);
     // The live screen is the last rows laid out: the view ends with its top row.
     const std::size_t window = WindowRows(live);
     firstPage_ = total_ >= window ? total_ - window + 1 : 0;
-    firstPage_ = std::max(firstPage_, std::min(view, total_));
     end_ = firstPage_;
     active_ = true;
   } else {
     const std::size_t step = std::max<std::size_t>(1, view - 1);
-    end_ = end_ > lowest + step ? end_ - step : std::min(view, total_);
+    end_ = end_ > step ? end_ - step : 0;
   }
+  end_ = std::max(end_, std::min(view, total_));  // no further back than the oldest rows
   Fetch(history, live);
 }
 
