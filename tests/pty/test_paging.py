@@ -138,6 +138,26 @@ class PagingTest(test_terminal.TerminalTest):
         self.assertEqual(screens[1][1], "Line 23.")
         self.assertEqual(pane.lines()[12:14], ["Line 60.", ""])
 
+    def test_ctrl_z_at_more_comes_back_to_the_marker(self):
+        shutil.copytree(GAME, os.path.join(self.folder, "g"))
+        os.makedirs(os.path.join(self.folder, "g", "SAVES"))
+        pane = test_terminal.Pane(self.folder, interactive_shell=True)
+        self.panes.append(pane)
+        pane.wait_text("exit)")
+        for key in ("g", "Enter", "x"):
+            pane.keys(key)
+            time.sleep(0.1)
+        pane.wait_for(lambda: self.prompt_line(pane) == "Hero>", "the hall's prompt")
+        self.type_line(pane, "north")
+        pane.wait_for(lambda: self.last_row(pane) == MORE, "[MORE]")
+        pane.keys("C-z")
+        pane.wait_text("Stopped")
+        pane.wait_for(lambda: self.process_state(pane.pid()) == "T", "korqun stopped")
+        self.type_line(pane, "clear; fg")
+        pane.wait_for(lambda: self.last_row(pane) == MORE, "[MORE] again")
+        self.assertEqual(pane.lines()[1], "Line 1.")
+        self.assertEqual(len(self.screens_until_prompt(pane)), 3)
+
     def test_stop_signals_end_a_wait_at_more(self):
         pane = self.start_pages()
         self.type_line(pane, "north")
