@@ -189,7 +189,10 @@ bool TerminalConsole::WaitForMore() {
 void TerminalConsole::DrawStatusLine(const StatusLine& status) {
   history_.DrawStatusLine(status);
   screen_.DrawStatusLine(status);
-  if (mode_ == Mode::kLines) lines_.DrawStatusLine(status);
+  if (mode_ == Mode::kLines) {
+    lines_.DrawStatusLine(status);  // a line each time: many of them go out as they come
+    if (out_.size() >= kLinesChunk) Flush();
+  }
 }
 
 void TerminalConsole::RemoveStatusLine() {

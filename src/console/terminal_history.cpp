@@ -70,13 +70,11 @@ void ScreenHistory::MoveCursor(int rowsDown, int column) {
 void ScreenHistory::Print(std::string_view text, Wrap wrap) {
   if (text.empty()) return;
   Add(Step{Kind::kPrint, wrap, std::string(text), 0, 0, {}});
-  KeepWithinBounds();
 }
 
 void ScreenHistory::LineEnd() {
-  Add(Step{Kind::kLineEnd, Wrap::kWords, {}, 0, 0, {}});
   ++lineEnds_;
-  KeepWithinBounds();
+  Add(Step{Kind::kLineEnd, Wrap::kWords, {}, 0, 0, {}});
 }
 
 void ScreenHistory::MarkSeen() {
@@ -109,14 +107,20 @@ void ScreenHistory::DropOldestStep() {
   steps_.pop_front();
 }
 
+// A step that draws no text still costs its own room: counted so, a block of
+// a million SCORE lines (each a status line and a cursor move) stays within
+// the bound too.
 std::size_t ScreenHistory::BytesOf(const Step& step) {
-  return step.text.size() + (step.status ? step.status->title.size() : 0);
+  const bool drawsText = step.kind == Kind::kPrint || step.kind == Kind::kLineEnd;
+  return step.text.size() + (step.status ? step.status->title.size() : 0) +
+         (drawsText ? 0 : kStepCost);
 }
 
 void ScreenHistory::Add(Step step) {
   bytes_ += BytesOf(step);
   steps_.push_back(std::move(step));
   ++added_;
+  KeepWithinBounds();
 }
 
 void ScreenHistory::Apply(const Step& step, ScreenModel& screen) {

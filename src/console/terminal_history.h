@@ -57,8 +57,10 @@ class ScreenHistory {
   std::size_t LayOutRows(int rows, int columns, std::size_t from, std::size_t to,
                          std::vector<std::vector<Cell>>& out) const;
 
-  // The bytes of text the kept steps hold.
+  // What the kept steps hold: their texts' bytes, and kStepCost for each
+  // step that draws no text.
   std::size_t BytesKept() const { return bytes_; }
+  static constexpr std::size_t kStepCost = 64;
   // The status line shown now, if any.
   const std::optional<KeptStatusLine>& Status() const { return status_; }
 
@@ -83,7 +85,7 @@ class ScreenHistory {
 
   std::size_t keptLines_;
   std::size_t keptBytes_;
-  std::size_t bytes_ = 0;  // of the texts the steps kept hold
+  std::size_t bytes_ = 0;  // what the kept steps hold, as BytesKept counts
   std::optional<KeptStatusLine> status_;
   std::optional<KeptStatusLine> firstStatus_;  // the status line where the kept steps begin
   std::deque<Step> steps_;

@@ -115,6 +115,24 @@ TEST(ScreenHistoryTest, KeepsNoMoreTextThanItsBound) {
   ExpectSamePicture(recorded.screen, recorded.history.Replay(6, 20));
 }
 
+// Steps that draw no text count too: a block of SCORE lines, each a status
+// line and a cursor move, keeps no more than the bound, and the oldest text
+// goes first.
+TEST(ScreenHistoryTest, StatusLinesAloneStayWithinTheBound) {
+  Recorded recorded(6, 20, 1000, 3000);
+  recorded.Status("", "| 0/10 ", 73);
+  recorded.Line("before");
+  for (int score = 0; score < 1000; ++score) {
+    recorded.Status("", "| " + std::to_string(score) + "/10 ", 73);
+    recorded.history.MoveCursor(0, 1);
+    recorded.screen.MoveCursor(recorded.screen.Row(), 1);
+  }
+  EXPECT_LE(recorded.history.BytesKept(), 3000u);
+  ScreenModel replayed = recorded.history.Replay(6, 20);
+  EXPECT_EQ(replayed.RowText(1), recorded.screen.RowText(1));  // the last score
+  EXPECT_EQ(Trimmed(replayed.RowText(2)), "");                 // "before" is gone
+}
+
 TEST(ScreenHistoryTest, RemovingTheStatusLineGivesRowOneBack) {
   Recorded recorded;
   recorded.Status("Hall", "| 0/10 ", 73);

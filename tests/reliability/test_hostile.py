@@ -473,6 +473,12 @@ class HostileInputTest(unittest.TestCase):
             # as it goes, so it is not made as long as the inventory above.
             ("saved inventory of 200,000 items", many_items(200_000), None, b"load many\rinv\r",
              [b"item0199999,", b"torch."]),
+            # Each a status line drawn anew, and no text.
+            ("a block of 300,000 SCORE lines",
+             lambda folder, typed_file: write(folder, "rooms/hall.rm", lines(
+                 b"[KORQUN ROOM]", b"The Hall", b"&DESC", b"Bare.", b"%H", b"[ACTION]",
+                 b"@WAVE", *[b"SCORE 1"] * 300_000, b"SAY Hello.", b"END")),
+             None, b"wave\r", [b"Hello."]),
         ]
         for rows in (25, 4):
             for name, prepare, pasted, commands, texts in cases:
@@ -500,7 +506,7 @@ class HostileInputTest(unittest.TestCase):
                         terminal.expect(text)
                     # Typed before the screens of text have gone by, the line
                     # would answer their [MORE]s.
-                    terminal.expect(b"Tester> ")
+                    terminal.expect(b"Tester>")
                     terminal.send(b"quit\r")
                     self.assertEqual(terminal.wait(), 0)
                     with open(peak) as f:
