@@ -22,7 +22,6 @@ REVIEW = "-- review: PgDn or any key returns --"
 class PagingTest(test_terminal.TerminalTest):
     def start_pages(self, columns=80, rows=24):
         shutil.copytree(GAME, os.path.join(self.folder, "g"))
-        os.makedirs(os.path.join(self.folder, "g", "SAVES"))
         pane = test_terminal.Pane(self.folder, columns=columns, rows=rows)
         self.panes.append(pane)
         pane.wait_text("exit)")
@@ -140,7 +139,6 @@ class PagingTest(test_terminal.TerminalTest):
 
     def test_ctrl_z_at_more_comes_back_to_the_marker(self):
         shutil.copytree(GAME, os.path.join(self.folder, "g"))
-        os.makedirs(os.path.join(self.folder, "g", "SAVES"))
         pane = test_terminal.Pane(self.folder, interactive_shell=True)
         self.panes.append(pane)
         pane.wait_text("exit)")
