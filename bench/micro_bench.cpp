@@ -1,8 +1,11 @@
 // Micro-benchmarks of the helpers every turn leans on: the line reader, the
 // script line reader, the label search over a big room file, the inventory
-// test and the number parser. Files are real files in a temporary folder.
+// test and the number parser; and a turn of the terminal back end on a
+// pseudo-terminal. Files are real files in a temporary folder.
 
 #include <benchmark/benchmark.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,8 +14,12 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "console/plain_console.h"
+#include "console/terminal_console.h"
+#include "console/terminal_history.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/line_reader.h"
@@ -143,6 +150,73 @@ void BM_NumericValue(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 6);
 }
 BENCHMARK(BM_NumericValue);
+
+// One turn on the terminal's full screen, 80x24, what is drawn read away by
+// a thread: the typed line (its keys come before the prompt) and four lines
+// of answer, or on every tenth turn a room entered (a clear, the status
+// line, a description of twelve lines).
+void BM_TerminalTurn(benchmark::State& state) {
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
+  std::thread drain([master] {
+    char buffer[65536];
+    while (::read(master, buffer, sizeof buffer) > 0) {
+    }
+  });
+  {
+    korqun::TerminalConsole console(slave, slave);
+    long turn = 0;
+    for (auto _ : state) {
+      if (::write(master, "examine the wall\r", 17) != 17) std::abort();
+      console.Print("Keeper");
+      benchmark::DoNotOptimize(console.ReadLine("> "));
+      if (turn++ % 10 == 0) {
+        console.ClearWindow();
+        console.DrawStatusLine(korqun::StatusLine{"The Chamber", "| 5/100 ", 72});
+        for (int i = 0; i < 12; ++i) {
+          console.PrintLine("The chamber is long and low, its walls sweating in the lamplight.");
+        }
+      } else {
+        for (int i = 0; i < 4; ++i) {
+          console.PrintLine("Nothing about it is remarkable, though you look for a long while.");
+        }
+      }
+      console.PrintLine("");
+    }
+  }
+  ::close(slave);  // the drain's read ends
+  drain.join();
+  ::close(master);
+}
+BENCHMARK(BM_TerminalTurn);
+
+// What PgUp costs at the longest: the screen's whole history (its 1,000
+// lines, in rooms of 40) laid out at a size, the rows of one view kept.
+void BM_TerminalReviewPage(benchmark::State& state) {
+  const auto rows = static_cast<int>(state.range(0));
+  const auto columns = static_cast<int>(state.range(1));
+  korqun::ScreenHistory history;
+  for (int line = 0; line < 1200; ++line) {
+    if (line % 40 == 0) {
+      history.ClearWindow();
+      history.DrawStatusLine(korqun::StatusLine{"The Chamber", "| 5/100 ", 72});
+    }
+    history.Print("The chamber is long and low, its walls sweating in the lamplight, line " +
+                      std::to_string(line) + ".",
+                  korqun::Wrap::kWords);
+    history.LineEnd();
+  }
+  std::vector<std::vector<korqun::Cell>> view;
+  for (auto _ : state) {
+    view.clear();
+    benchmark::DoNotOptimize(history.LayOutRows(rows, columns, 500, 500 + rows, view));
+  }
+}
+BENCHMARK(BM_TerminalReviewPage)->Args({24, 80})->Args({60, 200})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

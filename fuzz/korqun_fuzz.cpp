@@ -8,6 +8,9 @@
 // Each folder that receives an int.qun also gets empty "rooms" and "SAVES"
 // folders when the input does not create them.
 //
+// The typed input is also taken as the bytes a terminal sends: decoded into
+// keys and applied to the line editor, as the terminal back end does.
+//
 // Besides crashes, sanitizer reports, leaks and hangs (the typed input is
 // finite and its end ends the run), the target checks that the plain output
 // holds no control byte other than LF and tab, whatever the game files say.
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "console/plain_console.h"
+#include "console/terminal_keys.h"
+#include "console/terminal_line_editor.h"
 #include "gamefiles/file_system.h"
 #include "shell/driver.h"
 
@@ -94,11 +99,28 @@ void CheckHarmless(const std::string& transcript) {
   }
 }
 
+// Every key of the bytes, as the terminal back end takes them at a prompt.
+void EditAsKeys(std::string_view bytes) {
+  korqun::LineHistory typed;
+  korqun::LineEditor editor(typed);
+  while (!bytes.empty()) {
+    korqun::Key key;
+    std::size_t used = korqun::DecodeKey(bytes, false, key);
+    if (used == 0 || used > bytes.size()) std::abort();  // a key always takes bytes
+    bytes.remove_prefix(used);
+    if (editor.Apply(key) != korqun::LineEditor::Outcome::kEditing) {
+      typed.Add(editor.Line());
+      editor = korqun::LineEditor(typed);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   std::string_view data(reinterpret_cast<const char*>(bytes), size);
   std::vector<std::string_view> sections = Split(data);
+  EditAsKeys(sections[0]);
 
   static const std::filesystem::path root = ScratchRoot();
   std::string pattern = (root / "korqun-fuzz-XXXXXX").string();

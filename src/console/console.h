@@ -15,6 +15,9 @@
 // (visible_text.h), but the core's texts are never changed by it. Where a line
 // runs past the right edge is the back end's choice (the terminal wraps
 // between words); it changes what is shown, never what the core gets back.
+// So is waiting, inside any operation, for a key of the back end's own
+// before text would leave the screen unread (the terminal's [MORE]): that
+// key never reaches the core.
 //
 // The back ends: the terminal (terminal_console.h) and the plain lines
 // (plain_console.h, whose text is the transcript the tests compare); a

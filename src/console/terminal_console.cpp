@@ -10,6 +10,7 @@ namespace korqun {
 namespace {
 
 constexpr char kRedrawKey = 'L' & 0x1F;
+constexpr std::string_view kMoreMarker = "[MORE]";
 constexpr std::size_t kLinesChunk = 64 * 1024;
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 
@@ -27,6 +28,18 @@ class EditingLine {
 
  private:
   const LineEditor*& slot_;
+};
+
+// Sets a flag while it lives, also when it is left by an exception.
+class FlagWhile {
+ public:
+  explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
+  ~FlagWhile() { flag_ = false; }
+  FlagWhile(const FlagWhile&) = delete;
+  FlagWhile& operator=(const FlagWhile&) = delete;
+
+ private:
+  bool& flag_;
 };
 
 }  // namespace
@@ -93,9 +106,28 @@ void TerminalConsole::PublishRestore() {
   }
 }
 
+// Draws the screen, or what stands in for it while the player looks back or
+// is asked for [MORE].
 void TerminalConsole::Draw() {
-  painter_.Paint(screen_, out_);
+  if (review_.Active() || moreShown_) {
+    ScreenModel picture = review_.Active() ? review_.Picture(screen_) : MarkedScreen();
+    screen_.ForgetScrolls();  // the picture, a copy, carries them to the terminal
+    painter_.Paint(picture, out_);
+  } else {
+    painter_.Paint(screen_, out_);
+  }
   Flush();
+}
+
+// The screen with [MORE] on the cursor's row, which is the last row when the
+// window is full of unseen text; when the cursor stands after text above the
+// last row, on the row below it.
+ScreenModel TerminalConsole::MarkedScreen() const {
+  ScreenModel marked = screen_;
+  int row = screen_.Row();
+  if (!screen_.RowIsBlank(row) && row < screen_.Rows()) ++row;
+  marked.ShowNote(row, kMoreMarker);
+  return marked;
 }
 
 void TerminalConsole::Flush() {
@@ -113,14 +145,54 @@ void TerminalConsole::Show() {
 }
 
 void TerminalConsole::ClearWindow() {
+  if (mode_ == Mode::kScreen && UnseenTextShown()) WaitForMore();
   history_.ClearWindow();
   screen_.ClearWindow();
+  AllSeen();  // nothing is left to see; what comes next is new
+}
+
+// What has been shown so far counts as seen: the rows from the cursor's on
+// are new.
+void TerminalConsole::AllSeen() {
+  unseenFrom_ = CursorLine();
+  history_.MarkSeen();
+}
+
+// Whether going on to a new row now would scroll an unseen row out at the
+// top of the window.
+bool TerminalConsole::WouldPushUnseen() const {
+  return screen_.Row() == screen_.Rows() &&
+         unseenFrom_ <= screen_.TotalScrolled() + screen_.WindowTop();
+}
+
+bool TerminalConsole::UnseenTextShown() const {
+  const long first = std::max(unseenFrom_ - screen_.TotalScrolled(), long{screen_.WindowTop()});
+  for (long row = first; row <= screen_.Row(); ++row) {
+    if (!screen_.RowIsBlank(static_cast<int>(row))) return true;
+  }
+  return false;
+}
+
+// Shows [MORE] and waits for a key that only says the rows shown have been
+// read. Returns whether the screen was laid out anew meanwhile (a resize).
+bool TerminalConsole::WaitForMore() {
+  const int layouts = layouts_;
+  {
+    FlagWhile waiting(moreShown_);
+    Draw();  // also when keys have come already: the page is to be seen
+    NextKey();
+  }
+  AllSeen();
+  return layouts_ != layouts;
 }
 
 void TerminalConsole::DrawStatusLine(const StatusLine& status) {
   history_.DrawStatusLine(status);
   screen_.DrawStatusLine(status);
-  if (mode_ == Mode::kLines) lines_.DrawStatusLine(status);
+  if (mode_ == Mode::kLines) {
+    lines_.DrawStatusLine(status);  // a line each time: many of them go out as they come
+    if (out_.size() >= kLinesChunk) Flush();
+  }
 }
 
 void TerminalConsole::RemoveStatusLine() {
@@ -134,14 +206,53 @@ void TerminalConsole::MoveCursor(int row, int column) {
 }
 
 void TerminalConsole::Print(std::string_view text) {
-  history_.Print(text, Wrap::kWords);
-  screen_.Print(text);
-  if (mode_ == Mode::kLines) lines_.Print(text);
+  if (mode_ == Mode::kScreen) {
+    PrintPaged(text);
+  } else {
+    history_.Print(text, Wrap::kWords);
+    screen_.Print(text);
+    lines_.Print(text);
+  }
   Printed();
+}
+
+// Prints on the full screen, waiting with [MORE] first wherever a new row
+// would push an unseen one out of the window. The history gets the text in
+// pieces split there, so that a resize during the wait lays out what came
+// before it; the rest is then printed anew from that point.
+void TerminalConsole::PrintPaged(std::string_view text) {
+  std::size_t kept = 0;  // the history holds the text before this byte
+  bool laidOutAnew = true;
+  while (laidOutAnew) {
+    laidOutAnew = false;
+    if (mode_ == Mode::kLines) {  // the terminal shrank during the wait
+      std::string_view rest = text.substr(kept);
+      screen_.Print(rest);
+      lines_.Print(rest);
+      break;
+    }
+    const std::size_t from = kept;
+    WordGlyphs glyphs(text.substr(from));
+    int wordRest = 0;
+    for (Glyph glyph; glyphs.Next(glyph, wordRest);) {
+      if (screen_.BreaksBefore(glyph, Wrap::kWords) && WouldPushUnseen()) {
+        const std::size_t at = from + glyph.source;
+        history_.Print(text.substr(kept, at - kept), Wrap::kWords);
+        kept = at;
+        if (WaitForMore()) {
+          laidOutAnew = true;
+          break;
+        }
+      }
+      screen_.Put(glyph, Wrap::kWords, wordRest);
+    }
+  }
+  history_.Print(text.substr(kept), Wrap::kWords);
 }
 
 void TerminalConsole::PrintLine(std::string_view text) {
   Print(text);
+  if (mode_ == Mode::kScreen && WouldPushUnseen()) WaitForMore();
   history_.LineEnd();
   screen_.LineEnd();
   if (mode_ == Mode::kLines) lines_.LineEnd();
@@ -210,7 +321,9 @@ void TerminalConsole::Redraw(bool midRow) {
 void TerminalConsole::Resize() {
   const Mode before = mode_;
   ReadSize();
-  screen_ = history_.Replay(ModelRows(), ModelColumns());
+  ++layouts_;
+  review_.Leave();
+  screen_ = history_.Replay(ModelRows(), ModelColumns(), &unseenFrom_);
   if (editor_ != nullptr) {
     editStart_ = screen_;
     ShowEditedLine(editor_->Line(), editor_->Cursor(), true);
@@ -245,8 +358,23 @@ Key TerminalConsole::NextKey() {
       InputEvent event = device_.Next(key);
       if (event != InputEvent::kKey) {
         TakeEvent(event);
+        if (moreShown_ && mode_ == Mode::kLines) return Key{};  // plain lines do not page
         continue;
       }
+    }
+    const bool pageKey = key.kind == KeyKind::kPageUp || key.kind == KeyKind::kPageDown;
+    if (pageKey && mode_ == Mode::kScreen) {
+      if (key.kind == KeyKind::kPageUp) {
+        review_.PageUp(history_, screen_);
+      } else {
+        review_.PageDown(history_, screen_);
+      }
+      Draw();
+      continue;
+    }
+    if (review_.Active()) {  // any other key: back to the live screen, then the key
+      review_.Leave();
+      Draw();
     }
     if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
       Redraw(true);
@@ -353,12 +481,14 @@ std::string TerminalConsole::ReadLine(std::string_view prompt) {
     lines_.LineEnd();
   }
   typed_.Add(line);
+  AllSeen();
   CrashIfTestLine(line, [this] { Show(); });
   return line;
 }
 
 void TerminalConsole::WaitForKey() {
   NextKey();
+  AllSeen();
 }
 
 }  // namespace korqun

@@ -8,6 +8,17 @@
 // and a resize switches between the two whenever the terminal crosses that
 // size.
 //
+// On the full screen no text is lost before the player has seen it. The rows
+// shown since the player last answered (a typed line, a key at a pause) are
+// unseen; before a new row would push one of them out at the top of the
+// print window, the last row shows [MORE] in inverse video until a key is
+// pressed, and a clear of the window waits so too while unseen text is on
+// it. That key does nothing else. At any wait for a key, PgUp and PgDn (with
+// Shift too) look back over the rows kept (terminal_review.h), those that
+// clears took away included; any other key returns to the live screen and
+// then acts as it would have. The terminal's mouse is left alone, so that the
+// player can still select text.
+//
 // The terminal is given back as it was on every way out: the destructor, an
 // exit() while the console lives, the stop signals (through ConsoleClosed),
 // Ctrl-Z (until the program continues) and a crash signal (from the handler).
@@ -22,6 +33,7 @@
 #include "console/terminal_line_editor.h"
 #include "console/terminal_lines.h"
 #include "console/terminal_output.h"
+#include "console/terminal_review.h"
 #include "console/terminal_screen.h"
 
 namespace korqun {
@@ -53,6 +65,13 @@ class TerminalConsole final : public Console {
   int ModelRows() const;
   int ModelColumns() const;
   void Printed();
+  void PrintPaged(std::string_view text);
+  long CursorLine() const { return screen_.TotalScrolled() + screen_.Row(); }
+  void AllSeen();
+  bool WouldPushUnseen() const;
+  bool UnseenTextShown() const;
+  bool WaitForMore();
+  ScreenModel MarkedScreen() const;
   void Show();
   void Draw();
   void Flush();
@@ -75,6 +94,12 @@ class TerminalConsole final : public Console {
   TerminalLines lines_{out_};
   LineHistory typed_;
   bool active_ = true;
+
+  // The first row the player has not seen, counted as CursorLine() counts.
+  long unseenFrom_ = 0;
+  bool moreShown_ = false;  // waiting with [MORE]
+  int layouts_ = 0;         // resizes so far
+  ScreenReview review_;
 
   // While a line is edited: the editor, and the screen as it was before the
   // line, scrolled as far as the line has needed so far; the line is put anew

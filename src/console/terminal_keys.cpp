@@ -1,5 +1,7 @@
 #include "console/terminal_keys.h"
 
+#include <algorithm>
+
 #include "console/terminal_text.h"
 
 namespace korqun {
@@ -7,6 +9,9 @@ namespace {
 
 constexpr unsigned char kEsc = 0x1B;
 constexpr std::size_t kLongestSequence = 32;
+// Past every key number a terminal sends: a longer number stays here, so
+// that reading it cannot overflow.
+constexpr int kLargestKeyNumber = 1000;
 
 Key Named(KeyKind kind) {
   return Key{kind, {}, 0};
@@ -31,12 +36,13 @@ KeyKind FromFinalLetter(char final) {
   }
 }
 
-// ESC [ 3 ~ style keys: the first parameter names the key.
+// ESC [ 3 ~ style keys: the first parameter names the key; modifiers
+// (ESC [ 5 ; 2 ~ is Shift+PgUp) follow it.
 KeyKind FromTildeNumber(std::string_view parameters) {
   int number = 0;
   for (char c : parameters) {
     if (c < '0' || c > '9') break;
-    number = number * 10 + (c - '0');
+    number = std::min(number * 10 + (c - '0'), kLargestKeyNumber);
   }
   switch (number) {
     case 1:
@@ -47,6 +53,10 @@ KeyKind FromTildeNumber(std::string_view parameters) {
     case 4:
     case 8:
       return KeyKind::kEnd;
+    case 5:
+      return KeyKind::kPageUp;
+    case 6:
+      return KeyKind::kPageDown;
     default:
       return KeyKind::kOther;
   }

@@ -21,6 +21,8 @@ enum class KeyKind {
   kDown,
   kHome,
   kEnd,
+  kPageUp,  // also with Shift or another modifier
+  kPageDown,
   kEscape,
   kOther,  // any other escape sequence (function keys, Insert, Alt+key, ...)
 };

@@ -37,6 +37,15 @@ TEST(DecodeKeyTest, TakesOneWholeKey) {
       {"\x1B[7~", Named(KeyKind::kHome), 4},
       {"\x1B[4~", Named(KeyKind::kEnd), 4},
       {"\x1B[3~x", Named(KeyKind::kDelete), 4},
+      {"\x1B[5~", Named(KeyKind::kPageUp), 4},
+      {"\x1B[6~", Named(KeyKind::kPageDown), 4},
+      {"\x1B[5;2~", Named(KeyKind::kPageUp), 6},  // with Shift
+      {"\x1B[6;2~", Named(KeyKind::kPageDown), 6},
+      // A key number of any length is read without overflowing: 2^32 + 3 is
+      // not Delete.
+      {"\x1B[99999999999~", Named(KeyKind::kOther), 14},
+      {"\x1B[4294967299~", Named(KeyKind::kOther), 13},
+      {"\x1B[00000000000000000003~", Named(KeyKind::kDelete), 23},
       {"\x1B[15~", Named(KeyKind::kOther), 5},  // F5
       {"\x1B[2~", Named(KeyKind::kOther), 4},   // Insert
       {"\x1BOP", Named(KeyKind::kOther), 3},    // F1

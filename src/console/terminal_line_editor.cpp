@@ -96,6 +96,8 @@ LineEditor::Outcome LineEditor::Apply(const Key& key) {
       break;
     case KeyKind::kControl:
       return ApplyControl(key.control);
+    case KeyKind::kPageUp:  // the console's own keys
+    case KeyKind::kPageDown:
     case KeyKind::kEscape:
     case KeyKind::kOther:
       break;

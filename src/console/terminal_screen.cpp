@@ -56,6 +56,23 @@ void MendWideGlyphs(std::vector<Cell>& row) {
 
 }  // namespace
 
+bool WordGlyphs::Next(Glyph& glyph, int& wordRest) {
+  if (!glyphs_.Next(glyph)) return false;
+  const bool blank = IsTab(glyph) || IsBlank(glyph);
+  if (blank) {
+    rest_ = 0;
+    measured_ = false;
+  } else if (!measured_) {
+    measured_ = true;
+    rest_ = glyph.width;
+    GlyphStream ahead = glyphs_;
+    for (Glyph next; ahead.Next(next) && !IsTab(next) && !IsBlank(next);) rest_ += next.width;
+  }
+  wordRest = rest_;
+  if (!blank) rest_ -= glyph.width;
+  return true;
+}
+
 StatusLayout LayOutStatusLine(const StatusLine& status, int width) {
   StatusLayout layout;
   layout.row.assign(static_cast<std::size_t>(std::max(width, 1)), kStatusBlank);
@@ -150,29 +167,15 @@ void ScreenModel::MoveCursor(int row, int column) {
   dropBlanks_ = false;
 }
 
-// The text is read a glyph at a time, each word twice: first for its width,
-// then to place it, so that printing holds no more than one glyph whatever
-// the text's length.
 void ScreenModel::Print(std::string_view text, Wrap wrap) {
-  GlyphStream glyphs(text);
-  int wordRest = 0;  // the columns from the next glyph to the end of its word
-  bool measured = false;
-  for (Glyph glyph; glyphs.Next(glyph);) {
-    const bool blank = IsTab(glyph) || IsBlank(glyph);
-    if (blank) {
-      wordRest = 0;
-      measured = false;
-    } else if (!measured) {
-      measured = true;
-      wordRest = glyph.width;
-      GlyphStream ahead = glyphs;
-      for (Glyph next; ahead.Next(next) && !IsTab(next) && !IsBlank(next);) {
-        wordRest += next.width;
-      }
-    }
-    Put(glyph, wrap, wordRest);
-    if (!blank) wordRest -= glyph.width;
-  }
+  WordGlyphs glyphs(text);
+  int wordRest = 0;
+  for (Glyph glyph; glyphs.Next(glyph, wordRest);) Put(glyph, wrap, wordRest);
+}
+
+bool ScreenModel::BreaksBefore(const Glyph& glyph, Wrap wrap) const {
+  if (IsTab(glyph) || IsBlank(glyph)) return wrap == Wrap::kCharacters && column_ > columns_;
+  return glyph.width > 0 && column_ + glyph.width - 1 > columns_;
 }
 
 void ScreenModel::Put(const Glyph& glyph, Wrap wrap, int wordRest) {
@@ -290,6 +293,9 @@ void ScreenModel::ScrollWindow(int lines) {
   if (lines == 0) return;
   auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(top_, 1));
   auto shift = static_cast<std::ptrdiff_t>(lines * columns_);
+  if (sink_ != nullptr) {
+    for (int row = top_; row < top_ + lines; ++row) sink_->Take(&cells_[Index(row, 1)], columns_);
+  }
   std::move(first + shift, cells_.end(), first);
   std::fill(cells_.end() - shift, cells_.end(), Blank());
   RecordScroll(top_, rows_, lines);
@@ -337,6 +343,34 @@ int ScreenModel::LastUsedRow() const {
     }
   }
   return last;
+}
+
+void ScreenModel::SetRow(int row, const std::vector<Cell>& cells) {
+  for (int column = 1; column <= columns_; ++column) {
+    auto at = static_cast<std::size_t>(column - 1);
+    cells_[Index(row, column)] = at < cells.size() ? cells[at] : Cell{};
+  }
+}
+
+void ScreenModel::ShowNote(int row, std::string_view note) {
+  std::vector<Cell> cells;
+  int width = 0;
+  for (const Glyph& glyph : VisibleGlyphs(note)) {
+    if (glyph.width == 0 || width + glyph.width > columns_) break;
+    cells.push_back(Cell{glyph.text, glyph.width, CellStyle::kStatus});
+    if (glyph.width == 2) cells.push_back(Cell{"", 0, CellStyle::kStatus});
+    width += glyph.width;
+  }
+  SetRow(row, cells);
+  MoveCursor(row, width + 1);
+}
+
+bool ScreenModel::RowIsBlank(int row) const {
+  const Cell blank;
+  for (int column = 1; column <= columns_; ++column) {
+    if (!(At(row, column) == blank)) return false;
+  }
+  return true;
 }
 
 std::string ScreenModel::RowText(int row) const {

@@ -59,6 +59,27 @@ struct StatusLayout {
 };
 StatusLayout LayOutStatusLine(const StatusLine& status, int width);
 
+// The glyphs of a text, each with the columns of its word from it on (what
+// ScreenModel::Put takes). Each word is read twice, once for its width, so
+// that no more than one glyph is held whatever the text's length.
+class WordGlyphs {
+ public:
+  explicit WordGlyphs(std::string_view text) : glyphs_(text) {}
+  bool Next(Glyph& glyph, int& wordRest);
+
+ private:
+  GlyphStream glyphs_;
+  int rest_ = 0;  // the columns of the current word from the next glyph on
+  bool measured_ = false;
+};
+
+// Takes the rows that scroll out at the top of the print window.
+class RowSink {
+ public:
+  virtual ~RowSink() = default;
+  virtual void Take(const Cell* row, int columns) = 0;
+};
+
 class ScreenModel {
  public:
   explicit ScreenModel(int rows = kScreenRows, int columns = kScreenColumns);
@@ -73,6 +94,8 @@ class ScreenModel {
   void Print(std::string_view text, Wrap wrap = Wrap::kWords);
   // One glyph; wordRest is the width of its word from it on, as far as known.
   void Put(const Glyph& glyph, Wrap wrap, int wordRest = 0);
+  // Whether Put would go on to the next row before it places the glyph.
+  bool BreaksBefore(const Glyph& glyph, Wrap wrap) const;
   void LineEnd();
   void ScrollWindow(int lines);
   // Scrolls the window and moves the cursor up with the text it stands in
@@ -81,6 +104,14 @@ class ScreenModel {
   // Takes the picture, cursor and window of another model of the same size,
   // and adds its pending scrolls to this one's.
   void Replace(const ScreenModel& picture);
+  // Rows that scroll out of the window go to the sink too (none: nowhere).
+  void SetRowSink(RowSink* sink) { sink_ = sink; }
+
+  // For pictures of the screen that are not its text: a row of the window
+  // set to cells (blank past them), or to a note in inverse video with the
+  // cursor after it.
+  void SetRow(int row, const std::vector<Cell>& cells);
+  void ShowNote(int row, std::string_view note);
 
   const Cell& At(int row, int column) const { return cells_[Index(row, column)]; }
   int Row() const { return row_; }
@@ -90,6 +121,8 @@ class ScreenModel {
   // The lowest row holding anything but blank text cells, or the cursor's row
   // when something was printed on it; 0 for an empty screen.
   int LastUsedRow() const;
+  // Whether a row holds nothing but blank text cells.
+  bool RowIsBlank(int row) const;
   // The glyphs of a row, for tests and diagnostics.
   std::string RowText(int row) const;
   // The glyphs of the cursor's row before the cursor.
@@ -126,6 +159,7 @@ class ScreenModel {
   CellStyle style_ = CellStyle::kText;
   std::vector<ScrollStep> scrolls_;
   long totalScrolled_ = 0;
+  RowSink* sink_ = nullptr;
 };
 
 }  // namespace korqun

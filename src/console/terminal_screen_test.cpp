@@ -141,6 +141,8 @@ TEST(ScreenModelTest, TextWrapsBetweenWords) {
       {10, {"abcde     fgh"}, {"abcde", "fgh"}},
       // A word longer than the row starts where it stands and is broken at the edge.
       {10, {"ab abcdefghijklmnop"}, {"ab abcdefg", "hijklmnop"}},
+      // A word exactly as wide as the row gets a row of its own, whole.
+      {10, {"ab abcdefghij cd"}, {"ab", "abcdefghij", "cd"}},
       // A word split over two prints still moves whole.
       {10, {"Hello wo", "rld"}, {"Hello", "world"}},
       // A row filled exactly, then a line end: no empty row.

@@ -2,11 +2,13 @@
 """The terminal back end seen through a real pseudo-terminal: each test runs
 korqun inside its own tmux server and reads what the player sees with
 capture-pane. The pane's shell records `stty -g` before and after the run and
-the exit status, so every way out can be checked for giving the terminal back."""
+the exit status, so every way out can be checked for giving the terminal back.
+Each test ends every process it started, and checks that none is left."""
 import os
 import re
 import shlex
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -19,6 +21,7 @@ TIMEOUT = 40 if SLOW else 15
 
 START_PROMPT = "What game should I load? (`quit` to exit)"
 ESC = "\x1b"
+MORE = "[MORE]"
 
 
 def built_with_test_hooks():
@@ -27,6 +30,35 @@ def built_with_test_hooks():
         return False
     with open(cache, encoding="utf-8", errors="replace") as f:
         return re.search(r"^KORQUN_TEST_HOOKS:BOOL=(ON|1|TRUE)$", f.read(), re.M) is not None
+
+
+# Every process a test starts carries this variable, with the test's folder
+# as its value, so that the processes it leaves behind can be found.
+MARK = "KORQUN_PTY_TEST"
+
+
+def marked_processes(mark):
+    """The processes whose environment holds MARK=mark."""
+    wanted = f"{MARK}={mark}".encode()
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if wanted not in f.read().split(b"\0"):
+                    continue
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+        except OSError:  # gone, or not ours to read
+            continue
+        found.append((int(entry), command))
+    return found
+
+
+def session_of(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        return int(f.read().rsplit(")", 1)[1].split()[3])
 
 
 def write_game(folder, description_lines, title=b"Title", player=b"Hero"):
@@ -73,7 +105,7 @@ class Pane:
             command = ["bash", "--norc", "--noprofile", "-i"]
         else:
             command = ["sh", script]
-        env = dict(os.environ, TERM="xterm-256color", PS1="$ ")
+        env = dict(os.environ, TERM="xterm-256color", PS1="$ ", **{MARK: folder})
         env.pop("TMUX", None)
         env.pop("NO_COLOR", None)
         env.update(environment or {})
@@ -91,6 +123,19 @@ class Pane:
                               text=True).stdout
 
     def close(self):
+        """Ends every process of the pane's session (the shell, korqun, what a
+        job-control shell started), then the tmux server. A hang-up alone is
+        not enough: the pane's shell outlives it by design."""
+        panes = subprocess.run(["tmux", "-S", self.socket, "list-panes", "-a", "-F",
+                                "#{pane_pid}"], env=self.env, stdin=subprocess.DEVNULL,
+                               capture_output=True, text=True).stdout.split()
+        sessions = {int(pid) for pid in panes}
+        for pid, _ in marked_processes(self.folder):
+            try:
+                if session_of(pid) in sessions:
+                    os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
         subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
                        stdin=subprocess.DEVNULL, capture_output=True)
 
@@ -166,7 +211,20 @@ class TerminalTest(unittest.TestCase):
     def tearDown(self):
         for pane in self.panes:
             pane.close()
+        self.panes = []
+        # Nothing the test started outlives it.
+        deadline = time.monotonic() + TIMEOUT
+        left = marked_processes(self.folder)
+        while left and time.monotonic() < deadline:
+            time.sleep(0.05)
+            left = marked_processes(self.folder)
+        for pid, _ in left:
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
         shutil.rmtree(self.folder, ignore_errors=True)
+        self.assertEqual(left, [], "processes left behind by the test")
 
     def start(self, description=(b"Hello.",), player=b"Hero", **pane_options):
         write_game(self.folder, list(description), player=player)
@@ -191,6 +249,30 @@ class TerminalTest(unittest.TestCase):
 
     def prompt_line(self, pane):
         return [line for line in pane.lines() if line.startswith("Hero>")][-1]
+
+    @staticmethod
+    def last_row(pane):
+        return pane.lines()[int(pane.info("pane_height")) - 1]
+
+    def screens_until_prompt(self, pane, key="x"):
+        """The screens shown up to the next empty prompt, a key pressed at
+        each [MORE], which must stand alone in inverse video on the last row
+        under an unchanged status line."""
+        screens = []
+        while True:
+            pane.wait_for(lambda: self.last_row(pane).startswith(MORE) or
+                          any(line == "Hero>" for line in pane.lines()), "[MORE] or the prompt")
+            lines = pane.lines()
+            screens.append(lines)
+            if not self.last_row(pane).startswith(MORE):
+                return screens
+            last = pane.lines(escapes=True)[int(pane.info("pane_height")) - 1]
+            self.assertTrue(last.startswith("\x1b[7m" + MORE), repr(last))
+            self.assertEqual(self.last_row(pane), MORE)  # the row holds nothing else
+            if len(screens) > 1:
+                self.assertEqual(lines[0], screens[0][0])
+            pane.keys(key)
+            pane.wait_for(lambda: pane.lines() != lines, "the next screen")
 
     def assert_given_back(self, pane, status=0):
         self.assertEqual(pane.exit_status(), status)
@@ -239,9 +321,11 @@ class TerminalTest(unittest.TestCase):
                 self.assertEqual(pane.lines()[1:7],
                                  ["Hello.", "", "Hero> jump", "Boing", "", "Hero>"])
                 self.assertEqual(pane.info("cursor_y"), "6")
-                # Sixty lines scroll the window to the last row, under a fixed row 1.
+                # Sixty lines scroll the window to the last row, under a fixed row
+                # 1, a window at a time.
                 pane.literal("tall")
                 pane.keys("Enter")
+                self.screens_until_prompt(pane)
                 pane.wait_for(lambda: pane.lines()[rows - 1] == "Hero>", "the prompt on the last row")
                 self.assertEqual(pane.lines()[rows - 3:rows - 1], ["Line 60.", ""])
                 self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)

@@ -301,7 +301,11 @@ def harmless(output):
 
 class PtyRun:
     """A program on a pseudo-terminal whose output is read all the time, so
-    that input of any length can be written to it."""
+    that input of any length can be written to it. Each [MORE] the screen
+    shows is answered with a key (Right, which does nothing at the end of a
+    typed line), so that text of any length goes by."""
+
+    MORE = b"[MORE]"
 
     def __init__(self, argv, cwd, rows, columns, environment=None):
         self.pid, self.fd = pty.fork()
@@ -311,6 +315,7 @@ class PtyRun:
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, columns, 0, 0))
         self.shown = bytearray()
         self.lock = threading.Lock()
+        self.carried = b""  # the end of the last read, where a marker may begin
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -321,6 +326,10 @@ class PtyRun:
                 return
             if not data:
                 return
+            seen = self.carried + data
+            for _ in range(seen.count(self.MORE)):
+                self.send(b"\x1b[C")
+            self.carried = seen[-(len(self.MORE) - 1):]
             with self.lock:
                 self.shown.extend(data)
                 if len(self.shown) > 1 << 20:  # what is waited for is near the end
@@ -474,6 +483,12 @@ class HostileInputTest(unittest.TestCase):
             # as it goes, so it is not made as long as the inventory above.
             ("saved inventory of 200,000 items", many_items(200_000), None, b"load many\rinv\r",
              [b"item0199999,", b"torch."]),
+            # Each a status line drawn anew, and no text.
+            ("a block of 300,000 SCORE lines",
+             lambda folder, typed_file: write(folder, "rooms/hall.rm", lines(
+                 b"[KORQUN ROOM]", b"The Hall", b"&DESC", b"Bare.", b"%H", b"[ACTION]",
+                 b"@WAVE", *[b"SCORE 1"] * 300_000, b"SAY Hello.", b"END")),
+             None, b"wave\r", [b"Hello."]),
         ]
         for rows in (25, 4):
             for name, prepare, pasted, commands, texts in cases:
@@ -499,6 +514,9 @@ class HostileInputTest(unittest.TestCase):
                     terminal.send(commands)
                     for text in texts:
                         terminal.expect(text)
+                    # Typed before the screens of text have gone by, the line
+                    # would answer their [MORE]s.
+                    terminal.expect(b"Tester>")
                     terminal.send(b"quit\r")
                     self.assertEqual(terminal.wait(), 0)
                     with open(peak) as f:
