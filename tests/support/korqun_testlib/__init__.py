@@ -123,9 +123,12 @@ def tracked_game_files():
     return files
 
 
-def copy_games(dest):
-    """games/ as the repository holds it, copied to dest (created); returns dest."""
+def copy_games(dest, names=None):
+    """games/ as the repository holds it (or only the games of these names),
+    copied to dest (created); returns dest."""
     for rel in tracked_game_files():
+        if names is not None and rel.split("/")[0] not in names:
+            continue
         target = os.path.join(dest, rel)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         shutil.copy2(os.path.join(GAMES, rel), target)
