@@ -1,0 +1,64 @@
+# The one list of the interpreter's sources and the one set of its compiler
+# flags, for the three builds that compile them: the native programs
+# (src/CMakeLists.txt), the browser build (web/CMakeLists.txt) and the fuzz
+# target (fuzz/CMakeLists.txt). Each build takes the groups it needs:
+#
+#   native   core, plain, terminal, web console (and the test hooks, when built)
+#   browser  core, web console, web page
+#   fuzz     core, plain
+#
+# Paths are globbed per folder relative to src/, so no filter depends on where
+# the sources lie.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+
+# Warnings are errors in every build.
+set(KORQUN_WARNING_FLAGS -Wall -Wextra -Wpedantic -Werror)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # GCC 12 reports false overlaps in std::string concatenation at -O3.
+  list(APPEND KORQUN_WARNING_FLAGS -Wno-restrict)
+endif()
+
+set(KORQUN_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR})
+
+# The .cpp files of the folders under src/, without tests and main files.
+function(korqun_sources out)
+  set(found)
+  foreach(folder ${ARGN})
+    file(GLOB files CONFIGURE_DEPENDS RELATIVE ${KORQUN_SOURCE_ROOT}
+      ${KORQUN_SOURCE_ROOT}/${folder}/*.cpp)
+    list(APPEND found ${files})
+  endforeach()
+  list(FILTER found EXCLUDE REGEX "(_test|_main)\\.cpp$")
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The interpreter core and what every back end shares; the native start-up's
+# choice of a back end is native only.
+korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell)
+list(REMOVE_ITEM KORQUN_CORE_SOURCES shell/console_factory.cpp)
+list(APPEND KORQUN_CORE_SOURCES console/shown_text.cpp console/terminal_text.cpp
+  console/terminal_keys.cpp console/terminal_line_editor.cpp)
+
+# The plain back end and the transcript, with the stop signals they and the
+# terminal back end heed.
+set(KORQUN_PLAIN_SOURCES console/stop_signals.cpp console/plain_console.cpp
+  console/plain_writer.cpp console/transcript_console.cpp)
+
+# The terminal back end, and the native choice between it and plain lines.
+set(KORQUN_TERMINAL_SOURCES console/console_factory.cpp console/terminal_console.cpp
+  console/terminal_device.cpp console/terminal_history.cpp console/terminal_lines.cpp
+  console/terminal_output.cpp console/terminal_review.cpp console/terminal_screen.cpp
+  console/terminal_signals.cpp)
+
+# The web back end, which the native tests play too, and the browser build's
+# bridge to the page with its main file.
+set(KORQUN_WEB_CONSOLE_SOURCES console/web_console.cpp console/web_line_input.cpp
+  console/web_page.cpp console/web_status_row.cpp)
+set(KORQUN_WEB_PAGE_SOURCES console/web_page_emscripten.cpp shell/korqun_web_main.cpp)
+
+foreach(group CORE PLAIN TERMINAL WEB_CONSOLE WEB_PAGE)
+  list(TRANSFORM KORQUN_${group}_SOURCES PREPEND ${KORQUN_SOURCE_ROOT}/)
+endforeach()
