@@ -35,29 +35,25 @@ function(korqun_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The interpreter core and what every back end shares; the native start-up's
-# choice of a back end is native only.
-korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell)
+# The interpreter core and what every back end shares (console/text); the
+# native start-up's choice of a back end is native only.
+korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell console/text)
 list(REMOVE_ITEM KORQUN_CORE_SOURCES shell/console_factory.cpp)
-list(APPEND KORQUN_CORE_SOURCES console/shown_text.cpp console/terminal_text.cpp
-  console/terminal_keys.cpp console/terminal_line_editor.cpp)
 
-# The plain back end and the transcript, with the stop signals they and the
-# terminal back end heed.
-set(KORQUN_PLAIN_SOURCES console/stop_signals.cpp console/plain_console.cpp
-  console/plain_writer.cpp console/transcript_console.cpp)
+# The plain back end and the transcript, with the stop signals that they and
+# the terminal back end heed.
+korqun_sources(KORQUN_PLAIN_SOURCES console/plain)
+list(APPEND KORQUN_PLAIN_SOURCES console/stop_signals.cpp)
 
 # The terminal back end, and the native choice between it and plain lines.
-set(KORQUN_TERMINAL_SOURCES console/console_factory.cpp console/terminal_console.cpp
-  console/terminal_device.cpp console/terminal_history.cpp console/terminal_lines.cpp
-  console/terminal_output.cpp console/terminal_review.cpp console/terminal_screen.cpp
-  console/terminal_signals.cpp)
+korqun_sources(KORQUN_TERMINAL_SOURCES console/terminal)
+list(APPEND KORQUN_TERMINAL_SOURCES shell/console_factory.cpp)
 
 # The web back end, which the native tests play too, and the browser build's
 # bridge to the page with its main file.
-set(KORQUN_WEB_CONSOLE_SOURCES console/web_console.cpp console/web_line_input.cpp
-  console/web_page.cpp console/web_status_row.cpp)
-set(KORQUN_WEB_PAGE_SOURCES console/web_page_emscripten.cpp shell/korqun_web_main.cpp)
+korqun_sources(KORQUN_WEB_CONSOLE_SOURCES console/web)
+list(REMOVE_ITEM KORQUN_WEB_CONSOLE_SOURCES console/web/emscripten_page.cpp)
+set(KORQUN_WEB_PAGE_SOURCES console/web/emscripten_page.cpp shell/korqun_web_main.cpp)
 
 foreach(group CORE PLAIN TERMINAL WEB_CONSOLE WEB_PAGE)
   list(TRANSFORM KORQUN_${group}_SOURCES PREPEND ${KORQUN_SOURCE_ROOT}/)

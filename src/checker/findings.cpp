@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "console/shown_text.h"
+#include "console/text/shown_text.h"
 
 namespace korqun::check {
 namespace {

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "console/shown_text.h"
+#include "console/text/shown_text.h"
 #include "gamefiles/paths.h"
 
 namespace korqun::check {

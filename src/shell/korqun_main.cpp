@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console_factory.h"
-#include "console/shown_text.h"
-#include "console/transcript_console.h"
+#include "console/plain/transcript_console.h"
+#include "console/text/shown_text.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
+#include "shell/console_factory.h"
 #include "shell/driver.h"
 #include "shell/game_search.h"
 #include "shell/start_up.h"

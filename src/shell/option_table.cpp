@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "console/shown_text.h"
+#include "console/text/shown_text.h"
 
 namespace korqun {
 namespace {

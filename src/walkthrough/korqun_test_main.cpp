@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/shown_text.h"
+#include "console/text/shown_text.h"
 #include "shell/option_table.h"
 #include "shell/start_up.h"
 #include "walkthrough/walkthrough_file.h"

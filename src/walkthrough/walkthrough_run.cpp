@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/shown_text.h"
+#include "console/text/shown_text.h"
 #include "gamefiles/file_system.h"
 #include "shell/driver.h"
 #include "walkthrough/output_tail.h"

@@ -1,0 +1,46 @@
+// The back end for a web page: the status line in a bar above a log of the
+// game's text, which the page wraps at its own width; a text field at the
+// prompt with the terminal's line editing and history; a key wait that takes
+// one key or a tap. Text reaches the page in the visible form the terminal
+// shows (UTF-8, else code page 437 glyphs; control bytes in caret form).
+//
+// The page has no fixed rows, but the core still asks for the cursor's row:
+// it is counted as the 80-column screen would count it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/text/line_editor.h"
+#include "console/text/status_row.h"
+#include "console/web/page.h"
+
+namespace korqun {
+
+class WebConsole final : public Console {
+ public:
+  explicit WebConsole(WebPage& page) : page_(page) {}
+
+  void ClearWindow() override;
+  void DrawStatusLine(const StatusLine& status) override;
+  void RemoveStatusLine() override;
+  void MoveCursor(int row, int column) override;
+  int CursorRow() const override { return row_; }
+  void Print(std::string_view text) override;
+  void PrintLine(std::string_view text) override;
+  std::string ReadLine(std::string_view prompt) override;
+  void WaitForKey() override;
+
+ private:
+  void AdvanceColumns(std::size_t columns);
+
+  WebPage& page_;
+  LineHistory history_;
+
+  int windowTop_ = 1;  // 2 while a status line is shown
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace korqun
