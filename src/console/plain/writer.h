@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/text/cursor_counter.h"
 
 namespace korqun {
 
@@ -19,11 +20,11 @@ class PlainWriter {
   // forTerminal: the text goes to a terminal, which may act on 8-bit bytes.
   explicit PlainWriter(bool forTerminal = false) : forTerminal_(forTerminal) {}
 
-  void ClearWindow();
+  void ClearWindow() { cursor_.ClearWindow(); }
   void DrawStatusLine(const StatusLine& status);
-  void RemoveStatusLine();
-  void MoveCursor(int row, int column);
-  int CursorRow() const { return row_; }
+  void RemoveStatusLine() { cursor_.RemoveStatusLine(); }
+  void MoveCursor(int row, int column) { cursor_.MoveTo(row, column); }
+  int CursorRow() const { return cursor_.Row(); }
   void Print(std::string_view text);
   void PrintLine(std::string_view text);
   // Moves on as PrintLine would, showing nothing: for a typed line that the
@@ -37,17 +38,10 @@ class PlainWriter {
 
  private:
   void Emit(std::string_view visible);
-  void AdvanceRows(std::string_view visible);
 
   bool forTerminal_;
   std::string text_;
-  int windowTop_ = 1;
-  int row_ = 1;
-  int column_ = 1;
+  CursorCounter cursor_;
 };
-
-// Row 1 of an 80-column screen holding the status line, trailing blanks
-// dropped, in the harmless forms of visible_text.h.
-std::string PlainStatusRow(const StatusLine& status);
 
 }  // namespace korqun

@@ -13,47 +13,6 @@ bool IsBlank(const Glyph& glyph) {
   return glyph.text == " ";
 }
 
-const Cell kStatusBlank{" ", 1, CellStyle::kStatus};
-
-// Places glyphs into a row of status cells from `column` on, no further than
-// column `last`. Returns how many glyphs it placed.
-std::size_t PlaceInRow(std::vector<Cell>& row, int column, int last,
-                       const std::vector<Glyph>& glyphs) {
-  const int first = column;
-  std::size_t i = 0;
-  for (; i < glyphs.size(); ++i) {
-    const Glyph& glyph = glyphs[i];
-    if (column > last) break;
-    if (IsTab(glyph)) {
-      int stop = column + 8 - (column - 1) % 8;
-      for (; column < stop && column <= last; ++column) row[column - 1] = kStatusBlank;
-      continue;
-    }
-    if (glyph.width == 0) {
-      if (column == first) continue;  // nothing before it to join
-      int previous = column - 1;
-      if (row[previous - 1].width == 0 && previous > 1) --previous;
-      row[previous - 1].glyph += glyph.text;
-      continue;
-    }
-    if (column + glyph.width - 1 > last) break;
-    row[column - 1] = Cell{glyph.text, glyph.width, CellStyle::kStatus};
-    if (glyph.width == 2) row[column] = Cell{"", 0, CellStyle::kStatus};
-    column += glyph.width;
-  }
-  return i;
-}
-
-// A wide glyph that lost one of its halves to an overlay loses the other too.
-void MendWideGlyphs(std::vector<Cell>& row) {
-  const std::size_t width = row.size();
-  for (std::size_t i = 0; i < width; ++i) {
-    bool orphan = (row[i].width == 2 && (i + 1 == width || row[i + 1].width != 0)) ||
-                  (row[i].width == 0 && (i == 0 || row[i - 1].width != 2));
-    if (orphan) row[i] = kStatusBlank;
-  }
-}
-
 }  // namespace
 
 bool WordGlyphs::Next(Glyph& glyph, int& wordRest) {
@@ -71,20 +30,6 @@ bool WordGlyphs::Next(Glyph& glyph, int& wordRest) {
   wordRest = rest_;
   if (!blank) rest_ -= glyph.width;
   return true;
-}
-
-StatusLayout LayOutStatusLine(const StatusLine& status, int width) {
-  StatusLayout layout;
-  layout.row.assign(static_cast<std::size_t>(std::max(width, 1)), kStatusBlank);
-  width = static_cast<int>(layout.row.size());
-  const int scoreStart = std::max(1, status.scoreColumn + width - kScreenColumns);
-  const bool wide = width >= kScreenColumns;
-  std::vector<Glyph> title = VisibleGlyphs(status.title);
-  std::size_t placed = PlaceInRow(layout.row, 2, wide ? width : scoreStart - 1, title);
-  if (wide) layout.runOn.assign(title.begin() + static_cast<std::ptrdiff_t>(placed), title.end());
-  PlaceInRow(layout.row, scoreStart, width, VisibleGlyphs(status.scorePart));
-  MendWideGlyphs(layout.row);
-  return layout;
 }
 
 ScreenModel::ScreenModel(int rows, int columns)

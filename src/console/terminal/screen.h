@@ -13,29 +13,19 @@
 // a row starts where it stands and is broken at the edge.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.h"
 #include "console/text/glyphs.h"
+#include "console/text/status_row.h"
 
 namespace korqun {
 
 // The smallest terminal that gets the screen; a smaller one gets plain lines.
 inline constexpr int kMinimumRows = 5;
 inline constexpr int kMinimumColumns = 20;
-
-enum class CellStyle : std::uint8_t { kText, kStatus };
-
-struct Cell {
-  std::string glyph = " ";  // UTF-8; empty in the right half of a wide glyph
-  int width = 1;            // 2 for the left half of a wide glyph, 0 for its right half
-  CellStyle style = CellStyle::kText;
-
-  bool operator==(const Cell&) const = default;
-};
 
 // How text goes on at the right edge: between words (the game's text), or
 // wherever the row ends (the typed line, which must not jump while it is edited).
@@ -47,17 +37,6 @@ struct ScrollStep {
   int bottom;
   int lines;
 };
-
-// Row 1 laid out for a width: the title from column 2, the score part as far
-// from the right edge as on the 80-column line. Narrower than 80 columns the
-// title is cut before the score part; at 80 or more the part of a title that
-// does not fit on the row is handed back, to run on below as on the classic
-// screen.
-struct StatusLayout {
-  std::vector<Cell> row;
-  std::vector<Glyph> runOn;
-};
-StatusLayout LayOutStatusLine(const StatusLine& status, int width);
 
 // The glyphs of a text, each with the columns of its word from it on (what
 // ScreenModel::Put takes). Each word is read twice, once for its width, so

@@ -26,44 +26,6 @@ std::string RowOf(const std::vector<Cell>& cells) {
   return text;
 }
 
-TEST(StatusLayoutTest, KeepsTheScoreAtTheRightEdgeAndFitsTheTitle) {
-  const struct {
-    int width;
-    std::string title;
-    std::string score;
-    int scoreColumn;
-    std::string row;
-  } cases[] = {
-      // As on the classic screen at 80 columns.
-      {80, "Hall", "| 5/100 ", 72, " Hall" + std::string(66, ' ') + "| 5/100  "},
-      // Wider: the score part keeps its distance from the right edge.
-      {120, "Hall", "| 5/100 ", 72, " Hall" + std::string(106, ' ') + "| 5/100  "},
-      // A negative maximum ends in the last column, at any width.
-      {100, "", "|-13/-10 ", 72, std::string(91, ' ') + "|-13/-10 "},
-      // Narrower: the title is cut before the score part, which stays whole.
-      {30, "A very long room title", "| 0/10 ", 73, " A very long room titl| 0/10  "},
-      {20, "Hall", "| 32767/32767 ", 66, " Hall| 32767/32767  "},
-      // A wide glyph that would straddle the score part is cut whole.
-      {20, "\xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD", "| 0/10 ", 73,
-       " \xE4\xB8\xAD\xE4\xB8\xAD\xE4\xB8\xAD"
-       "     | 0/10  "},
-      {20, "abcdefghij\xE4\xB8\xAD", "| 0/10 ", 73, " abcdefghij | 0/10  "},
-      // At 80 a title reaching the score part is overwritten by it.
-      {80, std::string(79, 't'), "| 0/10 ", 73, " " + std::string(71, 't') + "| 0/10 t"},
-  };
-  for (const auto& c : cases) {
-    StatusLayout layout = LayOutStatusLine(StatusLine{c.title, c.score, c.scoreColumn}, c.width);
-    ASSERT_EQ(layout.row.size(), static_cast<std::size_t>(c.width));
-    std::string row;
-    for (const Cell& cell : layout.row) {
-      row += cell.glyph;
-      EXPECT_EQ(cell.style, CellStyle::kStatus);
-    }
-    EXPECT_EQ(row, c.row) << c.width << " " << c.title;
-    EXPECT_TRUE(layout.runOn.empty());
-  }
-}
-
 TEST(StatusLayoutTest, ATitleLongerThanTheRowRunsOnBelowFromEightyColumns) {
   std::string title(100, 'x');
   title += "END";

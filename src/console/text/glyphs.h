@@ -1,10 +1,10 @@
 // How the bytes of one text become glyphs on a terminal, each with the
-// columns it takes. A text that is valid UTF-8 is shown as UTF-8; any other
-// text shows each byte above 127 as its code page 437 glyph. Control bytes and
-// DEL take the caret forms of visible_text.h (the byte rule of every back
-// end), C1 code points the M- forms, so that nothing reaching the terminal
-// can act on it. Used by the terminal back end, and by the plain lines when
-// they are written to a terminal.
+// columns it takes: the UTF-8 form of visible_text.h, glyph by glyph. A text
+// that is valid UTF-8 is shown as UTF-8; any other text shows each byte above
+// 127 as its code page 437 glyph. Control bytes and DEL take the caret forms
+// of visible_text.h, C1 code points the M- forms, so that nothing reaching
+// the terminal can act on it. The terminal back end lays its screen out with
+// them, the web back end and the status row too.
 #pragma once
 
 #include <cstddef>

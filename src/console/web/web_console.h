@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/text/cursor_counter.h"
 #include "console/text/line_editor.h"
-#include "console/text/status_row.h"
 #include "console/web/page.h"
 
 namespace korqun {
@@ -26,21 +26,16 @@ class WebConsole final : public Console {
   void DrawStatusLine(const StatusLine& status) override;
   void RemoveStatusLine() override;
   void MoveCursor(int row, int column) override;
-  int CursorRow() const override { return row_; }
+  int CursorRow() const override { return cursor_.Row(); }
   void Print(std::string_view text) override;
   void PrintLine(std::string_view text) override;
   std::string ReadLine(std::string_view prompt) override;
   void WaitForKey() override;
 
  private:
-  void AdvanceColumns(std::size_t columns);
-
   WebPage& page_;
   LineHistory history_;
-
-  int windowTop_ = 1;  // 2 while a status line is shown
-  int row_ = 1;
-  int column_ = 1;
+  CursorCounter cursor_;
 };
 
 }  // namespace korqun
