@@ -35,10 +35,12 @@ function(korqun_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The interpreter core and what every back end shares (console/text); the
-# native start-up's choice of a back end is native only.
+# The interpreter core, what every back end shares (console/text) and the
+# loop every writer writes with; the native start-up's choice of a back end
+# is native only.
 korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell console/text)
 list(REMOVE_ITEM KORQUN_CORE_SOURCES shell/console_factory.cpp)
+list(APPEND KORQUN_CORE_SOURCES console/write_all.cpp)
 
 # The plain back end and the transcript, with the stop signals that they and
 # the terminal back end heed.

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "console/write_all.h"
+
 namespace korqun {
 namespace {
 
@@ -31,8 +33,8 @@ int OpenTranscript(const std::string& path, int& fd) {
     char last = '\n';
     if (::pread(fd, &last, 1, info.st_size - 1) != 1) last = '\n';
     std::string_view gap = last == '\n' ? "\n" : "\n\n";
-    if (::write(fd, gap.data(), gap.size()) < 0) {
-      int error = errno;
+    int error = 0;
+    if (WriteAll(fd, gap, error) != WriteEnd::kWritten) {
       ::close(fd);
       return error;
     }

@@ -20,7 +20,8 @@ constexpr int kInterByteTimeoutMs = 100;
 
 }  // namespace
 
-TerminalDevice::TerminalDevice(int inputFd, int outputFd) : inputFd_(inputFd), outputFd_(outputFd) {
+TerminalDevice::TerminalDevice(int inputFd, int outputFd)
+    : inputFd_(inputFd), outputFd_(outputFd), output_(outputFd) {
   haveSaved_ = ::tcgetattr(inputFd_, &saved_) == 0;
 }
 
@@ -45,15 +46,11 @@ void TerminalDevice::LeaveKeyMode() {
 }
 
 void TerminalDevice::Write(std::string_view bytes) {
-  while (!bytes.empty() && outputFd_ >= 0) {
-    ssize_t n = ::write(outputFd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      outputFd_ = -1;  // hung up: nothing more can be shown
-      return;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (outputFd_ < 0) return;
+  int error = 0;
+  // Hung up: nothing more can be shown. Stopped: the program is ending, and
+  // what gives the terminal back still gets the chance of its own write.
+  if (output_.Write(bytes, error) == WriteEnd::kFailed) outputFd_ = -1;
 }
 
 bool TerminalDevice::TakeBufferedKey(bool moreMayCome, Key& key) {

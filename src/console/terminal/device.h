@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/stop_signals.h"
 #include "console/text/keys.h"
 
 namespace korqun {
@@ -27,7 +28,8 @@ class TerminalDevice {
   const termios& SavedModes() const { return saved_; }
   int OutputFd() const { return outputFd_; }
 
-  // Writes everything; a terminal that has gone away swallows the rest.
+  // Writes everything; a terminal that has gone away swallows the rest, and
+  // a stop signal ends a write that the terminal makes wait.
   void Write(std::string_view bytes);
 
   // Waits for the next key or event. Throws ConsoleClosed on a stop request,
@@ -53,7 +55,8 @@ class TerminalDevice {
   FillResult Fill(int timeoutMs);
 
   int inputFd_;
-  int outputFd_;
+  int outputFd_;  // -1 once the terminal has gone away
+  StoppableOutput output_;
   termios saved_{};
   bool haveSaved_ = false;
   bool keyMode_ = false;
