@@ -3,7 +3,8 @@
 # (src/CMakeLists.txt), the browser build (web/CMakeLists.txt) and the fuzz
 # target (fuzz/CMakeLists.txt). Each build takes the groups it needs:
 #
-#   native   core, plain, terminal, web console (and the test hooks, when built)
+#   native   core, plain, terminal, web console (and the test hooks, with
+#            KORQUN_TEST_HOOKS)
 #   browser  core, web console, web page
 #   fuzz     core, plain
 #
@@ -49,7 +50,11 @@ list(APPEND KORQUN_PLAIN_SOURCES console/stop_signals.cpp)
 
 # The terminal back end, and the native choice between it and plain lines.
 korqun_sources(KORQUN_TERMINAL_SOURCES console/terminal)
+list(REMOVE_ITEM KORQUN_TERMINAL_SOURCES console/terminal/test_hooks.cpp)
 list(APPEND KORQUN_TERMINAL_SOURCES shell/console_factory.cpp)
+
+# The hooks that only the tests use, in a build with KORQUN_TEST_HOOKS alone.
+set(KORQUN_TEST_HOOK_SOURCES console/terminal/test_hooks.cpp)
 
 # The web back end, which the native tests play too, and the browser build's
 # bridge to the page with its main file.
@@ -57,6 +62,6 @@ korqun_sources(KORQUN_WEB_CONSOLE_SOURCES console/web)
 list(REMOVE_ITEM KORQUN_WEB_CONSOLE_SOURCES console/web/emscripten_page.cpp)
 set(KORQUN_WEB_PAGE_SOURCES console/web/emscripten_page.cpp shell/korqun_web_main.cpp)
 
-foreach(group CORE PLAIN TERMINAL WEB_CONSOLE WEB_PAGE)
+foreach(group CORE PLAIN TERMINAL TEST_HOOK WEB_CONSOLE WEB_PAGE)
   list(TRANSFORM KORQUN_${group}_SOURCES PREPEND ${KORQUN_SOURCE_ROOT}/)
 endforeach()

@@ -125,18 +125,6 @@ void WithdrawCrashRestore() {
   crashSlot.store(-1);
 }
 
-void CrashIfTestLine(const std::string& line, const std::function<void()>& show) {
-#if defined(KORQUN_TEST_HOOKS) && KORQUN_TEST_HOOKS
-  if (line == "#crash-for-test#") {
-    show();
-    ::raise(SIGSEGV);
-  }
-#else
-  (void)line;
-  (void)show;
-#endif
-}
-
 void SetShutdownAtExit(void (*shutdown)(void*), void* owner) {
   static bool registered = false;
   if (!registered) registered = std::atexit(RunExitShutdown) == 0;

@@ -8,8 +8,6 @@
 #include <signal.h>
 #include <termios.h>
 
-#include <functional>
-#include <string>
 #include <string_view>
 
 namespace korqun {
@@ -35,10 +33,5 @@ void WithdrawCrashRestore();
 // Has exit() call shutdown(owner) when the program ends without unwinding to
 // the console's destructor; a null shutdown clears it.
 void SetShutdownAtExit(void (*shutdown)(void*), void* owner);
-
-// In a build with test hooks, the typed line "#crash-for-test#" makes the
-// program crash (SIGSEGV) after show() has drawn what is pending, so tests can
-// watch the crash path give the terminal back. Does nothing otherwise.
-void CrashIfTestLine(const std::string& line, const std::function<void()>& show);
 
 }  // namespace korqun

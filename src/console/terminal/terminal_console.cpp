@@ -4,6 +4,7 @@
 
 #include "console/stop_signals.h"
 #include "console/terminal/signals.h"
+#include "console/terminal/test_hooks.h"
 #include "console/text/glyphs.h"
 
 namespace korqun {
