@@ -31,6 +31,29 @@ class EditingLine {
   const LineEditor*& slot_;
 };
 
+// Where typed text was last refused (the line's length and the cursor): more
+// text there is refused too, and text that has come already with it is
+// passed over, so that a long paste costs little past what the line takes.
+class RefusedText {
+ public:
+  bool Refuses(const Key& key, const LineEditor& editor) const {
+    return refused_ && key.kind == KeyKind::kText && length_ == editor.Line().size() &&
+           cursor_ == editor.Cursor();
+  }
+  // A key was given to the editor, which stood as `before`; taken says
+  // whether the line took what it did.
+  void After(const Key& key, const LineEditor& before, bool taken) {
+    refused_ = key.kind == KeyKind::kText && !taken;
+    length_ = before.Line().size();
+    cursor_ = before.Cursor();
+  }
+
+ private:
+  bool refused_ = false;
+  std::size_t length_ = 0;
+  std::size_t cursor_ = 0;
+};
+
 // Sets a flag while it lives, also when it is left by an exception.
 class FlagWhile {
  public:
@@ -420,22 +443,33 @@ bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor
 
 std::string TerminalConsole::ReadLine(std::string_view prompt) {
   Print(prompt);
-  editStart_ = screen_;
-  editStart_.ForgetScrolls();
   LineEditor editor(typed_);
   EditingLine editing(editor_, editor);
+  BeginEditedLine(editor);
+  EditLine(editor);
+  std::string line = editor.Line();
+  EndEditedLine(line);
+  typed_.Add(line);
+  AllSeen();
+  CrashIfTestLine(line, [this] { Show(); });
+  return line;
+}
+
+// The line is edited after what stands on the screen now.
+void TerminalConsole::BeginEditedLine(const LineEditor& editor) {
+  editStart_ = screen_;
+  editStart_.ForgetScrolls();
   if (mode_ == Mode::kLines) {
     lines_.BeginEdit();
     lines_.ShowEditedLine(editor);
   }
-  // Where text was last refused (the line's length and the cursor): more
-  // text there is refused too, and text that has come already with it is
-  // passed over, so that a long paste costs little past what the line takes.
-  bool refused = false;
-  std::size_t refusedLength = 0;
-  std::size_t refusedCursor = 0;
-  // In plain lines the edited line is shown again once the keys that have
-  // come are all taken, not after each of them.
+}
+
+// Takes keys into the editor until the line is entered; Ctrl-D on an empty
+// line ends the input. The line is shown anew after each key that changes
+// it, in plain lines once the keys that have come are all taken.
+void TerminalConsole::EditLine(LineEditor& editor) {
+  RefusedText refused;
   bool unshown = false;
   for (;;) {
     if (unshown && !device_.InputArrived()) {
@@ -443,21 +477,17 @@ std::string TerminalConsole::ReadLine(std::string_view prompt) {
       lines_.ShowEditedLine(editor);
       unshown = false;
     }
-    Key key = NextKey();
-    const bool text = key.kind == KeyKind::kText;
-    const std::size_t length = editor.Line().size();
-    const std::size_t cursor = editor.Cursor();
-    if (text && refused && refusedLength == length && refusedCursor == cursor) {
+    const Key key = NextKey();
+    if (refused.Refuses(key, editor)) {
       device_.SkipArrivedText();
       continue;
     }
-    refused = false;
-    LineEditor before = editor;
-    LineEditor::Outcome outcome = editor.Apply(key);
+    const LineEditor before = editor;
+    const LineEditor::Outcome outcome = editor.Apply(key);
     if (outcome == LineEditor::Outcome::kEndOfInput) CloseConsole();
-    if (outcome == LineEditor::Outcome::kDone) break;
+    if (outcome == LineEditor::Outcome::kDone) return;
     bool taken = true;
-    if (text && editor.Line().size() == length) {
+    if (key.kind == KeyKind::kText && editor.Line().size() == before.Line().size()) {
       taken = false;  // the line is as long as it can be
     } else if (mode_ == Mode::kScreen) {
       taken = ShowEditedLine(editor.Line(), editor.Cursor(), false);
@@ -465,13 +495,13 @@ std::string TerminalConsole::ReadLine(std::string_view prompt) {
     } else {
       unshown = true;
     }
-    if (text && !taken) {
-      refused = true;
-      refusedLength = length;
-      refusedCursor = cursor;
-    }
+    refused.After(key, before, taken);
   }
-  std::string line = editor.Line();
+}
+
+// The entered line stands whole after its prompt, and the history of what
+// the screen showed takes it.
+void TerminalConsole::EndEditedLine(const std::string& line) {
   ShowEditedLine(line, line.size(), true);
   screen_.LineEnd();
   history_.Print(line, Wrap::kCharacters);
@@ -481,10 +511,6 @@ std::string TerminalConsole::ReadLine(std::string_view prompt) {
     lines_.Print(line);
     lines_.LineEnd();
   }
-  typed_.Add(line);
-  AllSeen();
-  CrashIfTestLine(line, [this] { Show(); });
-  return line;
 }
 
 void TerminalConsole::WaitForKey() {

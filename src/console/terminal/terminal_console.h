@@ -80,7 +80,10 @@ class TerminalConsole final : public Console {
   void Redraw(bool midRow);
   void Resize();
   Key NextKey();
+  void BeginEditedLine(const LineEditor& editor);
+  void EditLine(LineEditor& editor);
   bool ShowEditedLine(const std::string& line, std::size_t cursor, bool force);
+  void EndEditedLine(const std::string& line);
   void PublishRestore();
 
   TerminalDevice device_;
