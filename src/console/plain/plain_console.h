@@ -1,5 +1,5 @@
 // The plain back end, for pipes, scripts and screen readers: no control
-// sequences at all, the text of plain_writer.h, line by line. A key wait takes
+// sequences at all, the text of writer.h, line by line. A key wait takes
 // one whole input line; the end of the input ends the program. When the input
 // is a terminal, the typed line is not echoed again (the terminal has already
 // shown it).

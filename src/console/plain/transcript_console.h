@@ -1,6 +1,6 @@
 // A transcript of a run, whichever back end plays it: passes every operation
 // on to the console it wraps and writes to a file exactly the text that the
-// plain back end would print for the same run (plain_writer.h), with each
+// plain back end would print for the same run (writer.h), with each
 // typed line after its prompt. Each whole line is written as soon as it is
 // complete, and what stands before the cursor at each prompt and key wait, so
 // that a crash or a kill loses at most the line being printed; a long line is
@@ -8,7 +8,7 @@
 // memory than the console does. A write that fails ends the transcript (it
 // never has a gap): the run plays on, and the first failure is handed back
 // for one line on standard error at the end. A stop signal ends a write that
-// waits (stop_signals.h).
+// waits (console/stop_signals.h).
 #pragma once
 
 #include <memory>

@@ -1,10 +1,12 @@
 // The plain back end's text: what the core shows, as lines in order with no
 // control sequences, as an 80x25 screen would show it. Each drawing of the
-// status line is one text line holding row 1 (trailing blanks dropped); the
-// print window's text follows line by line; an echoed line is the typed line
-// and a line end. Bytes take their harmless forms of visible_text.h; for a
-// terminal, bytes of 128 and above are shown as the terminal back end shows
-// them (terminal_text.h). Shared by the plain back end and the transcript.
+// status line is one text line holding row 1 (PlainStatusRow of
+// console/text/status_row.h); the print window's text follows line by line;
+// an echoed line is the typed line and a line end. Bytes take the bytes form
+// of console/text/visible_text.h; for a terminal, its UTF-8 form, as the
+// terminal back end shows them. The cursor's row is counted as the 80x25
+// screen counts it (console/text/cursor_counter.h). Shared by the plain back
+// end and the transcript.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // What the screen has shown, kept as the steps that drew it, so that it can
 // be laid out anew at another size: a resize replays the steps since the
 // print window was last cleared onto a fresh screen, which wraps the text at
-// the new width, and a look back over earlier text (terminal_review.h) lays
+// the new width, and a look back over earlier text (review.h) lays
 // out every step kept, those before a clear too. Only the latest lines are
 // kept: more than any terminal has rows, and no more text than fills any
 // terminal's screen many times over, so that what the screen keeps does not

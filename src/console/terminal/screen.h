@@ -1,7 +1,7 @@
 // The shadow of the terminal's screen: what every cell shows, where the cursor
 // is and where the print window begins. The terminal is drawn from it, so it
 // can be drawn again whole after a suspension; a resize lays it out anew
-// (terminal_history.h).
+// (history.h).
 //
 // The screen is as big as the terminal. Row 1 holds the status line when
 // there is one; the print window is the rows below it (the whole screen

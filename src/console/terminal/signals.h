@@ -1,4 +1,4 @@
-// The signals the terminal back end cares about beyond stop_signals.h. Their
+// The signals the terminal back end cares about beyond console/stop_signals.h. Their
 // handlers only set flags that the console reads in its main flow, except on
 // a crash: then the handler writes the last published restore sequence and
 // the saved terminal modes with async-signal-safe calls and dies of the same

@@ -1,10 +1,10 @@
 // The terminal back end. A terminal of at least kMinimumColumns x
-// kMinimumRows gets the full screen at its own size (terminal_screen.h): the
+// kMinimumRows gets the full screen at its own size (screen.h): the
 // status line on row 1, the print window below it, text wrapped between
 // words, line editing with a history. The screen is kept in a model and drawn
 // from it at each wait for input (and when much has scrolled), so it can be
 // drawn again whole after Ctrl-Z or Ctrl-L; a resize lays the text out again
-// at the new size. A smaller terminal gets plain lines (terminal_lines.h),
+// at the new size. A smaller terminal gets plain lines (lines.h),
 // and a resize switches between the two whenever the terminal crosses that
 // size.
 //
@@ -14,7 +14,7 @@
 // print window, the last row shows [MORE] in inverse video until a key is
 // pressed, and a clear of the window waits so too while unseen text is on
 // it. That key does nothing else. At any wait for a key, PgUp and PgDn (with
-// Shift too) look back over the rows kept (terminal_review.h), those that
+// Shift too) look back over the rows kept (review.h), those that
 // clears took away included; any other key returns to the live screen and
 // then acts as it would have. The terminal's mouse is left alone, so that the
 // player can still select text.

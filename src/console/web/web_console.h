@@ -1,11 +1,13 @@
 // The back end for a web page: the status line in a bar above a log of the
 // game's text, which the page wraps at its own width; a text field at the
 // prompt with the terminal's line editing and history; a key wait that takes
-// one key or a tap. Text reaches the page in the visible form the terminal
-// shows (UTF-8, else code page 437 glyphs; control bytes in caret form).
+// one key or a tap. Text reaches the page in the UTF-8 form of
+// console/text/visible_text.h, as the terminal shows it; the bar shows the
+// 80-column row of console/text/status_row.h.
 //
 // The page has no fixed rows, but the core still asks for the cursor's row:
-// it is counted as the 80-column screen would count it.
+// it is counted as the 80-column screen would count it
+// (console/text/cursor_counter.h).
 #pragma once
 
 #include <string>
