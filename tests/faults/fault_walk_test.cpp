@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/state_files.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "shell/driver.h"
 #include "support/memory_file_system.h"
 
