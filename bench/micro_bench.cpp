@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/plain_console.h"
-#include "console/terminal_console.h"
-#include "console/terminal_history.h"
+#include "console/plain/plain_console.h"
+#include "console/terminal/history.h"
+#include "console/terminal/terminal_console.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/line_reader.h"

@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
-#include "console/plain_console.h"
-#include "console/terminal_keys.h"
-#include "console/terminal_line_editor.h"
+#include "console/plain/plain_console.h"
+#include "console/text/keys.h"
+#include "console/text/line_editor.h"
 #include "gamefiles/file_system.h"
 #include "shell/driver.h"
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <set>
 
-#include "console/shown_text.h"
+#include "console/text/visible_text.h"
 
 namespace korqun::check {
 namespace {
@@ -50,7 +50,7 @@ void Findings::Print(std::ostream& out, const std::string& root,
   for (const Finding& finding : Sorted(options.notes)) {
     const bool note = finding.severity == Severity::kNote;
     std::string line = Location(root, finding) + (note ? ": note: " : ": ") + finding.message;
-    out << ShownText(line, options.terminal) << '\n';
+    out << VisibleText(line, options.terminal) << '\n';
     if (note) {
       ++notes;
     } else {
@@ -71,10 +71,10 @@ void Findings::PrintJson(std::ostream& out, const std::string& root, bool notes)
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const Finding& finding = sorted[i];
     out << (i == 0 ? "\n" : ",\n")
-        << "  {\"file\": " << JsonString(Utf8ShownText(root + '/' + finding.path)) << ", \"line\": "
+        << "  {\"file\": " << JsonString(VisibleUtf8(root + '/' + finding.path)) << ", \"line\": "
         << (finding.line == 0 ? std::string("null") : std::to_string(finding.line))
         << ", \"severity\": \"" << (finding.severity == Severity::kNote ? "note" : "problem")
-        << "\", \"message\": " << JsonString(Utf8ShownText(finding.message)) << '}';
+        << "\", \"message\": " << JsonString(VisibleUtf8(finding.message)) << '}';
   }
   out << (sorted.empty() ? "]\n" : "\n]\n");
 }

@@ -23,7 +23,7 @@ struct Finding {
 
 struct PrintOptions {
   bool notes = false;     // show the notes too
-  bool terminal = false;  // the output is a terminal (see console/shown_text.h)
+  bool terminal = false;  // the output is a terminal (see console/text/visible_text.h)
 };
 
 class Findings {

@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "console/shown_text.h"
+#include "console/text/visible_text.h"
 #include "gamefiles/paths.h"
 
 namespace korqun::check {
@@ -18,7 +18,7 @@ std::string DotString(const std::vector<std::string>& lines) {
   std::string out = "\"";
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i != 0) out += "\\n";
-    for (char c : Utf8ShownText(lines[i])) {
+    for (char c : VisibleUtf8(lines[i])) {
       if (c == '"' || c == '\\') out += '\\';
       out += c;
     }

@@ -12,17 +12,28 @@
 // plain lines count as a kScreenColumns x kScreenRows screen.
 //
 // Text is bytes: a back end shows every byte in a harmless, visible form
-// (visible_text.h), but the core's texts are never changed by it. Where a line
-// runs past the right edge is the back end's choice (the terminal wraps
-// between words); it changes what is shown, never what the core gets back.
-// So is waiting, inside any operation, for a key of the back end's own
-// before text would leave the screen unread (the terminal's [MORE]): that
-// key never reaches the core.
+// (console/text/visible_text.h), but the core's texts are never changed by
+// it. Where a line runs past the right edge is the back end's choice (the
+// terminal wraps between words); it changes what is shown, never what the
+// core gets back. So is waiting, inside any operation, for a key of the back
+// end's own before text would leave the screen unread (the terminal's
+// [MORE]): that key never reaches the core.
 //
-// The back ends: the terminal (terminal_console.h) and the plain lines
-// (plain_console.h, whose text is the transcript the tests compare); a
-// transcript (transcript_console.h) passes every operation on to either.
-// console_factory.h chooses one at start-up.
+// The four back ends, in a folder for each medium under console/ (the
+// transcript beside the plain lines), built on the pieces of console/text
+// that they share (the visible form, the key decoder, the line editor, the
+// status-row layout, the cursor counter):
+//   - the terminal (terminal/terminal_console.h): the full screen at the
+//     terminal's size, or plain lines on a terminal too small for it;
+//   - the plain lines (plain/plain_console.h), for pipes, scripts and screen
+//     readers: their text is the transcript the tests compare;
+//   - the transcript (plain/transcript_console.h), which passes every
+//     operation on to the terminal or the plain lines and writes the plain
+//     lines' text to a file;
+//   - the web page (web/web_console.h), in the browser build.
+// shell/console_factory.h chooses the terminal or the plain lines at
+// start-up. The reads and writes of those two and of the transcript heed the
+// stop signals (stop_signals.h).
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -52,6 +51,10 @@ Readiness AwaitFile(int fd, short events, bool atOnceAfterStop) {
   }
 }
 
+bool AwaitWritable(int fd) {
+  return AwaitFile(fd, POLLOUT, true) == Readiness::kReady;
+}
+
 }  // namespace
 
 void InstallStopSignals() {
@@ -82,31 +85,18 @@ bool WaitForInput(int fd) {
 StoppableOutput::StoppableOutput(int fd) : fd_(fd) {
   struct stat info {};
   bool known = fd >= 0 && ::fstat(fd, &info) == 0;
-  isPipe_ = known && S_ISFIFO(info.st_mode);
-  mayWait_ = !known || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+  // A pipe takes PIPE_BUF bytes without waiting whenever it takes any, so a
+  // stop signal that comes after a wait is seen before the next piece. Other
+  // files may wait inside the write, which a stop signal interrupts (one that
+  // comes just before the write is seen when the write ends). A regular file
+  // or a disk never makes a write wait.
+  const bool isPipe = known && S_ISFIFO(info.st_mode);
+  const bool mayWait = !known || !(S_ISREG(info.st_mode) || S_ISBLK(info.st_mode));
+  waits_ = WriteWaits{AwaitWritable, mayWait, isPipe ? std::size_t{PIPE_BUF} : 0};
 }
 
 WriteEnd StoppableOutput::Write(std::string_view bytes, int& error) {
-  bool await = mayWait_;
-  while (!bytes.empty()) {
-    if (await && AwaitFile(fd_, POLLOUT, true) == Readiness::kStopped) return WriteEnd::kStopped;
-    await = mayWait_;
-    // A pipe that is ready takes PIPE_BUF bytes without waiting, so a stop
-    // signal that comes after the wait is seen before the next piece. Other
-    // files may wait inside the write, which a stop signal interrupts (one
-    // that comes just before the write is seen when the write ends).
-    std::size_t piece = isPipe_ ? std::min<std::size_t>(bytes.size(), PIPE_BUF) : bytes.size();
-    ssize_t n = ::write(fd_, bytes.data(), piece);
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-      await = true;  // interrupted, or a file set not to wait: wait here
-    } else {
-      error = n < 0 ? errno : EIO;
-      return WriteEnd::kFailed;
-    }
-  }
-  return WriteEnd::kWritten;
+  return WriteAll(fd_, bytes, error, waits_);
 }
 
 }  // namespace korqun

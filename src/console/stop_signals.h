@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "console/write_all.h"
+
 namespace korqun {
 
 void InstallStopSignals();
@@ -23,10 +25,9 @@ void ThrowIfStopRequested();
 // come). False when a stop signal came first, also one that came just before.
 bool WaitForInput(int fd);
 
-enum class WriteEnd { kWritten, kStopped, kFailed };
-
-// Writes to a file descriptor; a stop signal ends any wait for the file to
-// take more. After a stop signal, it writes only what the file takes at once.
+// Writes to a file descriptor through WriteAll; a stop signal ends any wait
+// for the file to take more. After a stop signal, it writes only what the
+// file takes at once.
 class StoppableOutput {
  public:
   explicit StoppableOutput(int fd);
@@ -38,8 +39,7 @@ class StoppableOutput {
 
  private:
   int fd_;
-  bool isPipe_;   // takes PIPE_BUF bytes at once whenever it takes any
-  bool mayWait_;  // a pipe, a terminal, a socket: not a regular file or a disk
+  WriteWaits waits_;
 };
 
 }  // namespace korqun

@@ -104,6 +104,51 @@ class FileSystem {
   int SyncFolder(const std::string& path) { return SyncFolder(kWorkingFolder, path); }
 };
 
+// Hands every call on to another file system, so that a layer over one
+// overrides only the calls it changes. The calls that only a state folder
+// needs (OpenFolderIn, MakeFolder, InspectFolder, RealPath) are not handed on:
+// a layer keeps their defaults unless it overrides them.
+class ForwardingFileSystem : public FileSystem {
+ public:
+  explicit ForwardingFileSystem(FileSystem& files) : files_(files) {}
+
+  using FileSystem::Open;
+  using FileSystem::Remove;
+  using FileSystem::Rename;
+  using FileSystem::SyncFolder;
+  int OpenFolder(const std::string& path, int& folder) override {
+    return files_.OpenFolder(path, folder);
+  }
+  int CloseFolder(int folder) override { return files_.CloseFolder(folder); }
+  int LockFolder(int folder) override { return files_.LockFolder(folder); }
+  int Open(int folder, const std::string& path, Access access, int& handle) override {
+    return files_.Open(folder, path, access, handle);
+  }
+  bool SizeAtOpen(int handle, std::uint64_t& size) override {
+    return files_.SizeAtOpen(handle, size);
+  }
+  int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
+    return files_.Read(handle, buffer, size, got);
+  }
+  int Rewind(int handle) override { return files_.Rewind(handle); }
+  int Write(int handle, std::string_view data) override { return files_.Write(handle, data); }
+  int Sync(int handle) override { return files_.Sync(handle); }
+  int Close(int handle) override { return files_.Close(handle); }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    return files_.Rename(folder, from, to);
+  }
+  int Remove(int folder, const std::string& path) override { return files_.Remove(folder, path); }
+  int RemoveFolder(int folder, const std::string& path) override {
+    return files_.RemoveFolder(folder, path);
+  }
+  int SyncFolder(int folder, const std::string& path) override {
+    return files_.SyncFolder(folder, path);
+  }
+
+ protected:
+  FileSystem& files_;
+};
+
 // The process's real file system (POSIX calls).
 FileSystem& RealFileSystem();
 

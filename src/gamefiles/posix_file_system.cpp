@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "console/write_all.h"
 #include "gamefiles/file_system.h"
 
 namespace korqun {
@@ -210,15 +211,8 @@ class PosixFileSystem final : public FileSystem {
   int Rewind(int handle) override { return ::lseek(handle, 0, SEEK_SET) < 0 ? errno : 0; }
 
   int Write(int handle, std::string_view data) override {
-    while (!data.empty()) {
-      ssize_t n = ::write(handle, data.data(), data.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return 0;
+    int error = 0;
+    return WriteAll(handle, data, error) == WriteEnd::kWritten ? 0 : error;
   }
 
   int Sync(int handle) override { return ::fsync(handle) != 0 ? errno : 0; }

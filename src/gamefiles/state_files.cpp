@@ -26,9 +26,9 @@ GameFilePath TemporaryOf(const Game& game, StateFile file) {
 // whole once the reader has met the file's end: the size told at the open
 // read, or a read that finds no more; a rewind starts it again, and a file
 // longer than the history holds is not copied.
-class CopyingReads final : public FileSystem {
+class CopyingReads final : public ForwardingFileSystem {
  public:
-  CopyingReads(FileSystem& files, ReadCopy& copy) : files_(files), copy_(&copy) {}
+  CopyingReads(FileSystem& files, ReadCopy& copy) : ForwardingFileSystem(files), copy_(&copy) {}
   ~CopyingReads() override { Drop(); }
 
   bool SizeAtOpen(int handle, std::uint64_t& size) override {
@@ -64,35 +64,12 @@ class CopyingReads final : public FileSystem {
     return files_.Rewind(handle);
   }
 
-  int OpenFolder(const std::string& path, int& folder) override {
-    return files_.OpenFolder(path, folder);
-  }
-  int CloseFolder(int folder) override { return files_.CloseFolder(folder); }
-  int LockFolder(int folder) override { return files_.LockFolder(folder); }
-  int Open(int folder, const std::string& path, Access access, int& handle) override {
-    return files_.Open(folder, path, access, handle);
-  }
-  int Write(int handle, std::string_view data) override { return files_.Write(handle, data); }
-  int Sync(int handle) override { return files_.Sync(handle); }
-  int Close(int handle) override { return files_.Close(handle); }
-  int Rename(int folder, const std::string& from, const std::string& to) override {
-    return files_.Rename(folder, from, to);
-  }
-  int Remove(int folder, const std::string& path) override { return files_.Remove(folder, path); }
-  int RemoveFolder(int folder, const std::string& path) override {
-    return files_.RemoveFolder(folder, path);
-  }
-  int SyncFolder(int folder, const std::string& path) override {
-    return files_.SyncFolder(folder, path);
-  }
-
  private:
   void Drop() {
     if (copy_ != nullptr) copy_->filling = false;
     copy_ = nullptr;
   }
 
-  FileSystem& files_;
   ReadCopy* copy_;
   bool sizeKnown_ = false;
   std::uint64_t unread_ = 0;

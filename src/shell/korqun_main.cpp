@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "console/console_factory.h"
-#include "console/shown_text.h"
-#include "console/transcript_console.h"
+#include "console/plain/transcript_console.h"
+#include "console/text/visible_text.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
+#include "shell/console_factory.h"
 #include "shell/driver.h"
 #include "shell/game_search.h"
 #include "shell/start_up.h"
@@ -23,7 +23,7 @@ using namespace korqun;
 // One line on standard error. The names in it may come from a game's files:
 // they are shown as harmlessly as on the screen.
 void SayOnError(const std::string& text) {
-  std::string line = "korqun: " + ShownText(text, ::isatty(STDERR_FILENO) == 1) + "\n";
+  std::string line = "korqun: " + VisibleText(text, ::isatty(STDERR_FILENO) == 1) + "\n";
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
@@ -34,8 +34,8 @@ void Complain(const std::string& what, const std::string& reason) {
 int ListGames(const Environment& environment) {
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
   for (const FoundGame& game : GamesHereAndInstalled(environment)) {
-    std::string line = ShownText(game.name, terminal) + "\t" + ShownText(game.title, terminal) +
-                       "\t" + ShownText(game.path, terminal) + "\n";
+    std::string line = VisibleText(game.name, terminal) + "\t" + VisibleText(game.title, terminal) +
+                       "\t" + VisibleText(game.path, terminal) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   return kExitSuccess;
@@ -57,7 +57,7 @@ int ShowWhere(const std::string& game, const Environment& environment) {
     }
     return kExitFailure;
   }
-  where = ShownText(where, ::isatty(STDOUT_FILENO) == 1) + "\n";
+  where = VisibleText(where, ::isatty(STDOUT_FILENO) == 1) + "\n";
   std::fwrite(where.data(), 1, where.size(), stdout);
   return kExitSuccess;
 }

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <new>
 
-#include "console/web_console.h"
-#include "console/web_page_emscripten.h"
+#include "console/web/emscripten_page.h"
+#include "console/web/web_console.h"
 #include "shell/driver.h"
 #include "shell/kept_game.h"
 #include "shell/web_file_system.h"

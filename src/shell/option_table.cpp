@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "console/shown_text.h"
+#include "console/text/visible_text.h"
 
 namespace korqun {
 namespace {
@@ -108,7 +108,7 @@ std::string OptionValueError(const Option& option, std::string_view takes, std::
 
 std::string UsageErrorLine(std::string_view program, std::string_view message,
                            std::string_view usage, bool terminal) {
-  return std::string(program) + ": " + ShownText(message, terminal) + "; " + std::string(usage) +
+  return std::string(program) + ": " + VisibleText(message, terminal) + "; " + std::string(usage) +
          "\n";
 }
 

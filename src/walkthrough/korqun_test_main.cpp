@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "console/shown_text.h"
+#include "console/text/visible_text.h"
 #include "shell/option_table.h"
 #include "shell/start_up.h"
 #include "walkthrough/walkthrough_file.h"
@@ -154,7 +154,8 @@ std::variant<std::vector<Run>, int> ReadRuns(const Request& request) {
     if (parsed.error) {
       std::string where = path + (parsed.error->line != 0 ? ":" + std::to_string(parsed.error->line)
                                                           : std::string());
-      std::cerr << korqun::ShownText(where + ": " + parsed.error->message, terminalErrors) << '\n';
+      std::cerr << korqun::VisibleText(where + ": " + parsed.error->message, terminalErrors)
+                << '\n';
       return korqun::kExitUsage;
     }
     std::string folder = request.game;
@@ -183,7 +184,7 @@ int PlayRuns(const std::vector<Run>& runs, double timeout) {
       if (wt::StopRequested()) break;
       wt::TestResult result = wt::RunTest(test, run.path, {run.game, timeout, terminal});
       ++tests;
-      std::cout << korqun::ShownText((result.passed ? "PASS  " : "FAIL  ") + test.name, terminal)
+      std::cout << korqun::VisibleText((result.passed ? "PASS  " : "FAIL  ") + test.name, terminal)
                 << '\n'
                 << result.report << std::flush;
       if (!result.passed) ++failed;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/visible_text.h"
+#include "console/text/visible_text.h"
 #include "walkthrough/walkthrough_pattern.h"
 
 namespace korqun::walkthrough {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "walkthrough/walkthrough_file.h"
 
 namespace korqun::walkthrough {

@@ -19,7 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "console/shown_text.h"
+#include "console/text/visible_text.h"
+#include "console/write_all.h"
 #include "gamefiles/file_system.h"
 #include "shell/driver.h"
 #include "walkthrough/output_tail.h"
@@ -76,8 +77,8 @@ std::string Report(const std::string& path, std::size_t line, const std::string&
                    const std::string& got, std::string_view output, std::size_t dropped,
                    std::size_t checkLost, bool terminal) {
   std::string report =
-      ShownText(path + ":" + std::to_string(line) + ": expected " + expected + " ; got " + got,
-                terminal) +
+      VisibleText(path + ":" + std::to_string(line) + ": expected " + expected + " ; got " + got,
+                  terminal) +
       "\n";
   if (checkLost != 0) {
     report += "    [this check saw only the last " + Bytes(kKeptOutput) +
@@ -98,19 +99,15 @@ std::string Report(const std::string& path, std::size_t line, const std::string&
     report += "    [" + Bytes(dropped) + " of output before these lines were not kept]\n";
   }
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    report += "    | " + ShownText(*it, terminal) + "\n";
+    report += "    | " + VisibleText(*it, terminal) + "\n";
   }
   return report;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+// Sends a message to the parent; what a parent that has gone misses is lost.
+void Send(int fd, std::string_view message) {
+  int error = 0;
+  WriteAll(fd, message, error);
 }
 
 // The child: copies the game into `scratch`, plays the test there and sends
@@ -123,10 +120,10 @@ bool WriteAll(int fd, std::string_view data) {
   try {
     CopyGame(game, scratch / game.filename());
   } catch (const fs::filesystem_error& error) {
-    WriteAll(out, "error\ncannot copy the game folder: " + std::string(error.what()));
+    Send(out, "error\ncannot copy the game folder: " + std::string(error.what()));
     std::_Exit(kChildCannotCopy);
   }
-  WriteAll(out, "copied\n");
+  Send(out, "copied\n");
   if (::chdir(scratch.c_str()) != 0) std::_Exit(kChildCannotEnter);
   std::size_t lastLine = 0;
   WalkthroughConsole console(test,
@@ -134,16 +131,15 @@ bool WriteAll(int fd, std::string_view data) {
                                tail.Update(dropped, kept);
                                if (line != lastLine) {
                                  lastLine = line;
-                                 WriteAll(out, "line " + std::to_string(line) + "\n");
+                                 Send(out, "line " + std::to_string(line) + "\n");
                                }
                              });
   RunKorqun(console, RealFileSystem());
   console.Finish();
   int status = kChildPassed;
   if (const auto& failure = console.failure()) {
-    WriteAll(out,
-             "report\n" + Report(path, failure->line, failure->expected, failure->got,
-                                 failure->output, failure->dropped, failure->checkLost, terminal));
+    Send(out, "report\n" + Report(path, failure->line, failure->expected, failure->got,
+                                  failure->output, failure->dropped, failure->checkLost, terminal));
     status = kChildFailed;
   }
   ::close(out);
@@ -263,7 +259,7 @@ TestResult Verdict(int status, bool timedOut, const ChildMessages& messages, con
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildFailed && messages.report()) {
     result.report = *messages.report();
   } else if (WIFEXITED(status) && WEXITSTATUS(status) == kChildCannotCopy && messages.error()) {
-    result.report = ShownText("korqun-test: " + *messages.error(), options.terminal) + "\n";
+    result.report = VisibleText("korqun-test: " + *messages.error(), options.terminal) + "\n";
   } else {
     std::string got = WIFSIGNALED(status)
                           ? "a crash (signal " + std::to_string(WTERMSIG(status)) + ": " +

@@ -25,11 +25,12 @@
 #include <string>
 #include <vector>
 
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/state_files.h"
 #include "shell/driver.h"
+#include "support/forwarding_console.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
@@ -134,24 +135,16 @@ MemoryFileSystem FixtureHolding(const FileMap& written) {
 }
 
 // The plain back end, noting when a SAVE has said that it failed.
-class WatchedConsole final : public Console {
+class WatchedConsole final : public ForwardingConsole {
  public:
-  WatchedConsole(Console& console, bool& notSaved) : console_(console), notSaved_(notSaved) {}
-  void ClearWindow() override { console_.ClearWindow(); }
-  void DrawStatusLine(const StatusLine& status) override { console_.DrawStatusLine(status); }
-  void RemoveStatusLine() override { console_.RemoveStatusLine(); }
-  void MoveCursor(int row, int column) override { console_.MoveCursor(row, column); }
-  int CursorRow() const override { return console_.CursorRow(); }
-  void Print(std::string_view text) override { console_.Print(text); }
+  WatchedConsole(Console& console, bool& notSaved)
+      : ForwardingConsole(console), notSaved_(notSaved) {}
   void PrintLine(std::string_view text) override {
     if (text.starts_with("Game not saved: ")) notSaved_ = true;
     console_.PrintLine(text);
   }
-  std::string ReadLine(std::string_view prompt) override { return console_.ReadLine(prompt); }
-  void WaitForKey() override { console_.WaitForKey(); }
 
  private:
-  Console& console_;
   bool& notSaved_;
 };
 

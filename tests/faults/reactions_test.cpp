@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "shell/driver.h"
+#include "support/forwarding_console.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
@@ -35,25 +36,16 @@ MemoryFileSystem MakeGame() {
 
 // Opens the file system's window once the console has printed `opener`, so
 // that a fault counted in the window fires after that moment.
-class WindowConsole final : public Console {
+class WindowConsole final : public ForwardingConsole {
  public:
   WindowConsole(Console& console, MemoryFileSystem& files, std::string opener)
-      : console_(console), files_(files), opener_(std::move(opener)) {}
-  void ClearWindow() override { console_.ClearWindow(); }
-  void DrawStatusLine(const StatusLine& status) override { console_.DrawStatusLine(status); }
-  void RemoveStatusLine() override { console_.RemoveStatusLine(); }
-  void MoveCursor(int row, int column) override { console_.MoveCursor(row, column); }
-  int CursorRow() const override { return console_.CursorRow(); }
-  void Print(std::string_view text) override { console_.Print(text); }
+      : ForwardingConsole(console), files_(files), opener_(std::move(opener)) {}
   void PrintLine(std::string_view text) override {
     console_.PrintLine(text);
     if (!opener_.empty() && text.starts_with(opener_)) files_.OpenWindow();
   }
-  std::string ReadLine(std::string_view prompt) override { return console_.ReadLine(prompt); }
-  void WaitForKey() override { console_.WaitForKey(); }
 
  private:
-  Console& console_;
   MemoryFileSystem& files_;
   std::string opener_;
 };

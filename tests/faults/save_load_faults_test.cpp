@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "shell/driver.h"
+#include "support/forwarding_console.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
@@ -43,24 +44,16 @@ void FailInSaveWindow(MemoryFileSystem& files, FileCall call, int nth, const std
 }
 
 // Tells the file system when the next command line is read.
-class WatchedConsole final : public Console {
+class WatchedConsole final : public ForwardingConsole {
  public:
-  WatchedConsole(Console& console, MemoryFileSystem& files) : console_(console), files_(files) {}
-  void ClearWindow() override { console_.ClearWindow(); }
-  void DrawStatusLine(const StatusLine& status) override { console_.DrawStatusLine(status); }
-  void RemoveStatusLine() override { console_.RemoveStatusLine(); }
-  void MoveCursor(int row, int column) override { console_.MoveCursor(row, column); }
-  int CursorRow() const override { return console_.CursorRow(); }
-  void Print(std::string_view text) override { console_.Print(text); }
-  void PrintLine(std::string_view text) override { console_.PrintLine(text); }
+  WatchedConsole(Console& console, MemoryFileSystem& files)
+      : ForwardingConsole(console), files_(files) {}
   std::string ReadLine(std::string_view prompt) override {
     files_.CloseWindow();
     return console_.ReadLine(prompt);
   }
-  void WaitForKey() override { console_.WaitForKey(); }
 
  private:
-  Console& console_;
   MemoryFileSystem& files_;
 };
 

@@ -15,7 +15,7 @@
 #include <map>
 #include <string>
 
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "gamefiles/paths.h"
 #include "shell/driver.h"
 #include "support/memory_file_system.h"

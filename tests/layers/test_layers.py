@@ -2,7 +2,7 @@
 """The folders of src/ are layers that point down only: a file under src/X
 includes headers of X and of the layers below X, never of a layer above it
 or of another folder at X's own level. Test files beside the code obey the
-same rule. From the top:
+same rule. The console's folders are layers of their own. From the top:
 
     walkthrough, checker   the tools for game authors: korqun-test, korqun-check
     shell                  the interpreter's start-up and driver
@@ -10,7 +10,10 @@ same rule. From the top:
     script, saves
     state
     gamefiles
-    console
+    console/terminal, console/web, console/plain
+                           the back ends, one for each medium
+    console/text           what the back ends share
+    console                the contract (console.h), the stop signals and the write loop
 """
 import os
 import re
@@ -30,36 +33,44 @@ LAYERS = [
     ("script", "saves"),
     ("state",),
     ("gamefiles",),
+    ("console/terminal", "console/web", "console/plain"),
+    ("console/text",),
     ("console",),
 ]
 RANK = {folder: len(LAYERS) - i for i, level in enumerate(LAYERS) for folder in level}
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/[^"]*"', re.M)
+INCLUDE = re.compile(r'^\s*#\s*include\s*"(.+)/[^"/]*"', re.M)
+
+
+def folders(src):
+    """Every folder under src, as a path relative to it ("console/text")."""
+    found = []
+    for dirpath, dirnames, _ in os.walk(src):
+        dirnames.sort()
+        found += [os.path.relpath(os.path.join(dirpath, d), src) for d in dirnames]
+    return sorted(found)
 
 
 def violations(src):
     """(file, included folder) for every include that does not point down."""
     found = []
-    for folder in sorted(os.listdir(src)):
-        if not os.path.isdir(os.path.join(src, folder)):
-            continue
-        for dirpath, _, names in os.walk(os.path.join(src, folder)):
-            for name in sorted(names):
-                if not name.endswith((".h", ".cpp")):
-                    continue
-                path = os.path.join(dirpath, name)
-                with open(path, encoding="utf-8", errors="replace") as f:
-                    text = f.read()
-                for included in INCLUDE.findall(text):
-                    if included == folder or included not in RANK:
-                        continue  # its own folder, or no folder of src (test support)
-                    if folder not in RANK or RANK[included] >= RANK[folder]:
-                        found.append((os.path.relpath(path, src), included))
+    for folder in folders(src):
+        path_of = os.path.join(src, folder)
+        for name in sorted(os.listdir(path_of)):
+            path = os.path.join(path_of, name)
+            if not name.endswith((".h", ".cpp")) or not os.path.isfile(path):
+                continue
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            for included in INCLUDE.findall(text):
+                if included == folder or included not in RANK:
+                    continue  # its own folder, or no folder of src (test support)
+                if folder not in RANK or RANK[included] >= RANK[folder]:
+                    found.append((os.path.relpath(path, src), included))
     return found
 
 
 def unplaced(src):
-    return [d for d in sorted(os.listdir(src))
-            if os.path.isdir(os.path.join(src, d)) and d not in RANK]
+    return [d for d in folders(src) if d not in RANK]
 
 
 class LayerTest(unittest.TestCase):
@@ -83,7 +94,14 @@ class LayerTest(unittest.TestCase):
                                                '  #  include "rooms/enter_room.h"\n')
             write("script/block_commands.cpp", '#include "saves/save_game.h"\n')
             write("console/console.h", "#include <string>\n")
+            write("console/text/status_row.h", '#include "console/console.h"\n'
+                                               '#include "console/plain/writer.h"\n')
+            write("console/web/web_console.cpp", '#include "console/text/status_row.h"\n'
+                                                 '#include "console/terminal/lines.h"\n')
+            write("console/plain/writer.cpp", '#include "console/plain/writer.h"\n')
             self.assertEqual(violations(scratch), [
+                ("console/text/status_row.h", "console/plain"),
+                ("console/web/web_console.cpp", "console/terminal"),
                 ("gamefiles/status_line.cpp", "rooms"),
                 ("script/block_commands.cpp", "saves"),
             ])

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/web_console.h"
+#include "console/web/web_console.h"
 
 namespace korqun {
 

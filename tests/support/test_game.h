@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/plain_console.h"
+#include "console/plain/plain_console.h"
 #include "gamefiles/game.h"
 #include "support/memory_file_system.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "console/plain_console.h"
-#include "console/web_console.h"
+#include "console/plain/plain_console.h"
+#include "console/web/web_console.h"
 #include "gamefiles/game.h"
 #include "gamefiles/load_game.h"
 #include "shell/driver.h"

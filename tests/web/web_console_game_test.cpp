@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "console/plain_console.h"
-#include "console/web_console.h"
+#include "console/plain/plain_console.h"
+#include "console/web/web_console.h"
 #include "gamefiles/game.h"
 #include "gamefiles/status_line.h"
 #include "shell/driver.h"

@@ -1,0 +1,133 @@
+#include "console/plain/transcript_console.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/write_all.h"
+
+namespace korqun {
+namespace {
+
+// As much of a line as is kept before it is written, as the plain back end
+// keeps.
+constexpr std::size_t kChunk = 64 * 1024;
+
+}  // namespace
+
+int OpenTranscript(const std::string& path, int& fd) {
+  // Read and write, to see how an earlier run ended; write only, if that is all it allows.
+  fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int error = errno;
+    ::close(fd);
+    return error;
+  }
+  if (S_ISREG(info.st_mode) && info.st_size > 0) {
+    // A blank line between runs, also after a run that was cut off mid-line.
+    char last = '\n';
+    if (::pread(fd, &last, 1, info.st_size - 1) != 1) last = '\n';
+    std::string_view gap = last == '\n' ? "\n" : "\n\n";
+    int error = 0;
+    if (WriteAll(fd, gap, error) != WriteEnd::kWritten) {
+      ::close(fd);
+      return error;
+    }
+  }
+  return 0;
+}
+
+TranscriptConsole::TranscriptConsole(std::unique_ptr<Console> console, int fd, int& writeError)
+    : console_(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {}
+
+TranscriptConsole::~TranscriptConsole() {
+  Write(writer_.Text());
+  if (::close(fd_) != 0 && errno != EINTR && writing_ && writeError_ == 0) writeError_ = errno;
+}
+
+// A full disk loses the rest of the transcript, not the game.
+void TranscriptConsole::Write(std::string_view bytes) {
+  if (!writing_) return;
+  int error = 0;
+  WriteEnd end = output_.Write(bytes, error);
+  if (end == WriteEnd::kWritten) return;
+  writing_ = false;
+  if (end == WriteEnd::kFailed && writeError_ == 0) writeError_ = error;
+}
+
+// Both end the run when a stop signal came, also one that ended a write.
+void TranscriptConsole::WriteWholeLines() {
+  std::string& text = writer_.Text();
+  std::size_t end = text.rfind('\n');
+  if (end != std::string::npos) {
+    Write(std::string_view(text).substr(0, end + 1));
+    text.erase(0, end + 1);
+  }
+  ThrowIfStopRequested();
+}
+
+void TranscriptConsole::WriteAll() {
+  Write(writer_.Text());
+  writer_.Text().clear();
+  ThrowIfStopRequested();
+}
+
+void TranscriptConsole::ClearWindow() {
+  console_->ClearWindow();
+  writer_.ClearWindow();
+}
+
+void TranscriptConsole::DrawStatusLine(const StatusLine& status) {
+  console_->DrawStatusLine(status);
+  writer_.DrawStatusLine(status);
+  WriteWholeLines();
+}
+
+void TranscriptConsole::RemoveStatusLine() {
+  console_->RemoveStatusLine();
+  writer_.RemoveStatusLine();
+}
+
+void TranscriptConsole::MoveCursor(int row, int column) {
+  console_->MoveCursor(row, column);
+  writer_.MoveCursor(row, column);
+}
+
+void TranscriptConsole::Print(std::string_view text) {
+  console_->Print(text);
+  writer_.Print(text);
+  if (writer_.Text().size() >= kChunk) WriteAll();
+}
+
+void TranscriptConsole::PrintLine(std::string_view text) {
+  console_->PrintLine(text);
+  writer_.PrintLine(text);
+  WriteWholeLines();
+}
+
+std::string TranscriptConsole::ReadLine(std::string_view prompt) {
+  writer_.Print(prompt);
+  WriteAll();
+  std::string line;
+  try {
+    line = console_->ReadLine(prompt);
+  } catch (const ConsoleClosed& closed) {
+    if (closed.signal == 0) writer_.EndShownLine();  // as the plain back end ends
+    throw;
+  }
+  writer_.PrintLine(line);
+  WriteWholeLines();
+  return line;
+}
+
+void TranscriptConsole::WaitForKey() {
+  WriteAll();
+  console_->WaitForKey();
+}
+
+}  // namespace korqun

@@ -1,0 +1,143 @@
+#include "console/terminal/device.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "console/console.h"
+#include "console/stop_signals.h"
+#include "console/terminal/signals.h"
+
+namespace korqun {
+namespace {
+
+// Long enough for an escape sequence split by a slow link, short enough that
+// a lone Escape feels immediate.
+constexpr int kInterByteTimeoutMs = 100;
+
+}  // namespace
+
+TerminalDevice::TerminalDevice(int inputFd, int outputFd)
+    : inputFd_(inputFd), outputFd_(outputFd), output_(outputFd) {
+  haveSaved_ = ::tcgetattr(inputFd_, &saved_) == 0;
+}
+
+void TerminalDevice::EnterKeyMode() {
+  if (!haveSaved_) return;
+  termios modes = saved_;
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+  modes.c_lflag |= ISIG;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  while (::tcsetattr(inputFd_, TCSADRAIN, &modes) != 0 && errno == EINTR) {
+  }
+  keyMode_ = true;
+}
+
+void TerminalDevice::LeaveKeyMode() {
+  if (!haveSaved_ || !keyMode_) return;
+  while (::tcsetattr(inputFd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
+  }
+  keyMode_ = false;
+}
+
+void TerminalDevice::Write(std::string_view bytes) {
+  if (outputFd_ < 0) return;
+  int error = 0;
+  // Hung up: nothing more can be shown. Stopped: the program is ending, and
+  // what gives the terminal back still gets the chance of its own write.
+  if (output_.Write(bytes, error) == WriteEnd::kFailed) outputFd_ = -1;
+}
+
+bool TerminalDevice::TakeBufferedKey(bool moreMayCome, Key& key) {
+  if (pendingPos_ >= pending_.size()) return false;
+  std::size_t used = DecodeKey(std::string_view(pending_).substr(pendingPos_), moreMayCome, key);
+  if (used == 0) return false;
+  pendingPos_ += used;
+  return true;
+}
+
+void TerminalDevice::SkipArrivedText() {
+  while (pendingPos_ < pending_.size()) {
+    auto byte = static_cast<unsigned char>(pending_[pendingPos_]);
+    if (byte < 0x20 || byte == 0x7F) return;
+    ++pendingPos_;
+  }
+}
+
+// Throws at the end of the input.
+TerminalDevice::FillResult TerminalDevice::Fill(int timeoutMs) {
+  sigset_t wake = WakeSignals();
+  sigset_t outside;
+  // The flags are checked with the signals held back and released only inside
+  // ppoll, so a signal cannot slip in between the check and the wait.
+  sigprocmask(SIG_BLOCK, &wake, &outside);
+  if (StopSignal() != 0 || TerminalSignalPending()) {
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    return FillResult::kSignal;
+  }
+  pollfd entry{inputFd_, POLLIN, 0};
+  timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+  int ready = ::ppoll(&entry, 1, timeoutMs < 0 ? nullptr : &timeout, &outside);
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
+  if (ready == 0) return FillResult::kTimeout;
+  if (ready < 0) {
+    if (errno == EINTR) return FillResult::kSignal;
+    CloseConsole();
+  }
+  char buffer[4096];
+  ssize_t n = ::read(inputFd_, buffer, sizeof buffer);
+  if (n > 0) {
+    pending_.erase(0, pendingPos_);
+    pendingPos_ = 0;
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    return FillResult::kRead;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return FillResult::kSignal;
+  CloseConsole();  // end of the input or a hang-up
+}
+
+std::optional<InputEvent> TerminalDevice::TakeSignalEvent() {
+  if (TakeSuspendRequest()) return InputEvent::kSuspend;
+  if (TakeContinued()) return InputEvent::kContinued;
+  if (TakeResized()) return InputEvent::kResized;
+  return std::nullopt;
+}
+
+InputEvent TerminalDevice::Next(Key& key) {
+  for (;;) {
+    ThrowIfStopRequested();
+    if (std::optional<InputEvent> event = TakeSignalEvent()) return *event;
+    if (TakeBufferedKey(true, key)) return InputEvent::kKey;
+    bool partial = pendingPos_ < pending_.size();
+    if (Fill(partial ? kInterByteTimeoutMs : -1) == FillResult::kTimeout && partial) {
+      TakeBufferedKey(false, key);  // nothing more came in time: take the bytes as they stand
+      return InputEvent::kKey;
+    }
+  }
+}
+
+void TerminalDevice::Suspend() {
+  bool wasInKeyMode = keyMode_;
+  LeaveKeyMode();
+  // The rest of the job stopped at once; when it was continued before this
+  // process got here, stopping now would leave it stopped for good.
+  if (!TakeContinued()) ::raise(SIGSTOP);
+  TakeContinued();
+  TakeSuspendRequest();
+  if (wasInKeyMode) EnterKeyMode();
+}
+
+bool TerminalSize(int fd, int& rows, int& columns) {
+  winsize size{};
+  if (::ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+}  // namespace korqun

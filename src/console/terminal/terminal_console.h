@@ -1,0 +1,114 @@
+// The terminal back end. A terminal of at least kMinimumColumns x
+// kMinimumRows gets the full screen at its own size (screen.h): the
+// status line on row 1, the print window below it, text wrapped between
+// words, line editing with a history. The screen is kept in a model and drawn
+// from it at each wait for input (and when much has scrolled), so it can be
+// drawn again whole after Ctrl-Z or Ctrl-L; a resize lays the text out again
+// at the new size. A smaller terminal gets plain lines (lines.h),
+// and a resize switches between the two whenever the terminal crosses that
+// size.
+//
+// On the full screen no text is lost before the player has seen it. The rows
+// shown since the player last answered (a typed line, a key at a pause) are
+// unseen; before a new row would push one of them out at the top of the
+// print window, the last row shows [MORE] in inverse video until a key is
+// pressed, and a clear of the window waits so too while unseen text is on
+// it. That key does nothing else. At any wait for a key, PgUp and PgDn (with
+// Shift too) look back over the rows kept (review.h), those that
+// clears took away included; any other key returns to the live screen and
+// then acts as it would have. The terminal's mouse is left alone, so that the
+// player can still select text.
+//
+// The terminal is given back as it was on every way out: the destructor, an
+// exit() while the console lives, the stop signals (through ConsoleClosed),
+// Ctrl-Z (until the program continues) and a crash signal (from the handler).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/terminal/device.h"
+#include "console/terminal/history.h"
+#include "console/terminal/lines.h"
+#include "console/terminal/output.h"
+#include "console/terminal/review.h"
+#include "console/terminal/screen.h"
+#include "console/text/line_editor.h"
+
+namespace korqun {
+
+class TerminalConsole final : public Console {
+ public:
+  TerminalConsole(int inputFd, int outputFd, ColourScheme colours = ColourScheme::kTerminal);
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void ClearWindow() override;
+  void DrawStatusLine(const StatusLine& status) override;
+  void RemoveStatusLine() override;
+  void MoveCursor(int row, int column) override;
+  int CursorRow() const override { return screen_.Row(); }
+  void Print(std::string_view text) override;
+  void PrintLine(std::string_view text) override;
+  std::string ReadLine(std::string_view prompt) override;
+  void WaitForKey() override;
+
+  // Draws what is pending and gives the terminal back; later calls do nothing.
+  void Shutdown();
+
+ private:
+  enum class Mode { kScreen, kLines };
+
+  void ReadSize();
+  int ModelRows() const;
+  int ModelColumns() const;
+  void Printed();
+  void PrintPaged(std::string_view text);
+  long CursorLine() const { return screen_.TotalScrolled() + screen_.Row(); }
+  void AllSeen();
+  bool WouldPushUnseen() const;
+  bool UnseenTextShown() const;
+  bool WaitForMore();
+  ScreenModel MarkedScreen() const;
+  void Show();
+  void Draw();
+  void Flush();
+  void TakeEvent(InputEvent event);
+  void Suspend();
+  void Redraw(bool midRow);
+  void Resize();
+  Key NextKey();
+  void BeginEditedLine(const LineEditor& editor);
+  void EditLine(LineEditor& editor);
+  bool ShowEditedLine(const std::string& line, std::size_t cursor, bool force);
+  void EndEditedLine(const std::string& line);
+  void PublishRestore();
+
+  TerminalDevice device_;
+  Mode mode_ = Mode::kScreen;
+  int rows_ = 0;  // the terminal's size; 0 when it cannot be told
+  int columns_ = 0;
+  ScreenHistory history_;
+  ScreenModel screen_;
+  TerminalPainter painter_;
+  std::string out_;
+  TerminalLines lines_{out_};
+  LineHistory typed_;
+  bool active_ = true;
+
+  // The first row the player has not seen, counted as CursorLine() counts.
+  long unseenFrom_ = 0;
+  bool moreShown_ = false;  // waiting with [MORE]
+  int layouts_ = 0;         // resizes so far
+  ScreenReview review_;
+
+  // While a line is edited: the editor, and the screen as it was before the
+  // line, scrolled as far as the line has needed so far; the line is put anew
+  // over it after every key.
+  const LineEditor* editor_ = nullptr;
+  ScreenModel editStart_;
+};
+
+}  // namespace korqun

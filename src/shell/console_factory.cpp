@@ -1,0 +1,38 @@
+#include "shell/console_factory.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string_view>
+
+#include "console/plain/plain_console.h"
+#include "console/stop_signals.h"
+#include "console/terminal/terminal_console.h"
+
+namespace korqun {
+namespace {
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+bool TerminalCanDraw() {
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
+}  // namespace
+
+std::unique_ptr<Console> CreateConsole(const ConsoleOptions& options) {
+  InstallStopSignals();
+  if (options.plain || !TerminalCanDraw() || !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
+    return std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO);
+  }
+  // Inverse video is no colour: NO_COLOR only takes away the classic colours.
+  bool classic = options.classicColours && !EnvironmentSet("NO_COLOR");
+  return std::make_unique<TerminalConsole>(
+      STDIN_FILENO, STDOUT_FILENO, classic ? ColourScheme::kClassic : ColourScheme::kTerminal);
+}
+
+}  // namespace korqun
