@@ -193,11 +193,11 @@ class Walkthroughs(unittest.TestCase):
             f.write(b"@HELP\r\nSAY Type ping.\r\nEND\r\n" + b"SAY padding\r\n" * 400000)
         with open(os.path.join(self.games, "echo", "WALKTHROUGH.txt"), "w") as f:
             f.write("* slow\n> echo\n> (key)\n>100000 xyzzy\n")
-        status, out, err = self.run_tester("--timeout", "0.3", "echo/WALKTHROUGH.txt")
+        status, out, err = self.run_tester("--timeout", "2", "echo/WALKTHROUGH.txt")
         self.assertEqual((status, err), (1, ""))
         self.assertEqual(out.splitlines()[:2], [
             "FAIL  slow",
-            "echo/WALKTHROUGH.txt:4: expected the test to end within 0.3 seconds ; got no end: the "
+            "echo/WALKTHROUGH.txt:4: expected the test to end within 2 seconds ; got no end: the "
             "game was stopped"])
         self.assertIn("    | You> ", out)
         self.assertEqual(os.listdir(self.scratch), ["games"])  # no copy was left behind
