@@ -93,6 +93,11 @@ CASES = [
         "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO haxy",
                            "END"]},
      ['rooms/study.rm:7: "GOTO haxy": rooms/haxy.rm does not exist']),
+    # Two neighbours changed, the first into the second: no swap, and no hint.
+    ("GOTO to a missing room with two neighbouring characters changed", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO hxal",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO hxal": rooms/hxal.rm does not exist']),
     # What JSON must escape, and game bytes that are no UTF-8 and would act
     # on a terminal (the JSON report holds their visible UTF-8 form).
     ("GOTO to a missing room with a backslash", {
