@@ -13,8 +13,9 @@ import os
 import re
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
-import game_copy  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests",
+                                "support"))
+import korqun_testlib  # noqa: E402
 
 SEPARATOR = b"\n--8<--\n"
 CASE_FILES = {"input", "expected", "expected_files", "absent"}
@@ -97,7 +98,7 @@ def main():
             if os.path.exists(sample):  # games of games/ that the case plays
                 with open(sample, encoding="utf-8") as f:
                     names = f.read().split()
-                tracked = set(game_copy.tracked_game_files())
+                tracked = set(korqun_testlib.tracked_game_files())
                 files += [(rel, content) for rel, content in game_files(games_dir, names)
                           if rel.replace(os.sep, "/") in tracked]
             if not os.path.exists(os.path.join(base, "rows")):
@@ -116,7 +117,7 @@ def main():
                 continue
             files = game_files(games, [folder])
             if games == os.path.join(root, "games"):  # not what a player left there
-                tracked = set(game_copy.tracked_game_files())
+                tracked = set(korqun_testlib.tracked_game_files())
                 files = [(rel, content) for rel, content in files
                          if rel.replace(os.sep, "/") in tracked]
             seeds["game-" + folder] = encode(played_input(folder, files), files)

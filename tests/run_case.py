@@ -24,12 +24,11 @@ passed to the interpreter. Usage: run_case.py CASE [ROW] [OPTION]..."""
 import json
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import game_copy  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "support"))
+import korqun_testlib as lib  # noqa: E402
 
 
 def fail(message):
@@ -91,11 +90,7 @@ def copy_case(case, work):
     if os.path.exists(names):
         with open(names, encoding="utf-8") as f:
             wanted = f.read().split()
-        for rel in game_copy.tracked_game_files():
-            if rel.split("/")[0] in wanted:
-                target = os.path.join(work, rel)
-                os.makedirs(os.path.dirname(target), exist_ok=True)
-                shutil.copy2(os.path.join(game_copy.GAMES, rel), target)
+        lib.copy_games(work, wanted)
 
 
 def picked_lines(lines, numbers):
@@ -107,13 +102,12 @@ def picked_lines(lines, numbers):
     return picked
 
 
-def state_after(case, binary, typed_lines):
+def state_after(case, typed_lines):
     """The state files after a run of the case that typed only these lines."""
     with tempfile.TemporaryDirectory() as scratch:
         work = os.path.join(scratch, "case")
         copy_case(case, work)
-        subprocess.run([binary], cwd=work, input=b"".join(typed_lines), capture_output=True,
-                       timeout=100)
+        lib.play(work, b"".join(typed_lines), timeout=100)
         folder = os.path.join(work, typed_lines[0].strip().decode("latin-1"))
         state = {}
         for name in STATE_FILES:
@@ -124,15 +118,15 @@ def state_after(case, binary, typed_lines):
         return state
 
 
-def check_same_state(case, binary, typed):
+def check_same_state(case, typed):
     lines = typed.splitlines(keepends=True)
     with open(os.path.join(case, "same_state"), encoding="utf-8") as f:
         for row in f:
             if not row.strip() or row.startswith("#"):
                 continue
             after, numbers = row.split()
-            undone = state_after(case, binary, lines[:int(after)])
-            never = state_after(case, binary, picked_lines(lines, numbers))
+            undone = state_after(case, lines[:int(after)])
+            never = state_after(case, picked_lines(lines, numbers))
             if undone != never:
                 fail(f"same_state: after line {after} the state files are {undone!r}, "
                      f"after lines {numbers} alone {never!r}")
@@ -144,7 +138,6 @@ def main():
     arguments = [a for a in rest if a.startswith("-")]
     rows = [a for a in rest if not a.startswith("-")]
     row = rows[0] if rows else None
-    binary = os.environ["KORQUN_BIN"]
     status_file = os.path.join(case, "exit_status")
     expected_status = 0
     if os.path.exists(status_file):
@@ -160,8 +153,7 @@ def main():
             expected_name = "expected." + row
         with open(os.path.join(work, "input"), "rb") as f:
             typed = f.read()
-        run = subprocess.run([binary] + arguments, cwd=work, input=typed, capture_output=True,
-                             timeout=100)
+        run = lib.play(work, typed, *arguments, timeout=100)
         if run.returncode != expected_status:
             fail(f"exit status {run.returncode}, expected {expected_status}\n"
                  f"{run.stderr.decode('latin-1')}")
@@ -190,7 +182,7 @@ def main():
                     if os.path.exists(os.path.join(work, name)):
                         fail(f"{name} should not exist")
         if os.path.exists(os.path.join(case, "same_state")):
-            check_same_state(case, binary, typed)
+            check_same_state(case, typed)
     print("1 passed, 0 failed")
 
 

@@ -7,18 +7,13 @@ import json
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-import game_copy  # noqa: E402
-
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
-                        os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-CHECKER = os.path.join(BUILD, "src", "checker", "korqun-check")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
 # A sound game: a descriptor, two rooms with actions and timers, the global
 # action file and the SAVES folder. Each case below changes one thing.
@@ -57,7 +52,7 @@ CASES = [
     ("first room missing", {"int.qun": ["[KORQUN]", "T", "Hall", "Hero", "10"]},
      ['int.qun:3: the first room "Hall": rooms/Hall.rm does not exist; there is '
       'rooms/hall.rm, but room names are matched in their letter case']),
-    ("LF line ends", {"int.qun": "[KORQUN]\nT\nhall\nHero\n10\n"},
+    ("LF line ends", {"int.qun": b"[KORQUN]\nT\nhall\nHero\n10\n"},
      ["int.qun:1: the file has LF line ends; game files need CR LF, so the interpreter "
       "reads it as one single line"]),
     ("room header with a blank before it", {"rooms/study.rm": [" [KORQUN ROOM]", "S", "&DESC", "%H"]},
@@ -98,6 +93,11 @@ CASES = [
         "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO haxy",
                            "END"]},
      ['rooms/study.rm:7: "GOTO haxy": rooms/haxy.rm does not exist']),
+    # Two neighbours changed, the first into the second: no swap, and no hint.
+    ("GOTO to a missing room with two neighbouring characters changed", {
+        "rooms/study.rm": ["[KORQUN ROOM]", "S", "&DESC", "%H", "[ACTION]", "@SOUTH", "GOTO hxal",
+                           "END"]},
+     ['rooms/study.rm:7: "GOTO hxal": rooms/hxal.rm does not exist']),
     # What JSON must escape, and game bytes that are no UTF-8 and would act
     # on a terminal (the JSON report holds their visible UTF-8 form).
     ("GOTO to a missing room with a backslash", {
@@ -303,22 +303,10 @@ NOTE_CASES = [
 
 
 def write_game(folder, changes):
-    files = dict(SOUND)
-    files.update(changes)
-    for path, content in files.items():
-        target = os.path.join(folder, path)
-        if content == "absent":
-            continue
-        if path.endswith("/"):
-            os.makedirs(target, exist_ok=True)
-            continue
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        if content is None:
-            content = []
-        data = content.encode() if isinstance(content, str) else \
-            b"".join(line.encode("latin-1") + b"\r\n" for line in content)
-        with open(target, "wb") as f:
-            f.write(data)
+    """The sound game with these changes; a file changed to "absent" is left out."""
+    files = dict(SOUND, **changes)
+    lib.write_game(folder, {path: content for path, content in files.items()
+                            if content != "absent"})
 
 
 def json_form(text):
@@ -342,16 +330,18 @@ def summary(findings):
 
 class Checker(unittest.TestCase):
     def setUp(self):
-        if not os.access(CHECKER, os.X_OK):
-            self.fail("korqun-check not built at " + CHECKER)
+        if not os.access(lib.CHECKER, os.X_OK):
+            self.fail("korqun-check not built at " + lib.CHECKER)
         self.scratch = tempfile.mkdtemp(prefix="korqun-check-")
 
     def tearDown(self):
         shutil.rmtree(self.scratch)
 
+    def check_bytes(self, *args, cwd=None):
+        return lib.run([lib.CHECKER, *args], cwd=cwd or self.scratch)
+
     def check(self, *args, cwd=None):
-        result = subprocess.run([CHECKER, *args], cwd=cwd or self.scratch, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=60)
+        result = self.check_bytes(*args, cwd=cwd)
         return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
 
     def test_a_sound_game_reports_nothing(self):
@@ -408,8 +398,7 @@ class Checker(unittest.TestCase):
         shown = "^[]0;owned^G^[[2J"
         for args in [("game",), ("--format=json", "game"), ("--map", "game")]:
             with self.subTest(args=args):
-                result = subprocess.run([CHECKER, *args], cwd=self.scratch, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, timeout=60)
+                result = self.check_bytes(*args)
                 self.assertNotIn(b"\x1b", result.stdout + result.stderr)
                 self.assertNotIn(b"\x07", result.stdout + result.stderr)
                 self.assertIn(shown.encode(), result.stdout)
@@ -421,8 +410,7 @@ class Checker(unittest.TestCase):
         self.assertIn('game/rooms/c%s.rm:6: label "@go%s" holds lower-case letters' % (shown, shown),
                       out)
         # A folder name typed by the user is shown the same way.
-        result = subprocess.run([CHECKER, "no" + esc], cwd=self.scratch, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=60)
+        result = self.check_bytes("no" + esc)
         self.assertEqual(result.returncode, 2)
         self.assertNotIn(b"\x1b", result.stderr)
 
@@ -438,8 +426,7 @@ class Checker(unittest.TestCase):
                 self.assertEqual((status, out, err), (1, expected, ""))
                 self.assertEqual(sorted(os.listdir(folder)), before)  # nothing written
                 # The same findings in JSON: valid UTF-8, each message whole.
-                result = subprocess.run([CHECKER, "--format=json", prefix], cwd=self.scratch,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+                result = self.check_bytes("--format=json", prefix)
                 self.assertEqual((result.returncode, result.stderr), (1, b""))
                 self.assertNotIn(b"\x1b", result.stdout)
                 reported = [(f["file"], f["line"], f["message"])
@@ -462,7 +449,7 @@ class Checker(unittest.TestCase):
                          ["game/act.qun:2", "game/act.qun:3", "game/int.qun:5"])
 
     def test_the_sample_game_reports_nothing(self):
-        games = game_copy.copy_games(os.path.join(self.scratch, "games"))
+        games = lib.copy_games(os.path.join(self.scratch, "games"))
         names = sorted(n for n in os.listdir(games) if os.path.isfile(os.path.join(games, n, "int.qun")))
         if not names:
             self.skipTest("no sample game")

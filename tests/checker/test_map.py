@@ -5,16 +5,13 @@ map must hold the moves its walkthrough makes."""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(__file__))
-from test_checker import CHECKER, SOURCE  # noqa: E402
-
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-KORQUN = os.environ.get("KORQUN_BIN", os.path.join(BUILD, "src", "korqun"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
 TOKEN = re.compile(r'\s*(?:(->|[{}\[\]=,;])|"((?:[^"\\]|\\.)*)"|([A-Za-z0-9_.]+))', re.S)
 
@@ -95,21 +92,16 @@ class GameMap(unittest.TestCase):
         shutil.rmtree(self.scratch)
 
     def map_of(self, folder):
-        result = subprocess.run([CHECKER, "--map", folder], stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=60)
+        result = lib.run([lib.CHECKER, "--map", folder])
         self.assertEqual((result.returncode, result.stderr), (0, b""))
         self.assertNotIn(b"\x1b", result.stdout)
         if shutil.which("dot"):  # Graphviz itself accepts it
-            drawn = subprocess.run(["dot", "-Tsvg"], input=result.stdout, stdout=subprocess.PIPE,
-                                   stderr=subprocess.PIPE, timeout=60)
+            drawn = lib.run(["dot", "-Tsvg"], result.stdout)
             self.assertEqual((drawn.returncode, drawn.stderr), (0, b""))
         return parse_dot(result.stdout.decode("utf-8"))
 
     def test_fixture_map(self):
-        folder = os.path.join(self.scratch, "four")
-        for path, content in FIXTURE.items():
-            write_game_file(folder, path, content)
-        nodes, edges = self.map_of(folder)
+        nodes, edges = self.map_of(lib.write_game(os.path.join(self.scratch, "four"), FIXTURE))
         by_label = {attributes["label"].split("\n")[-1 if "missing" in attributes["class"] else 0]:
                     (node, attributes) for node, attributes in nodes.items()}
         rooms = {node: attributes for node, attributes in nodes.items()
@@ -140,8 +132,7 @@ class GameMap(unittest.TestCase):
         ]))
 
     def test_sample_game_map_holds_its_rooms_and_the_walkthrough_moves(self):
-        games = os.path.join(self.scratch, "games")
-        shutil.copytree(os.path.join(SOURCE, "games"), games)
+        games = lib.copy_games(os.path.join(self.scratch, "games"))
         nodes, edges = self.map_of(os.path.join(games, "lighthouse"))
         rooms = {}
         for name in os.listdir(os.path.join(games, "lighthouse", "rooms")):
@@ -162,7 +153,8 @@ class GameMap(unittest.TestCase):
         # command typed, "%P" or the timer.
         from_walkthrough = set()
         for test in ("win", "lose by jumping", "the tide"):
-            transcript = play(games, typed_lines(os.path.join(games, "lighthouse"), test))
+            transcript = lib.play(games, lib.walkthrough_lines(os.path.join(games, "lighthouse"),
+                                                               test)).stdout.decode("latin-1")
             room, command = None, None
             for line in transcript.split("\n"):
                 status = re.match(r" (.*?) +\| -?\d+/50$", line)
@@ -186,37 +178,6 @@ class GameMap(unittest.TestCase):
                     self.assertIn("tide", listed)  # the tide's timer moved the player
                 else:
                     self.assertIn(command, listed)
-
-
-def write_game_file(folder, path, content):
-    target = os.path.join(folder, path)
-    if path.endswith("/"):
-        os.makedirs(target, exist_ok=True)
-        return
-    os.makedirs(os.path.dirname(target), exist_ok=True)
-    with open(target, "wb") as f:
-        f.write(b"".join(line.encode("latin-1") + b"\r\n" for line in content))
-
-
-def typed_lines(game, first_words):
-    with open(os.path.join(game, "WALKTHROUGH.txt"), "rb") as f:
-        lines = f.read().decode("ascii").split("\r\n")
-    start = next(i for i, line in enumerate(lines) if line.startswith("* " + first_words + " "))
-    typed = []
-    for line in lines[start + 1:]:
-        if line.startswith("* "):
-            break
-        m = re.fullmatch(r">(\d*)(?: (.*))?", line)
-        if m:
-            command = m.group(2) or ""
-            typed += ["" if command == "(key)" else command] * int(m.group(1) or 1)
-    return typed
-
-
-def play(games, lines):
-    result = subprocess.run([KORQUN], input=("\n".join(lines) + "\n").encode("ascii"), cwd=games,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
-    return result.stdout.decode("latin-1")
 
 
 if __name__ == "__main__":

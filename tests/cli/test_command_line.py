@@ -8,34 +8,30 @@ import os
 import resource
 import shutil
 import signal
-import subprocess
+import sys
 import tempfile
-import time
 import unittest
 
-BIN = os.environ.get("KORQUN_BIN", "")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
+
 BANNER = b"Kor-QUN v1.10b build 200708d"
-
-
-def write(folder, path, lines):
-    full = os.path.join(folder, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "wb") as f:
-        f.write(b"".join(line + b"\r\n" for line in lines))
 
 
 def write_games(folder):
     """`g`, a sound game whose hall has JUMP, WIN, a GOTO to a missing room and
     one to a room that is no room file; `bad`, whose descriptor is none."""
-    write(folder, "g/int.qun", [b"[KORQUN]", b"Title", b"hall", b"Hero", b"10"])
-    write(folder, "g/act.qun", [])
-    write(folder, "g/rooms/hall.rm", [
-        b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]",
-        b"@JUMP", b"SAY Boing", b"SCORE 5", b"END", b"@WIN", b"WIN", b"END",
-        b"@DOWN", b"GOTO cellar", b"END", b"@UP", b"GOTO attic", b"END"])
-    write(folder, "g/rooms/attic.rm", [b"[KORQUN ROOM ]", b"Attic"])
-    os.makedirs(os.path.join(folder, "g", "SAVES"))
-    write(folder, "bad/int.qun", [b"[KORQUN ]", b"Title"])
+    lib.write_game(folder, {
+        "g/int.qun": [b"[KORQUN]", b"Title", b"hall", b"Hero", b"10"],
+        "g/act.qun": [],
+        "g/rooms/hall.rm": [
+            b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]",
+            b"@JUMP", b"SAY Boing", b"SCORE 5", b"END", b"@WIN", b"WIN", b"END",
+            b"@DOWN", b"GOTO cellar", b"END", b"@UP", b"GOTO attic", b"END"],
+        "g/rooms/attic.rm": [b"[KORQUN ROOM ]", b"Attic"],
+        "g/SAVES/": None,
+        "bad/int.qun": [b"[KORQUN ]", b"Title"]})
 
 
 # (way of ending, arguments, typed input, exit status, standard error)
@@ -74,8 +70,7 @@ ENDINGS = [
 
 class CommandLineTest(unittest.TestCase):
     def setUp(self):
-        if not BIN or not os.path.exists(BIN):
-            self.skipTest("KORQUN_BIN is not built")
+        lib.require(os.path.exists(lib.KORQUN), "korqun is not built at " + lib.KORQUN)
         self.folder = tempfile.mkdtemp(prefix="korqun-cli-")
         write_games(self.folder)
         shutil.copytree(os.path.join(self.folder, "g"), os.path.join(self.folder, "more", "g"))
@@ -84,8 +79,7 @@ class CommandLineTest(unittest.TestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def run_korqun(self, arguments, typed, cwd=None):
-        return subprocess.run([BIN, *arguments], cwd=cwd or self.folder, input=typed,
-                              capture_output=True, timeout=60)
+        return lib.play(cwd or self.folder, typed, *arguments)
 
     def test_each_way_of_ending_has_its_exit_status(self):
         for name, arguments, typed, status, errors in ENDINGS:
@@ -106,18 +100,13 @@ class CommandLineTest(unittest.TestCase):
     def test_stop_signals_end_with_128_and_their_number(self):
         for stop in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             with self.subTest(stop.name):
-                process = subprocess.Popen([BIN, "g"], cwd=self.folder, stdin=subprocess.PIPE,
-                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-                process.stdin.write(b"\n")
-                process.stdin.flush()
-                shown = b""
-                deadline = time.monotonic() + 30
-                while not shown.endswith(b"Hero> ") and time.monotonic() < deadline:
-                    shown += os.read(process.stdout.fileno(), 4096)
-                process.send_signal(stop)
-                out, errors = process.communicate(timeout=30)
-                self.assertEqual(process.returncode, 128 + stop.value, shown + out)
-                self.assertEqual(errors, b"")
+                session = lib.Session(self.folder, "g")
+                session.type("")
+                session.wait_for(b"Hero> ", timeout=30)
+                session.process.send_signal(stop)
+                status = session.finish(timeout=30)
+                self.assertEqual(status, 128 + stop.value, session.output)
+                self.assertEqual(session.errors, b"")
 
     def test_a_game_named_on_the_command_line_is_as_if_typed(self):
         typed = self.run_korqun([], b"g\n\njump\nquit\n")
@@ -170,8 +159,7 @@ class CommandLineTest(unittest.TestCase):
             resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)  # a write past the limit fails instead
 
-        run = subprocess.run([BIN, "--transcript", log], cwd=self.folder, input=typed,
-                             capture_output=True, timeout=60, preexec_fn=small_files)
+        run = lib.play(self.folder, typed, "--transcript", log, preexec_fn=small_files)
         self.assertEqual(run.stdout, plain.stdout)
         self.assertEqual(run.stderr,
                          b"korqun: " + log.encode() + b": the transcript could not be written: "

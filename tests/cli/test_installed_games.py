@@ -7,30 +7,27 @@ $XDG_DATA_DIRS); the start prompt looks in the working directory only;
 two edits from a name not found, with the screen's dialogue unchanged."""
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-BIN = os.environ.get("KORQUN_BIN", "")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
 
 def write_game(folder, title):
-    os.makedirs(os.path.join(folder, "rooms"))
-    os.makedirs(os.path.join(folder, "SAVES"))
-    lines = {"int.qun": [b"# a comment before the header", b"[KORQUN]", title.encode(), b"hall",
-                         b"Hero", b"10"],
-             "act.qun": [],
-             "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H",
-                               b"[ACTION]"]}
-    for path, content in lines.items():
-        with open(os.path.join(folder, path), "wb") as f:
-            f.write(b"".join(line + b"\r\n" for line in content))
+    lib.write_game(folder, {
+        "int.qun": [b"# a comment before the header", b"[KORQUN]", title.encode(), b"hall",
+                    b"Hero", b"10"],
+        "act.qun": [],
+        "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]"],
+        "SAVES/": None})
 
 
 class InstalledGamesTest(unittest.TestCase):
     def setUp(self):
-        if not BIN or not os.path.exists(BIN):
-            self.skipTest("KORQUN_BIN is not built")
+        lib.require(os.path.exists(lib.KORQUN), "korqun is not built at " + lib.KORQUN)
         self.root = os.path.realpath(tempfile.mkdtemp(prefix="korqun-names-"))
         self.addCleanup(shutil.rmtree, self.root, True)
         r = self.root
@@ -47,8 +44,7 @@ class InstalledGamesTest(unittest.TestCase):
                                 XDG_STATE_HOME=os.path.join(r, "state"))
 
     def korqun(self, *arguments, typed=b"", environment=None):
-        done = subprocess.run([BIN, *arguments], cwd=self.work, input=typed, capture_output=True,
-                              timeout=60, env=environment or self.environment)
+        done = lib.play(self.work, typed, *arguments, env=environment or self.environment)
         return done.returncode, done.stdout, done.stderr
 
     def test_a_name_not_here_is_played_from_the_first_installed_folder_that_holds_it(self):

@@ -6,16 +6,15 @@ checker's message that the guide quotes."""
 import os
 import re
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
-                        os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-CHECKER = os.path.join(BUILD, "src", "checker", "korqun-check")
-TESTER = os.path.join(BUILD, "src", "walkthrough", "korqun-test")
-GUIDE = os.path.join(SOURCE, "docs", "authoring.md")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
+
+GUIDE = os.path.join(lib.SOURCE_DIR, "docs", "authoring.md")
 
 
 def guide():
@@ -37,14 +36,6 @@ def marked_block(text, mark):
     return found.group(1).splitlines()
 
 
-def write(folder, files):
-    for path, lines in files.items():
-        target = os.path.join(folder, path)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(b"".join(line.encode("latin-1") + b"\r\n" for line in lines))
-
-
 class Guide(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="korqun-guide-")
@@ -54,8 +45,7 @@ class Guide(unittest.TestCase):
         shutil.rmtree(self.scratch)
 
     def run_tool(self, *args):
-        result = subprocess.run(list(args), cwd=self.scratch, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=60)
+        result = lib.run(list(args), cwd=self.scratch)
         return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
 
     def test_the_whole_game_is_sound_and_its_walkthrough_passes(self):
@@ -63,10 +53,10 @@ class Guide(unittest.TestCase):
             "lantern/SAVES/README.txt", "lantern/WALKTHROUGH.txt", "lantern/act.qun",
             "lantern/int.qun", "lantern/rooms/cellar.rm", "lantern/rooms/garden.rm",
             "lantern/rooms/shed.rm"])
-        write(self.scratch, self.files)
-        self.assertEqual(self.run_tool(CHECKER, "--notes", "lantern"),
+        lib.write_game(self.scratch, self.files)
+        self.assertEqual(self.run_tool(lib.CHECKER, "--notes", "lantern"),
                          (0, "no problems found\n", ""))
-        status, out, err = self.run_tool(TESTER, "lantern/WALKTHROUGH.txt")
+        status, out, err = self.run_tool(lib.TESTER, "lantern/WALKTHROUGH.txt")
         self.assertEqual((status, err), (0, ""), out)
         self.assertTrue(out.endswith("3 tests passed\n"), out)
 
@@ -78,8 +68,8 @@ class Guide(unittest.TestCase):
         start = shed.index("@TAKE LANTERN")
         end = shed.index("END", start) + 1
         self.files["lantern/rooms/shed.rm"] = shed[:start] + block + shed[end:]
-        write(self.scratch, self.files)
-        status, out, _ = self.run_tool(CHECKER, "lantern")
+        lib.write_game(self.scratch, self.files)
+        status, out, _ = self.run_tool(lib.CHECKER, "lantern")
         self.assertEqual(status, 1)
         self.assertEqual(out.splitlines(), message)
 

@@ -5,19 +5,16 @@ labels and the same moves. What is compared is what the picture shows, not
 its bytes, since Graphviz lays a graph out differently from one version to
 the next. Draw it anew with: cmake --build build --target lighthouse-map"""
 import os
-import subprocess
 import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "checker"))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(TESTS, "support"), os.path.join(TESTS, "checker")]
+import korqun_testlib as lib  # noqa: E402
 from test_map import parse_dot  # noqa: E402
 
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
-                        os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-CHECKER = os.path.join(BUILD, "src", "checker", "korqun-check")
-PICTURE = os.path.join(SOURCE, "docs", "lighthouse-map.svg")
+PICTURE = os.path.join(lib.SOURCE_DIR, "docs", "lighthouse-map.svg")
 SVG = "{http://www.w3.org/2000/svg}"
 
 
@@ -39,8 +36,7 @@ def shown(svg_file):
 
 
 def drawn():
-    result = subprocess.run([CHECKER, "--map", os.path.join(SOURCE, "games", "lighthouse")],
-                            stdout=subprocess.PIPE, check=True, timeout=60)
+    result = lib.run([lib.CHECKER, "--map", os.path.join(lib.GAMES, "lighthouse")], check=True)
     nodes, edges = parse_dot(result.stdout.decode("utf-8"))
     title = result.stdout.decode("utf-8").split('graph [label="', 1)[1].split('"', 1)[0]
     return (title,
@@ -56,7 +52,7 @@ class MapPicture(unittest.TestCase):
                          "lighthouse-map")
 
     def test_the_guide_links_the_picture(self):
-        with open(os.path.join(SOURCE, "docs", "authoring.md"), encoding="utf-8") as f:
+        with open(os.path.join(lib.SOURCE_DIR, "docs", "authoring.md"), encoding="utf-8") as f:
             self.assertIn("](lighthouse-map.svg)", f.read())
 
 

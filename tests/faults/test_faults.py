@@ -10,17 +10,15 @@ preload library refuses writes under a folder or reads of a file, and files
 are deleted or replaced between commands while the interpreter waits at its
 prompt."""
 import os
-import select
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                "reliability"))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(TESTS, "support"), os.path.join(TESTS, "reliability")]
 import korqun_env as env  # noqa: E402
+import korqun_testlib as lib  # noqa: E402
 
 PROMPT = b"Tester> "
 FATAL = b" file corrupted or not found.\nPress any key to exit...\n"
@@ -150,63 +148,11 @@ def put_in_the_way(kind, folder, rel):
             f.write(b"kept")
 
 
-class Driver:
-    """Runs korqun in a scratch folder, typing line by line."""
-
-    def __init__(self, work, environment):
-        self.process = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                        env=environment)
-        self.output = b""
-        self.errors = b""
-
-    def wait_for_prompt(self, timeout=30):
-        deadline = time.monotonic() + timeout
-        fd = self.process.stdout.fileno()
-        while not self.output.endswith(PROMPT):
-            left = deadline - time.monotonic()
-            if left <= 0:
-                raise AssertionError("no prompt; output so far:\n" + self.output.decode("latin-1"))
-            ready, _, _ = select.select([fd], [], [], left)
-            if ready:
-                chunk = os.read(fd, 65536)
-                if not chunk:
-                    raise AssertionError("ended before the prompt:\n" +
-                                         self.output.decode("latin-1"))
-                self.output += chunk
-
-    def type(self, line):
-        self.process.stdin.write(line.encode() + b"\n")
-        self.process.stdin.flush()
-
-    def finish(self, timeout=30):
-        try:
-            self.process.stdin.close()
-        except BrokenPipeError:
-            pass
-        fd = self.process.stdout.fileno()
-        deadline = time.monotonic() + timeout
-        while True:
-            left = deadline - time.monotonic()
-            ready, _, _ = select.select([fd], [], [], max(left, 0))
-            if not ready:
-                self.process.kill()
-                raise AssertionError("no end; output so far:\n" + self.output.decode("latin-1"))
-            chunk = os.read(fd, 65536)
-            if not chunk:
-                break
-            self.output += chunk
-        self.process.stdout.close()
-        self.errors = self.process.stderr.read()  # one line at most, written at the end
-        self.process.stderr.close()
-        return self.process.wait(timeout=timeout)
-
-
 class FaultTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.shim_dir = tempfile.mkdtemp(prefix="korqun-shim-")
-        cls.shim = env.build_shim(cls.shim_dir)
+        cls.shim = lib.build_preload(cls.shim_dir)
 
     @classmethod
     def tearDownClass(cls):
@@ -215,8 +161,8 @@ class FaultTest(unittest.TestCase):
     def test_each_fault_ends_as_defined_and_touches_nothing_else(self):
         for name, prepare, preload, steps, texts, state, changes in CASES:
             with self.subTest(name):
-                if preload is not None and self.shim is None:
-                    self.skipTest("no C compiler for the preload library")
+                if preload is not None:
+                    lib.require(self.shim, "no C compiler for the preload library")
                 root = env.scratch_root()
                 self.addCleanup(shutil.rmtree, root, True)
                 folder = env.copy_game(root)
@@ -228,21 +174,13 @@ class FaultTest(unittest.TestCase):
                     extra = {"KORQUN_REFUSE_WHEN": os.path.join(root, "fault-on")} if switched else {}
                     environment = env.shim_env(self.shim, mode, os.path.join(folder, rel), **extra)
                 before = env.tree(folder)
-                driver = Driver(root, environment)
-                for step in steps:
-                    if callable(step):
-                        driver.wait_for_prompt()
-                        step(folder)
-                    else:
-                        driver.type(step)
-                status = driver.finish()
-                output = driver.output
+                status, output, errors = self.play(folder, steps, environment)
                 fatal = texts[-1].endswith(FATAL)
                 self.assertEqual(status, 1 if fatal else 0, output.decode("latin-1"))
                 if fatal:
-                    self.assertRegex(driver.errors.decode("latin-1"), REASONS.get(name, r"^korqun: vault/\S+: [^\n]+\n$"))
+                    self.assertRegex(errors.decode("latin-1"), REASONS.get(name, r"^korqun: vault/\S+: [^\n]+\n$"))
                 else:
-                    self.assertEqual(driver.errors, b"")
+                    self.assertEqual(errors, b"")
                 at = 0
                 for text in texts:
                     found = output.find(text, at)
@@ -264,15 +202,15 @@ class FaultTest(unittest.TestCase):
     def play(self, folder, steps, environment=None):
         """Plays the steps (typed lines, or actions made while the prompt
         waits) in the game folder; returns (exit status, output, errors)."""
-        driver = Driver(os.path.dirname(folder), environment)
+        session = lib.Session(os.path.dirname(folder), env=environment)
         for step in steps:
             if callable(step):
-                driver.wait_for_prompt()
+                session.wait_for(PROMPT, timeout=30)
                 step(folder)
             else:
-                driver.type(step)
-        status = driver.finish()
-        return status, driver.output, driver.errors
+                session.type(step)
+        status = session.finish(timeout=30)
+        return status, session.output, session.errors
 
     def test_entries_in_the_way_of_the_interpreters_own_files(self):
         """A FIFO, an empty folder or a link where a temporary or a commit

@@ -18,8 +18,13 @@ same rule. The console's folders are layers of their own. From the top:
 import os
 import re
 import shutil
+import sys
 import tempfile
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
 LAYERS = [
     ("walkthrough", "checker"),
@@ -34,8 +39,6 @@ LAYERS = [
 ]
 RANK = {folder: len(LAYERS) - i for i, level in enumerate(LAYERS) for folder in level}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"(.+)/[^"/]*"', re.M)
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
-                        os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
 
 
 def folders(src):
@@ -72,11 +75,11 @@ def unplaced(src):
 
 class LayerTest(unittest.TestCase):
     def test_every_folder_has_its_place(self):
-        self.assertEqual(unplaced(os.path.join(SOURCE, "src")), [],
+        self.assertEqual(unplaced(os.path.join(lib.SOURCE_DIR, "src")), [],
                          "a new folder of src/ needs its place in LAYERS")
 
     def test_no_include_points_up(self):
-        self.assertEqual(violations(os.path.join(SOURCE, "src")), [])
+        self.assertEqual(violations(os.path.join(lib.SOURCE_DIR, "src")), [])
 
     def test_an_upward_or_sideways_include_is_found(self):
         scratch = tempfile.mkdtemp()

@@ -4,19 +4,19 @@ import os
 import random
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
 
-BINARY = os.environ.get("KORQUN_BIN", "korqun")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
+
 # Many long items, so that every change rewrites a file of some size.
 ITEMS = [f"item {n:02}" + " of some length" * 4 for n in range(40)]
 COMMANDS = 6_000
 KILLS = 30
-
-
-def lines(*items):
-    return "".join(item + "\r\n" for item in items).encode()
 
 
 def write_game(folder):
@@ -24,15 +24,10 @@ def write_game(folder):
     for item in ITEMS:
         actions += [f"@GET {item.upper()}", f"ITEM {item}", "You take it.", "You have it already.",
                     "END", f"@DROP {item.upper()}", f"RMITEM {item}", "END"]
-    os.makedirs(os.path.join(folder, "g", "rooms"))
-    files = {
-        "int.qun": lines("[KORQUN]", "Burst", "hall", "Hero", "0"),
-        "rooms/hall.rm": lines("[KORQUN ROOM]", "Hall", "&DESC", "A hall.", "%H", "[ACTION]",
-                               *actions),
-    }
-    for name, content in files.items():
-        with open(os.path.join(folder, "g", name), "wb") as f:
-            f.write(content)
+    lib.write_game(os.path.join(folder, "g"), {
+        "int.qun": ["[KORQUN]", "Burst", "hall", "Hero", "0"],
+        "rooms/hall.rm": ["[KORQUN ROOM]", "Hall", "&DESC", "A hall.", "%H", "[ACTION]", *actions],
+    })
 
 
 def make_script(rng):
@@ -49,8 +44,8 @@ def make_script(rng):
         else:
             typed.append("drop " + item)
             inventory = [held for held in inventory if held != item]
-        states.add(lines(*inventory))
-    return typed, states, lines(*inventory)
+        states.add(lib.crlf(*inventory))
+    return typed, states, lib.crlf(*inventory)
 
 
 class InventoryKillTest(unittest.TestCase):
@@ -70,7 +65,7 @@ class InventoryKillTest(unittest.TestCase):
                 with open(inventory, "wb"):
                     pass
                 with open(script, "rb") as stdin:
-                    return subprocess.Popen([BINARY], cwd=work, stdin=stdin,
+                    return subprocess.Popen([lib.KORQUN], cwd=work, stdin=stdin,
                                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
 
             began = time.monotonic()

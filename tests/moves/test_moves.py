@@ -2,32 +2,28 @@
 game of moves and restarts runs in a small stack and ends normally."""
 import os
 import subprocess
+import sys
 import tempfile
 import unittest
 
-BINARY = os.environ.get("KORQUN_BIN", "korqun")
-SANITIZED = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
+
 GAMES = 10_000
 MOVES_PER_GAME = 10  # well below the 32767 steps of one game
-STACK_KIB = 8192 if SANITIZED else 256
+STACK_KIB = 8192 if lib.SANITIZE else 256
 
 
 def write_game(folder):
-    def lines(*items):
-        return "".join(item + "\r\n" for item in items).encode()
-
-    os.makedirs(os.path.join(folder, "g", "rooms"))
-    files = {
-        "int.qun": lines("[KORQUN]", "Moves", "east", "Hero", "0"),
-        "rooms/east.rm": lines("[KORQUN ROOM]", "East", "&DESC", "East room.", "%H",
-                               "[ACTION]", "@GO", "GOTO west", "END"),
-        "rooms/west.rm": lines("[KORQUN ROOM]", "West", "&DESC", "West room.", "%H",
-                               "[ACTION]", "@GO", "GOTO east", "END"),
-        "act.qun": lines("@WIN", "WIN", "END"),
-    }
-    for name, content in files.items():
-        with open(os.path.join(folder, "g", name), "wb") as f:
-            f.write(content)
+    lib.write_game(os.path.join(folder, "g"), {
+        "int.qun": ["[KORQUN]", "Moves", "east", "Hero", "0"],
+        "rooms/east.rm": ["[KORQUN ROOM]", "East", "&DESC", "East room.", "%H",
+                          "[ACTION]", "@GO", "GOTO west", "END"],
+        "rooms/west.rm": ["[KORQUN ROOM]", "West", "&DESC", "West room.", "%H",
+                          "[ACTION]", "@GO", "GOTO east", "END"],
+        "act.qun": ["@WIN", "WIN", "END"],
+    })
 
 
 class MovesTest(unittest.TestCase):
@@ -44,7 +40,7 @@ class MovesTest(unittest.TestCase):
             with open(os.path.join(work, "input"), "rb") as typed, \
                     open(os.path.join(work, "output"), "wb") as out:
                 run = subprocess.run(
-                    ["bash", "-c", f'ulimit -s {STACK_KIB} && exec "$0"', BINARY],
+                    ["bash", "-c", f'ulimit -s {STACK_KIB} && exec "$0"', lib.KORQUN],
                     cwd=work, stdin=typed, stdout=out, stderr=subprocess.PIPE, timeout=500)
             self.assertEqual(run.returncode, 0, run.stderr.decode("latin-1")[-2000:])
             with open(os.path.join(work, "output"), "rb") as f:

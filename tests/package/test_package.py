@@ -20,13 +20,10 @@ import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-import game_copy  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-SANITIZE = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
-CI = os.environ.get("CI") == "true"
 ROOT = os.geteuid() == 0
 TOOLS = ("cpack", "dpkg", "dpkg-deb", "dpkg-shlibdeps", "file")
 
@@ -36,7 +33,7 @@ def tool_missing(names):
 
 
 def project_version():
-    with open(os.path.join(SOURCE, "CMakeLists.txt")) as f:
+    with open(os.path.join(lib.SOURCE_DIR, "CMakeLists.txt")) as f:
         return re.search(r"project\(korqun VERSION ([0-9.]+)", f.read())[1]
 
 
@@ -48,35 +45,22 @@ def run_quietly(command, **options):
     return done.stdout
 
 
-def files_under(folder):
-    found = {}
-    for top, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(top, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, folder)] = f.read()
-    return found
-
-
 class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.deb = None
-        if SANITIZE:
+        if lib.SANITIZE:
             raise unittest.SkipTest("the package is made from the ordinary build")
         missing = tool_missing(TOOLS)
-        if missing:
-            if CI:
-                raise AssertionError(f"{', '.join(missing)} needed to make the package")
-            raise unittest.SkipTest(f"{', '.join(missing)} missing")
+        lib.require(not missing, f"{', '.join(missing)} missing")
         cls.scratch = tempfile.mkdtemp(prefix="korqun-deb-")
         os.chmod(cls.scratch, 0o755)
         out = os.path.join(cls.scratch, "out")
-        run_quietly(["cpack", "-G", "DEB", "-B", out], cwd=BUILD)
+        run_quietly(["cpack", "-G", "DEB", "-B", out], cwd=lib.BUILD_DIR)
         debs = glob.glob(os.path.join(out, "*.deb"))
         assert len(debs) == 1, debs
         cls.deb = debs[0]
-        cls.web = os.path.isdir(os.path.join(BUILD, "web", "runtime"))
+        cls.web = os.path.isdir(os.path.join(lib.WEB_DIR, "runtime"))
 
     @classmethod
     def tearDownClass(cls):
@@ -109,17 +93,17 @@ class PackageTest(unittest.TestCase):
         programs = {"/usr/games/korqun", "/usr/bin/korqun-check", "/usr/bin/korqun-test"}
         doc = "/usr/share/doc/korqun/"
         expected = programs | {doc + "README.md", doc + "copyright", doc + "changelog.Debian.gz"}
-        expected |= {doc + os.path.basename(p) for p in glob.glob(os.path.join(SOURCE, "docs", "*.md"))
-                     + glob.glob(os.path.join(SOURCE, "docs", "*.svg"))}
+        expected |= {doc + os.path.basename(p) for p in glob.glob(os.path.join(lib.SOURCE_DIR, "docs", "*.md"))
+                     + glob.glob(os.path.join(lib.SOURCE_DIR, "docs", "*.svg"))}
         pages = ["man6/korqun.6", "man1/korqun-check.1", "man1/korqun-test.1"]
         if self.web:
             programs.add("/usr/bin/korqun-web")
             pages.append("man1/korqun-web.1")
             expected |= {"/usr/bin/korqun-web"} | {
                 "/usr/share/korqun/web/" + name
-                for name in os.listdir(os.path.join(BUILD, "web", "runtime"))}
+                for name in os.listdir(os.path.join(lib.WEB_DIR, "runtime"))}
         expected |= {f"/usr/share/man/{page}.gz" for page in pages}
-        expected |= {"/usr/share/games/korqun/" + rel for rel in game_copy.tracked_game_files()
+        expected |= {"/usr/share/games/korqun/" + rel for rel in lib.tracked_game_files()
                      if rel.startswith("lighthouse/")}
         self.assertEqual(files, expected)
         self.assertNotIn("/usr/share/games/korqun/lighthouse/inv.qun", files)
@@ -134,14 +118,11 @@ class PackageTest(unittest.TestCase):
             self.assertTrue(f.read().startswith(f"korqun ({version}) ".encode()))
         for page in pages:
             with gzip.open(os.path.join(unpacked, "usr/share/man", page + ".gz")) as f, \
-                    open(os.path.join(SOURCE, "docs/man", os.path.basename(page)), "rb") as g:
+                    open(os.path.join(lib.SOURCE_DIR, "docs/man", os.path.basename(page)), "rb") as g:
                 self.assertEqual(f.read(), g.read(), page)
 
     def test_lintian_finds_no_errors(self):
-        if shutil.which("lintian") is None:
-            if CI:
-                self.fail("lintian is needed to check the package")
-            self.skipTest("lintian is missing")
+        lib.require(shutil.which("lintian"), "lintian is missing")
         run = subprocess.run(["lintian", "--no-tag-display-limit", self.deb],
                              capture_output=True, text=True)
         tags = [line for line in run.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
@@ -169,7 +150,7 @@ class PackageTest(unittest.TestCase):
                     os.chmod(path, stat.S_IMODE(os.lstat(path).st_mode) & ~0o222)
             player = []
         usr = os.path.join(root, "usr")
-        installed = files_under(usr)
+        installed = lib.files_under(usr)
         home = os.path.join(self.scratch, "home")
         work = os.path.join(self.scratch, "work")
         for folder in (home, work):
@@ -181,8 +162,7 @@ class PackageTest(unittest.TestCase):
         korqun = os.path.join(usr, "games", "korqun")
 
         def play(typed):
-            return subprocess.run(player + [korqun, "lighthouse"], cwd=work, input=typed,
-                                  capture_output=True, timeout=60, env=environment)
+            return lib.run(player + [korqun, "lighthouse"], typed, cwd=work, env=environment)
 
         first = play(b"\n\n\n\nsave one\nquit\n")
         self.assertEqual((first.returncode, first.stderr), (0, b""), first.stdout[-800:])
@@ -194,14 +174,14 @@ class PackageTest(unittest.TestCase):
         saves = glob.glob(os.path.join(home, ".local/state/korqun/lighthouse-*/SAVES"))
         self.assertEqual(len(saves), 1)
         self.assertEqual(sorted(os.listdir(saves[0])), ["ONE.inv", "ONE.sav", "ONE.tim"])
-        listed = subprocess.run(player + [korqun, "--list"], cwd=work, capture_output=True,
-                                text=True, env=environment, check=True).stdout
+        listed = lib.run(player + [korqun, "--list"], cwd=work, env=environment, text=True,
+                         check=True).stdout
         self.assertIn(f"lighthouse\tThe Light on Skerry Rock\t{usr}/share/games/korqun/lighthouse\n",
                       listed)
-        self.assertEqual(files_under(usr), installed)  # nothing written under /usr
+        self.assertEqual(lib.files_under(usr), installed)  # nothing written under /usr
         if ROOT:
             run_quietly(dpkg + ["--purge", "korqun"])
-            self.assertEqual(files_under(usr), {})
+            self.assertEqual(lib.files_under(usr), {})
 
 
 if __name__ == "__main__":

@@ -11,18 +11,19 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import test_terminal  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+from korqun_testlib import terminal  # noqa: E402
 
 GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), "games", "pages")
-MORE = test_terminal.MORE
+MORE = terminal.MORE
 REVIEW = "-- review: PgDn or any key returns --"
 
 
-class PagingTest(test_terminal.TerminalTest):
+class PagingTest(terminal.TerminalTestCase):
     def start_pages(self, columns=80, rows=24):
         shutil.copytree(GAME, os.path.join(self.folder, "g"))
-        pane = test_terminal.Pane(self.folder, columns=columns, rows=rows)
+        pane = terminal.Pane(self.folder, columns=columns, rows=rows)
         self.panes.append(pane)
         pane.wait_text("exit)")
         pane.literal("g")
@@ -139,7 +140,7 @@ class PagingTest(test_terminal.TerminalTest):
 
     def test_ctrl_z_at_more_comes_back_to_the_marker(self):
         shutil.copytree(GAME, os.path.join(self.folder, "g"))
-        pane = test_terminal.Pane(self.folder, interactive_shell=True)
+        pane = terminal.Pane(self.folder, interactive_shell=True)
         self.panes.append(pane)
         pane.wait_text("exit)")
         for key in ("g", "Enter", "x"):
@@ -162,12 +163,6 @@ class PagingTest(test_terminal.TerminalTest):
         pane.wait_for(lambda: self.last_row(pane) == MORE, "[MORE]")
         pane.keys("C-c")
         self.assert_given_back(pane, 128 + 2)
-
-
-def load_tests(loader, tests, pattern):
-    # Only this file's tests: the helpers come with the terminal tests' class.
-    names = [name for name in loader.getTestCaseNames(PagingTest) if name in vars(PagingTest)]
-    return unittest.TestSuite(PagingTest(name) for name in names)
 
 
 if __name__ == "__main__":

@@ -1,295 +1,29 @@
 #!/usr/bin/env python3
 """The terminal back end seen through a real pseudo-terminal: each test runs
 korqun inside its own tmux server and reads what the player sees with
-capture-pane. The pane's shell records `stty -g` before and after the run and
-the exit status, so every way out can be checked for giving the terminal back.
-Each test ends every process it started, and checks that none is left."""
+capture-pane (the harness: korqun_testlib.terminal). Every way out is checked
+for giving the terminal back, and no test leaves a process behind."""
 import os
 import re
-import shlex
-import shutil
-import signal
-import subprocess
-import tempfile
+import sys
 import time
 import unittest
 
-BIN = os.environ.get("KORQUN_BIN", "")
-BUILD_DIR = os.environ.get("KORQUN_BUILD_DIR", "")
-SLOW = os.environ.get("KORQUN_SANITIZE", "0") in ("1", "ON", "TRUE", "true")
-TIMEOUT = 40 if SLOW else 15
-
-START_PROMPT = "What game should I load? (`quit` to exit)"
-ESC = "\x1b"
-MORE = "[MORE]"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
+from korqun_testlib import terminal  # noqa: E402
 
 
 def built_with_test_hooks():
-    cache = os.path.join(BUILD_DIR, "CMakeCache.txt")
+    cache = os.path.join(lib.BUILD_DIR, "CMakeCache.txt")
     if not os.path.exists(cache):
         return False
     with open(cache, encoding="utf-8", errors="replace") as f:
         return re.search(r"^KORQUN_TEST_HOOKS:BOOL=(ON|1|TRUE)$", f.read(), re.M) is not None
 
 
-# Every process a test starts carries this variable, with the test's folder
-# as its value, so that the processes it leaves behind can be found.
-MARK = "KORQUN_PTY_TEST"
-
-
-def marked_processes(mark):
-    """The processes whose environment holds MARK=mark."""
-    wanted = f"{MARK}={mark}".encode()
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/environ", "rb") as f:
-                if wanted not in f.read().split(b"\0"):
-                    continue
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                command = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
-        except OSError:  # gone, or not ours to read
-            continue
-        found.append((int(entry), command))
-    return found
-
-
-def session_of(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        return int(f.read().rsplit(")", 1)[1].split()[3])
-
-
-def write_game(folder, description_lines, title=b"Title", player=b"Hero"):
-    """A game `g` whose first room is the hall with the given description:
-    JUMP scores 5, TALL says 60 lines, WIN ends the game."""
-    game = os.path.join(folder, "g")
-    os.makedirs(os.path.join(game, "rooms"), exist_ok=True)
-    os.makedirs(os.path.join(game, "SAVES"), exist_ok=True)
-
-    def write(path, lines):
-        with open(os.path.join(game, path), "wb") as f:
-            f.write(b"".join(line + b"\r\n" for line in lines))
-
-    write("int.qun", [b"[KORQUN]", title, b"start", player, b"10"])
-    write("rooms/start.rm", [b"[KORQUN ROOM]", b"Hall", b"&DESC", *description_lines, b"%H",
-                             b"[ACTION]", b"@JUMP", b"SAY Boing", b"SCORE 5", b"END",
-                             b"@TALL", *[b"SAY Line %d." % i for i in range(1, 61)], b"END",
-                             b"@WIN", b"WIN", b"END"])
-    write("act.qun", [])
-
-
-class Pane:
-    """korqun in a tmux pane of the given size, run by a shell that notes the
-    terminal modes before and after it and its exit status."""
-
-    def __init__(self, folder, columns=80, rows=25, interactive_shell=False, args=(),
-                 environment=None, pipe_to=None):
-        self.folder = folder
-        self.socket = os.path.join(folder, "tmux.socket")
-        script = os.path.join(folder, "run.sh")
-        quoted = " ".join(shlex.quote(a) for a in args)
-        with open(script, "w") as f:
-            f.write("trap : INT TERM HUP\n")  # the shell outlives the signals sent to korqun
-            f.write("stty -g > before\n")
-            for name, value in (environment or {}).items():  # tmux sets TERM in its panes
-                f.write(f"export {name}={shlex.quote(value)}\n")
-            pipe = f" | {pipe_to}" if pipe_to else ""
-            f.write(f"sh -c 'echo $$ > pid; exec \"$0\" \"$@\"' '{BIN}' {quoted}{pipe}\n")
-            f.write('echo "EXIT:$?"\n')
-            f.write("stty -g > after\n")
-            f.write("exec sleep 3600\n")
-        if interactive_shell:
-            # A job-control shell, so that Ctrl-Z and fg work as for a player.
-            command = ["bash", "--norc", "--noprofile", "-i"]
-        else:
-            command = ["sh", script]
-        env = dict(os.environ, TERM="xterm-256color", PS1="$ ", **{MARK: folder})
-        env.pop("TMUX", None)
-        env.pop("NO_COLOR", None)
-        env.update(environment or {})
-        self.env = env
-        subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d",
-                        "-x", str(columns), "-y", str(rows), "-c", folder, *command],
-                       check=True, env=env, stdin=subprocess.DEVNULL)
-        if interactive_shell:
-            self.wait_for(lambda: "$" in self.text())
-            self.keys(f"sh {script}", "Enter")
-
-    def tmux(self, *args):
-        return subprocess.run(["tmux", "-S", self.socket, *args], check=True, env=self.env,
-                              stdin=subprocess.DEVNULL, capture_output=True,
-                              text=True).stdout
-
-    def close(self):
-        """Ends every process of the pane's session (the shell, korqun, what a
-        job-control shell started), then the tmux server. A hang-up alone is
-        not enough: the pane's shell outlives it by design."""
-        panes = subprocess.run(["tmux", "-S", self.socket, "list-panes", "-a", "-F",
-                                "#{pane_pid}"], env=self.env, stdin=subprocess.DEVNULL,
-                               capture_output=True, text=True).stdout.split()
-        sessions = {int(pid) for pid in panes}
-        for pid, _ in marked_processes(self.folder):
-            try:
-                if session_of(pid) in sessions:
-                    os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        subprocess.run(["tmux", "-S", self.socket, "kill-server"], env=self.env,
-                       stdin=subprocess.DEVNULL, capture_output=True)
-
-    def lines(self, escapes=False):
-        args = ["capture-pane", "-p"] + (["-e"] if escapes else [])
-        return self.tmux(*args).split("\n")
-
-    def text(self):
-        return "\n".join(self.lines())
-
-    def history(self):
-        return self.tmux("capture-pane", "-p", "-S", "-")
-
-    def info(self, name):
-        return self.tmux("display", "-p", "#{" + name + "}").strip()
-
-    def keys(self, *keys):
-        self.tmux("send-keys", *keys)
-
-    def literal(self, text):
-        self.tmux("send-keys", "-l", text)
-
-    def wait_for(self, condition, what="condition"):
-        deadline = time.monotonic() + TIMEOUT
-        while time.monotonic() < deadline:
-            if condition():
-                return
-            time.sleep(0.05)
-        raise AssertionError(f"timed out waiting for {what}; screen:\n{self.text()}")
-
-    def wait_text(self, text):
-        self.wait_for(lambda: text in self.text(), repr(text))
-
-    def words(self):
-        """The screen's text with every run of blanks and row ends as one blank:
-        text wrapped between words reads as it was printed."""
-        return " ".join(self.text().split())
-
-    def wait_words(self, text, history=False):
-        wanted = " ".join(text.split())
-        screen = (lambda: " ".join(self.history().split())) if history else self.words
-        self.wait_for(lambda: wanted in screen(), repr(text))
-
-    def status_row(self):
-        """Row 1 with its attributes, as tmux holds it."""
-        return self.tmux("capture-pane", "-p", "-e", "-N").split("\n")[0]
-
-    def pid(self):
-        path = os.path.join(self.folder, "pid")
-        def written():
-            if not os.path.exists(path):
-                return ""
-            with open(path) as f:
-                return f.read().strip()
-
-        self.wait_for(written, "pid")
-        return int(written())
-
-    def exit_status(self):
-        self.wait_for(lambda: re.search(r"EXIT:\d+", self.history()), "the end of the program")
-        return int(re.search(r"EXIT:(\d+)", self.history()).group(1))
-
-
-class TerminalTest(unittest.TestCase):
-    def setUp(self):
-        if not BIN or not os.path.exists(BIN):
-            self.skipTest("KORQUN_BIN is not built")
-        if shutil.which("tmux") is None:
-            self.skipTest("tmux is missing")
-        self.folder = tempfile.mkdtemp(prefix="korqun-pty-")
-        self.panes = []
-
-    def tearDown(self):
-        for pane in self.panes:
-            pane.close()
-        self.panes = []
-        # Nothing the test started outlives it.
-        deadline = time.monotonic() + TIMEOUT
-        left = marked_processes(self.folder)
-        while left and time.monotonic() < deadline:
-            time.sleep(0.05)
-            left = marked_processes(self.folder)
-        for pid, _ in left:
-            try:
-                os.kill(pid, signal.SIGKILL)
-            except OSError:
-                pass
-        shutil.rmtree(self.folder, ignore_errors=True)
-        self.assertEqual(left, [], "processes left behind by the test")
-
-    def start(self, description=(b"Hello.",), player=b"Hero", **pane_options):
-        write_game(self.folder, list(description), player=player)
-        pane = Pane(self.folder, **pane_options)
-        self.panes.append(pane)
-        pane.wait_text("exit)")  # the start prompt, however it wraps
-        return pane
-
-    def enter_room(self, pane, key="x", player="Hero"):
-        pane.literal("g")
-        pane.keys("Enter")
-        pane.wait_text("Press any key")
-        pane.keys(key)
-        pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the room screen")
-        pane.wait_for(lambda: any(line.startswith(player + ">") for line in pane.lines()),
-                      "the room prompt")
-
-    @staticmethod
-    def process_state(pid):
-        with open(f"/proc/{pid}/stat") as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-
-    def prompt_line(self, pane):
-        return [line for line in pane.lines() if line.startswith("Hero>")][-1]
-
-    @staticmethod
-    def last_row(pane):
-        return pane.lines()[int(pane.info("pane_height")) - 1]
-
-    def screens_until_prompt(self, pane, key="x"):
-        """The screens shown up to the next empty prompt, a key pressed at
-        each [MORE], which must stand alone in inverse video on the last row
-        under an unchanged status line."""
-        screens = []
-        while True:
-            pane.wait_for(lambda: self.last_row(pane).startswith(MORE) or
-                          any(line == "Hero>" for line in pane.lines()), "[MORE] or the prompt")
-            lines = pane.lines()
-            screens.append(lines)
-            if not self.last_row(pane).startswith(MORE):
-                return screens
-            last = pane.lines(escapes=True)[int(pane.info("pane_height")) - 1]
-            self.assertTrue(last.startswith("\x1b[7m" + MORE), repr(last))
-            self.assertEqual(self.last_row(pane), MORE)  # the row holds nothing else
-            if len(screens) > 1:
-                self.assertEqual(lines[0], screens[0][0])
-            pane.keys(key)
-            pane.wait_for(lambda: pane.lines() != lines, "the next screen")
-
-    def assert_given_back(self, pane, status=0):
-        self.assertEqual(pane.exit_status(), status)
-        after = os.path.join(self.folder, "after")
-        pane.wait_for(lambda: os.path.exists(after) and os.path.getsize(after) > 0, "stty after")
-        with open(os.path.join(self.folder, "before")) as f:
-            before = f.read()
-        with open(after) as f:
-            self.assertEqual(f.read(), before, "terminal modes")
-        self.assertEqual(pane.info("cursor_flag"), "1", "cursor visible")
-        self.assertEqual(pane.info("scroll_region_upper"), "0", "scroll region")
-        self.assertEqual(pane.info("scroll_region_lower"), str(int(pane.info("pane_height")) - 1))
-        self.assertEqual(pane.info("alternate_on"), "0")
-        exit_line = [line for line in pane.lines(escapes=True) if "EXIT:" in line][0]
-        colours = re.findall(r"\x1b\[([0-9;]*)m", exit_line.split("EXIT:")[0])
-        self.assertTrue(all(c in ("39", "49", "0", "") for c in colours), exit_line)
-
+class TerminalTest(terminal.TerminalTestCase):
     def test_the_full_screen_at_every_size(self):
         """Row 1 is the status line in inverse video across the whole width,
         the score part at the right edge; SCORE redraws it and puts the
@@ -437,10 +171,10 @@ class TerminalTest(unittest.TestCase):
         self.assert_given_back(pane, status=128 + 11)
 
     def test_suspend_and_continue_redraw_the_screen(self):
-        write_game(self.folder, [b"Hello."])
-        pane = Pane(self.folder, interactive_shell=True)
+        terminal.write_hall_game(self.folder, [b"Hello."])
+        pane = terminal.Pane(self.folder, interactive_shell=True)
         self.panes.append(pane)
-        pane.wait_text(START_PROMPT)
+        pane.wait_text(terminal.START_PROMPT)
         self.enter_room(pane)
         pane.literal("half")
         pane.keys("C-z")
@@ -620,8 +354,8 @@ class TerminalTest(unittest.TestCase):
         self.assert_given_back(pane)
         with open(transcript, "rb") as f:
             written = f.read()
-        plain = subprocess.run([BIN], cwd=self.folder, input=b"g\n\njump\nlook\ntake lamp\nquit\n",
-                               capture_output=True, timeout=TIMEOUT).stdout
+        plain = lib.play(self.folder, b"g\n\njump\nlook\ntake lamp\nquit\n",
+                         timeout=terminal.TIMEOUT).stdout
         self.assertEqual(written, plain)
 
     def test_plain_lines_into_a_pipe_do_not_echo_what_the_terminal_shows(self):

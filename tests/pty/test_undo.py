@@ -7,11 +7,12 @@ import os
 import sys
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import test_terminal  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+from korqun_testlib import terminal  # noqa: E402
 
 
-class UndoScreenTest(test_terminal.TerminalTest):
+class UndoScreenTest(terminal.TerminalTestCase):
     def test_undo_keeps_the_text_and_redraws_the_status_line(self):
         pane = self.start()
         self.enter_room(pane)
@@ -38,12 +39,6 @@ class UndoScreenTest(test_terminal.TerminalTest):
         pane.literal("quit")
         pane.keys("Enter")
         self.assert_given_back(pane)
-
-
-def load_tests(loader, tests, pattern):
-    # Only this file's test: the helpers come with the terminal tests' class.
-    return unittest.TestSuite(
-        [UndoScreenTest("test_undo_keeps_the_text_and_redraws_the_status_line")])
 
 
 if __name__ == "__main__":

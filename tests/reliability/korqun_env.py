@@ -1,18 +1,17 @@
-"""What the reliability and fault tests share: the binary, the fixture game,
-scratch folders and the preload library that refuses or records file changes."""
+"""What the reliability and fault tests share beyond the test library: the
+fixture games, their scratch folders, the environment of the preload library
+that refuses or records file changes, and readers of the files the
+interpreter writes (state files, saved games, commit marks)."""
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 
-SOURCE_DIR = os.environ.get(
-    "KORQUN_SOURCE_DIR", os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-BINARY = os.environ.get("KORQUN_BIN", os.path.join(SOURCE_DIR, "build", "src", "korqun"))
-SANITIZE = os.environ.get("KORQUN_SANITIZE", "OFF").upper() in ("ON", "1", "TRUE")
-FIXTURES = os.path.join(SOURCE_DIR, "tests", "reliability", "games")
-SHIM_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "refuse_writes.c")
-FAIL_ALLOCATION_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "fail_allocation.c")
-STOP_BEFORE_WRITE_SOURCE = os.path.join(SOURCE_DIR, "tests", "faults", "stop_before_write.c")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
+
+FIXTURES = os.path.join(lib.SOURCE_DIR, "tests", "reliability", "games")
 STALE_INVENTORY = b"stale\r\n"
 STALE_TIMERS = b"99 stale\r\n"
 
@@ -35,40 +34,11 @@ def copy_game(dest, name="vault", stale=True):
     return folder
 
 
-def build_shim(dest, source=SHIM_SOURCE):
-    """Compiles a preload library (by default the one that refuses or records
-    file changes) into dest; None without a C compiler."""
-    compiler = shutil.which("cc") or shutil.which("gcc") or shutil.which("clang")
-    if compiler is None:
-        return None
-    out = os.path.join(dest, os.path.splitext(os.path.basename(source))[0] + ".so")
-    subprocess.run([compiler, "-shared", "-fPIC", "-O1", "-o", out, source, "-ldl"],
-                   check=True)
-    return out
-
-
 def shim_env(shim, mode, prefix, **extra):
-    env = dict(os.environ)
-    env["LD_PRELOAD"] = shim
-    env["KORQUN_REFUSE_MODE"] = mode
-    env["KORQUN_REFUSE_PREFIX"] = os.path.realpath(prefix)
-    # A sanitizer runtime wants to be first; the preload library only wraps libc.
-    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
-    env.update(extra)
-    return env
-
-
-def run(cwd, typed, env=None, timeout=60):
-    """Runs korqun in cwd with the typed input; returns (exit status, output bytes)."""
-    status, output, errors = run_apart(cwd, typed, env, timeout)
-    return status, output + errors
-
-
-def run_apart(cwd, typed, env=None, timeout=60):
-    """The same, with standard output and standard error apart."""
-    done = subprocess.run([BINARY], cwd=cwd, input=typed, stdout=subprocess.PIPE,
-                          stderr=subprocess.PIPE, env=env, timeout=timeout)
-    return done.returncode, done.stdout, done.stderr
+    """The environment of the preload library built from lib.REFUSE_WRITES:
+    in this mode, for the files under prefix."""
+    return lib.preload_env(shim, KORQUN_REFUSE_MODE=mode,
+                           KORQUN_REFUSE_PREFIX=os.path.realpath(prefix), **extra)
 
 
 def is_temporary(path):

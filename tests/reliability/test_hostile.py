@@ -21,24 +21,15 @@ import threading
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(TESTS, "support"), os.path.join(TESTS, "reliability")]
 import korqun_env as env  # noqa: E402
+import korqun_testlib as lib  # noqa: E402
+from korqun_testlib import crlf  # noqa: E402
 
-CRLF = b"\r\n"
 ESC = b"\x1b"
 # ESC, OSC, C1 (raw and UTF-8), BS, DEL: none of it may act on a terminal.
 NASTY = b"\x1b[2J\x1b]0;owned\x07\x9b31m\xc2\x9b1m\x08\x7f\x01"
-
-
-def lines(*items):
-    return b"".join(item + CRLF for item in items)
-
-
-def write(folder, rel, content):
-    path = os.path.join(folder, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(content)
 
 
 def binary(seed, size=3000):
@@ -47,57 +38,57 @@ def binary(seed, size=3000):
 
 def replace_file(rel, content):
     def prepare(folder):
-        write(folder, rel, content)
+        lib.write_game(folder, {rel: content})
     return prepare
 
 
 def evil_game(folder):
     """Control sequences in the title, room title, description, SAY, ITEM
     messages, item names and the player's name."""
-    write(folder, "int.qun", lines(b"[KORQUN]", b"Ti" + NASTY + b"tle", b"hall",
-                                   b"Pl" + NASTY + b"ayer", b"10"))
-    write(folder, "rooms/hall.rm", lines(
-        b"[KORQUN ROOM]", b"Ro" + NASTY + b"om", b"&DESC", b"De" + NASTY + b"sc",
-        b"%G to" + NASTY + b"rch", b"%H", b"[ACTION]",
-        b"@SAY", b"SAY Sa" + NASTY + b"y", b"END",
-        b"@ITEM", b"ITEM ge" + NASTY + b"m", b"Gi" + NASTY + b"ven", b"Ha" + NASTY + b"ve", b"END",
-        b"@WIN", b"WIN", b"END"))
-    write(folder, "act.qun", lines(b"[ACTION]"))
+    lib.write_game(folder, {
+        "int.qun": [b"[KORQUN]", b"Ti" + NASTY + b"tle", b"hall", b"Pl" + NASTY + b"ayer", b"10"],
+        "rooms/hall.rm": [
+            b"[KORQUN ROOM]", b"Ro" + NASTY + b"om", b"&DESC", b"De" + NASTY + b"sc",
+            b"%G to" + NASTY + b"rch", b"%H", b"[ACTION]",
+            b"@SAY", b"SAY Sa" + NASTY + b"y", b"END",
+            b"@ITEM", b"ITEM ge" + NASTY + b"m", b"Gi" + NASTY + b"ven", b"Ha" + NASTY + b"ve",
+            b"END", b"@WIN", b"WIN", b"END"],
+        "act.qun": [b"[ACTION]"]})
 
 
 def room_chain(count):
     def prepare(folder):
+        files = {}
         for i in range(count):
             body = [b"[KORQUN ROOM]", b"Room %d" % i, b"&DESC"]
             body += [b"%P r" + str(i + 1).encode()] if i + 1 < count else [b"The end.", b"%H"]
-            write(folder, f"rooms/r{i}.rm", lines(*body))
-        write(folder, "int.qun", lines(b"[KORQUN]", b"Chain", b"r0", b"Tester", b"0"))
+            files[f"rooms/r{i}.rm"] = body
+        files["int.qun"] = [b"[KORQUN]", b"Chain", b"r0", b"Tester", b"0"]
+        lib.write_game(folder, files)
     return prepare
 
 
 def crafted_save(name, inventory, timers, state):
     def prepare(folder):
-        write(folder, f"SAVES/{name}.inv", inventory)
-        write(folder, f"SAVES/{name}.tim", timers)
-        write(folder, f"SAVES/{name}.sav", state)
+        lib.write_game(folder, {f"SAVES/{name}.inv": inventory, f"SAVES/{name}.tim": timers,
+                                f"SAVES/{name}.sav": state})
     return prepare
 
 
 def escape_room(folder):
     """A room file reachable only through "..", and ways to name it."""
-    write(folder, "outside.rm", lines(b"[KORQUN ROOM]", b"Outside", b"&DESC", b"Escaped!", b"%H"))
-    write(folder, "rooms/hall.rm", lines(
-        b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]",
-        b"@OUT", b"GOTO ../outside", b"END", b"@PASS", b"GOTO pass", b"END"))
-    write(folder, "rooms/pass.rm", lines(b"[KORQUN ROOM]", b"Pass", b"&DESC", b"%P ../outside"))
-    crafted_save("DOTS", b"", b"", lines(b" 1", b"../outside", b" 3 "))(folder)
+    lib.write_game(folder, {
+        "outside.rm": [b"[KORQUN ROOM]", b"Outside", b"&DESC", b"Escaped!", b"%H"],
+        "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]",
+                          b"@OUT", b"GOTO ../outside", b"END", b"@PASS", b"GOTO pass", b"END"],
+        "rooms/pass.rm": [b"[KORQUN ROOM]", b"Pass", b"&DESC", b"%P ../outside"]})
+    crafted_save("DOTS", b"", b"", crlf(b" 1", b"../outside", b" 3 "))(folder)
 
 
 def elsewhere(folder):
     """A folder beside the scratch work folder, outside the game folder."""
     path = os.path.join(os.path.dirname(os.path.dirname(folder)), "elsewhere")
-    os.makedirs(path, exist_ok=True)
-    write(path, "precious", b"precious\r\n")
+    lib.write_game(path, {"precious": b"precious\r\n"})
     return path
 
 
@@ -113,7 +104,7 @@ def linked_state_files(folder):
     """inv.qun is a second name of a file outside the game folder, tim.qun a
     symbolic link to one."""
     outside = elsewhere(folder)
-    write(outside, "timers", b"")
+    lib.write_game(outside, {"timers": b""})
     os.link(os.path.join(outside, "precious"), os.path.join(folder, "inv.qun"))
     os.symlink(os.path.join(outside, "timers"), os.path.join(folder, "tim.qun"))
 
@@ -122,8 +113,8 @@ def hand_edited_timer(folder):
     """A saved game whose timer line has a one-digit step, and a block that
     a timer with an empty name would run."""
     with open(os.path.join(folder, "rooms", "hall.rm"), "ab") as f:
-        f.write(lines(b"&", b"SAY An empty name fired.", b"END"))
-    crafted_save("HAND", b"", b"8 bell\r\n", lines(b" 0", b"hall", b" 5 "))(folder)
+        f.write(crlf(b"&", b"SAY An empty name fired.", b"END"))
+    crafted_save("HAND", b"", b"8 bell\r\n", crlf(b" 0", b"hall", b" 5 "))(folder)
 
 
 BIG = 100_000
@@ -156,7 +147,7 @@ CASES = [
     ("binary global action file", replace_file("act.qun", binary(5)), START + b"dance\n",
      [b"I don`t know what `dance` means."]),
     ("binary inventory and timer files",
-     lambda folder: (write(folder, "inv.qun", binary(6)), write(folder, "tim.qun", binary(7))),
+     lambda folder: lib.write_game(folder, {"inv.qun": binary(6), "tim.qun": binary(7)}),
      START + b"inv\n", [b"You are carrying: torch."]),
     ("binary saved game", crafted_save("JUNK", binary(8), binary(9), binary(10)),
      START + b"load junk\ninv\n", []),
@@ -177,9 +168,9 @@ CASES = [
       b"Game saved as A B.\n", b"Game saved as \xe9T\xe9.\n", b"Savegame not found or corrupt."]),
     ("room names with ../", escape_room, START + b"out\n", [b"../outside.RM file corrupted"]),
     ("control sequences in a missing room's name",
-     lambda folder: write(folder, "rooms/hall.rm", lines(
+     lambda folder: lib.write_game(folder, {"rooms/hall.rm": [
          b"[KORQUN ROOM]", b"Hall", b"&DESC", b"%H", b"[ACTION]", b"@OUT", b"GOTO ro" + NASTY + b"om",
-         b"END")),
+         b"END"]}),
      START + b"out\n\n", [b"ro^[[2J^[]0;owned^G", b"korqun: vault/rooms/ro^[[2J"]),
     ("%P to a room named with ../", escape_room, START + b"pass\n\n",
      [b"../outside.RM file corrupted"]),
@@ -201,11 +192,11 @@ CASES = [
      [b"Room 99999", b"The end."]),
     ("a timer file of 100,000 lines",
      crafted_save("BIG", b"", b"".join(b"%d t%d\r\n" % (200 + i % 50, i) for i in range(BIG)),
-                  lines(b" 0", b"hall", b" 5 ")),
+                  crlf(b" 0", b"hall", b" 5 ")),
      START + b"load big\narm\ndisarm\nwave\n", [b"Armed.", b"Disarmed.", b"You wave."]),
     ("10,000 items",
      crafted_save("MANY", b"".join(b"item%d\r\n" % i for i in range(MANY_ITEMS)), b"",
-                  lines(b" 0", b"hall", b" 5 ")),
+                  crlf(b" 0", b"hall", b" 5 ")),
      START + b"load many\ntake key\ndrop key\ntake key\ninv\n",
      [b"You take the key.", b"Dropped.", b"item9999, torch, key."]),
 ]
@@ -241,7 +232,7 @@ def huge_typed(folder, typed_file):
 
 def huge_saved(ext, head=b"", tail=b"\r\n"):
     def prepare(folder, typed_file):
-        crafted_save("HUGE", b"", b"", lines(b" 0", b"hall", b" 5 "))(folder)
+        crafted_save("HUGE", b"", b"", crlf(b" 0", b"hall", b" 5 "))(folder)
         write_huge(os.path.join(folder, "SAVES", "HUGE." + ext), head, tail)
     return prepare
 
@@ -249,7 +240,7 @@ def huge_saved(ext, head=b"", tail=b"\r\n"):
 def many_items(count):
     """A saved inventory of `count` short items (11 bytes each)."""
     def prepare(folder, typed_file):
-        crafted_save("MANY", b"", b"", lines(b" 0", b"hall", b" 5 "))(folder)
+        crafted_save("MANY", b"", b"", crlf(b" 0", b"hall", b" 5 "))(folder)
         with open(os.path.join(folder, "SAVES", "MANY.inv"), "wb") as f:
             for start in range(0, count, 100_000):
                 f.write(b"".join(b"item%07d\r\n" % i
@@ -380,8 +371,8 @@ class HostileInputTest(unittest.TestCase):
                 game = next(d for d in os.listdir(work) if os.path.isdir(os.path.join(work, d)))
                 before = env.tree(outer)
                 start = time.monotonic()
-                status, output, errors = env.run_apart(work, typed,
-                                                       timeout=600 if env.SANITIZE else 120)
+                done = lib.play(work, typed, timeout=600 if lib.SANITIZE else 120)
+                status, output, errors = done.returncode, done.stdout, done.stderr
                 elapsed = time.monotonic() - start
                 fatal = any(end in output for end in FATAL_ENDS)
                 self.assertEqual(status, 1 if fatal else 0, output[-3000:])
@@ -417,10 +408,7 @@ class HostileInputTest(unittest.TestCase):
         and an inventory of 4,000,000 items, listed and taken back by UNDO, and
         listed with a transcript."""
         gnu_time = "/usr/bin/time"
-        if not os.access(gnu_time, os.X_OK):
-            if os.environ.get("CI") == "true":
-                self.fail("GNU time is needed to measure peak memory")
-            self.skipTest("GNU time is not installed")
+        lib.require(os.access(gnu_time, os.X_OK), "GNU time is not installed")
         for name, prepare, typed, texts, *with_transcript in LONG_LINES:
             with self.subTest(name):
                 outer = env.scratch_root()
@@ -437,9 +425,8 @@ class HostileInputTest(unittest.TestCase):
                 transcript = os.path.join(outer, "transcript")
                 arguments = ["--transcript", transcript] if with_transcript else []
                 with open(typed_file, "rb") as stdin:
-                    done = subprocess.run([gnu_time, "-f", "%M", "-o", peak, env.BINARY, *arguments],
-                                          cwd=work, stdin=stdin, capture_output=True,
-                                          timeout=600 if env.SANITIZE else 120)
+                    done = lib.run([gnu_time, "-f", "%M", "-o", peak, lib.KORQUN, *arguments],
+                                   cwd=work, stdin=stdin, timeout=600 if lib.SANITIZE else 120)
                 self.assertEqual(done.returncode, 0, done.stderr[-2000:])
                 if with_transcript:
                     with open(transcript, "rb") as f:
@@ -453,7 +440,7 @@ class HostileInputTest(unittest.TestCase):
                 with open(peak) as f:
                     kib = int(f.read().split()[-1])
                 print(f"[ hostile ] a 200 MB line, {name}: peak {kib} KiB", file=sys.stderr)
-                if not env.SANITIZE:  # the sanitizers' own memory is no measure
+                if not lib.SANITIZE:  # the sanitizers' own memory is no measure
                     self.assertLess(kib, PEAK_KIB)
                 shutil.rmtree(outer)
 
@@ -464,11 +451,8 @@ class HostileInputTest(unittest.TestCase):
         game's files, a description of 500 lines as long as a line can be, and
         an inventory of 200,000 items listed."""
         gnu_time = "/usr/bin/time"
-        if not os.access(gnu_time, os.X_OK):
-            if os.environ.get("CI") == "true":
-                self.fail("GNU time is needed to measure peak memory")
-            self.skipTest("GNU time is not installed")
-        long_room = lines(b"[KORQUN ROOM]", b"The Hall", b"&DESC",
+        lib.require(os.access(gnu_time, os.X_OK), "GNU time is not installed")
+        long_room = crlf(b"[KORQUN ROOM]", b"The Hall", b"&DESC",
                           *[b"word " * 6553 + b"xx"] * 500, b"%H", b"[ACTION]",
                           b"@WAVE", b"SAY Hello.", b"END")
         cases = [
@@ -477,7 +461,8 @@ class HostileInputTest(unittest.TestCase):
              huge_in("act.qun", b"[ACTION]\r\n@WAVE\r\nSAY ", b"\r\nEND\r\n"), None, b"wave\r",
              [b"xxxxx"]),
             ("room file of 500 long lines",
-             lambda folder, typed_file: write(folder, "rooms/hall.rm", long_room), None, b"wave\r",
+             lambda folder, typed_file: lib.write_game(folder, {"rooms/hall.rm": long_room}), None,
+             b"wave\r",
              [b"Hello."]),
             # More than the screen keeps for a resize; the terminal shows it all
             # as it goes, so it is not made as long as the inventory above.
@@ -485,9 +470,9 @@ class HostileInputTest(unittest.TestCase):
              [b"item0199999,", b"torch."]),
             # Each a status line drawn anew, and no text.
             ("a block of 300,000 SCORE lines",
-             lambda folder, typed_file: write(folder, "rooms/hall.rm", lines(
+             lambda folder, typed_file: lib.write_game(folder, {"rooms/hall.rm": [
                  b"[KORQUN ROOM]", b"The Hall", b"&DESC", b"Bare.", b"%H", b"[ACTION]",
-                 b"@WAVE", *[b"SCORE 1"] * 300_000, b"SAY Hello.", b"END")),
+                 b"@WAVE", *[b"SCORE 1"] * 300_000, b"SAY Hello.", b"END"]}),
              None, b"wave\r", [b"Hello."]),
         ]
         for rows in (25, 4):
@@ -501,7 +486,7 @@ class HostileInputTest(unittest.TestCase):
                     if prepare is not None:
                         prepare(folder, None)
                     peak = os.path.join(outer, "peak")
-                    terminal = PtyRun([gnu_time, "-f", "%M", "-o", peak, env.BINARY], work,
+                    terminal = PtyRun([gnu_time, "-f", "%M", "-o", peak, lib.KORQUN], work,
                                       rows, 80)
                     terminal.expect(b"(`quit` to exit)")
                     terminal.send(b"vault\r")
@@ -523,7 +508,7 @@ class HostileInputTest(unittest.TestCase):
                         kib = int(f.read().split()[-1])
                     print(f"[ hostile ] terminal, {rows} rows, {name}: peak {kib} KiB",
                           file=sys.stderr)
-                    if not env.SANITIZE:
+                    if not lib.SANITIZE:
                         self.assertLess(kib, PEAK_KIB)
                     shutil.rmtree(outer)
 
@@ -531,19 +516,18 @@ class HostileInputTest(unittest.TestCase):
         """An allocation that fails (here one made to fail by the preload
         library) ends the program with a message and exit status 1, the
         terminal's modes, screen and cursor given back."""
-        if env.SANITIZE:
+        if lib.SANITIZE:
             self.skipTest("the sanitizers allocate for themselves")
         outer = env.scratch_root()
         self.addCleanup(shutil.rmtree, outer, True)
-        shim = env.build_shim(outer, env.FAIL_ALLOCATION_SOURCE)
-        if shim is None:
-            self.skipTest("no C compiler for the preload library")
+        shim = lib.build_preload(outer, lib.FAIL_ALLOCATION)
+        lib.require(shim, "no C compiler for the preload library")
         work = os.path.join(outer, "work")
         os.mkdir(work)
         env.copy_game(work, stale=False)
         when = os.path.join(outer, "now")
-        terminal = PtyRun([env.BINARY], work, 25, 80,
-                          dict(os.environ, LD_PRELOAD=shim, KORQUN_FAIL_ALLOCATION_WHEN=when))
+        terminal = PtyRun([lib.KORQUN], work, 25, 80,
+                          lib.preload_env(shim, KORQUN_FAIL_ALLOCATION_WHEN=when))
         terminal.expect(b"(`quit` to exit)")
         terminal.send(b"vault\r")
         terminal.expect(b"Press any key...")
@@ -575,40 +559,31 @@ class HostileInputTest(unittest.TestCase):
         env.copy_game(work, stale=False)
 
         def start():
-            first = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            first = lib.Session(work, stderr=subprocess.DEVNULL)
             self.addCleanup(first.kill)
-            first.stdin.write(b"vault\n\n")
-            first.stdin.flush()
-            shown = b""
-            while not shown.endswith(b"> "):
-                more = os.read(first.stdout.fileno(), 65536)
-                self.assertTrue(more, shown)
-                shown += more
+            first.type("vault")
+            first.type("")
+            first.wait_for(b"> ")
             return first
 
         first = start()
         before = env.tree(outer)
-        done = subprocess.run([env.BINARY], cwd=work, input=b"vault\n\ntake key\n",
-                              capture_output=True, timeout=60)
+        done = lib.play(work, b"vault\n\ntake key\n")
         self.assertEqual(done.returncode, 1)
         self.assertTrue(done.stdout.endswith(b"Game recognized. Loading...\n"
                                              b"This game is being played in another window.\n"),
                         done.stdout)
         self.assertEqual(done.stderr, b"korqun: vault: another interpreter is playing this game\n")
         self.assertEqual(env.tree(outer), before)
-        shown, _ = first.communicate(b"take key\ninv\n", timeout=60)
-        self.assertEqual(first.returncode, 0)
-        self.assertIn(b"You are carrying: torch, key.", shown)
-        first.stdout.close()
+        at = len(first.output)
+        first.type("take key")
+        first.type("inv")
+        self.assertEqual(first.finish(), 0)
+        self.assertIn(b"You are carrying: torch, key.", first.output[at:])
 
         killed = start()
         killed.kill()
-        killed.wait()
-        killed.stdout.close()
-        killed.stdin.close()
-        done = subprocess.run([env.BINARY], cwd=work, input=b"vault\n\ninv\n",
-                              capture_output=True, timeout=60)
+        done = lib.play(work, b"vault\n\ninv\n")
         self.assertEqual(done.returncode, 0)
         self.assertIn(b"You are carrying: torch.", done.stdout)
 
@@ -618,12 +593,13 @@ class HostileInputTest(unittest.TestCase):
         try:
             import pexpect
         except ImportError:
-            self.skipTest("pexpect is not installed")
+            pexpect = None
+        lib.require(pexpect, "pexpect is not installed")
         root = env.scratch_root()
         self.addCleanup(shutil.rmtree, root, True)
         evil_game(env.copy_game(root, stale=False))
         log = io.BytesIO()
-        child = pexpect.spawn(env.BINARY, cwd=root, dimensions=(25, 80), timeout=60,
+        child = pexpect.spawn(lib.KORQUN, cwd=root, dimensions=(25, 80), timeout=60,
                               env=dict(os.environ, TERM="xterm"))
         child.logfile_read = log
         for answer, shown in [(None, "(`quit` to exit)"), ("vault", "Press any key..."),

@@ -18,10 +18,12 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(TESTS, "support"), os.path.join(TESTS, "reliability")]
 import korqun_env as env  # noqa: E402
+import korqun_testlib as lib  # noqa: E402
 
-KILLS = 60 if env.SANITIZE else 200
+KILLS = 60 if lib.SANITIZE else 200
 CYCLE = ["take key", "take coin", "arm", "save a", "drop key", "alarm", "disarm", "undo", "east",
          "take gem", "arm", "save b", "west", "drop coin", "", "save old", "load a", "undo", "inv",
          "score", "take coin", "load b", "west", "undo"]
@@ -52,18 +54,17 @@ class KillTest(unittest.TestCase):
     def reference_moments(self, typed, name):
         """Every state the files pass through in a run without kills, as the
         next start of the game would take each."""
-        shim = env.build_shim(self.root)
-        if shim is None:
-            self.skipTest("no C compiler for the preload library")
+        shim = lib.build_preload(self.root)
+        lib.require(shim, "no C compiler for the preload library")
         work = os.path.join(self.root, name)
         os.mkdir(work)
         folder = env.copy_game(work)
         record = os.path.join(self.root, name + "-record")
         os.mkdir(record)
         moments = [env.state_files(folder, temporaries=True)]
-        status, output = env.run(work, typed, env.shim_env(shim, "record", folder,
-                                                           KORQUN_RECORD_DIR=record))
-        self.assertEqual(status, 0, output[-2000:])
+        done = lib.play(work, typed, env=env.shim_env(shim, "record", folder,
+                                                      KORQUN_RECORD_DIR=record))
+        self.assertEqual(done.returncode, 0, (done.stdout + done.stderr)[-2000:])
         moments += env.read_snapshots(record)
         self.assertEqual(env.state_files(folder, temporaries=True), moments[-1])
         return [env.settled(files) for files in moments]
@@ -75,17 +76,12 @@ class KillTest(unittest.TestCase):
         work = os.path.join(self.root, name)
         os.mkdir(work)
         folder = env.copy_game(work)
-        process = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        session = lib.Session(work, stderr=subprocess.DEVNULL)
 
-        def answer(line):
-            process.stdin.write(line)
-            process.stdin.flush()
-            shown = b""
-            while not shown.endswith(b"> "):
-                more = os.read(process.stdout.fileno(), 65536)
-                self.assertTrue(more, "the run ended before its input did")
-                shown += more
+        def answer(*lines):
+            for line in lines:
+                session.type(line)
+            session.wait_for(b"> ")
 
         saves = {}
 
@@ -96,13 +92,11 @@ class KillTest(unittest.TestCase):
                     tuple(files.get(f"SAVES/{name}.{ext}") for ext in ("inv", "tim", "sav")))
 
         note()
-        answer(b"vault\n\n")
+        answer("vault", "")
         for command in commands:
-            answer(command.encode() + b"\n")
+            answer(command)
             note()
-        process.stdin.close()
-        self.assertEqual(process.wait(timeout=60), 0)
-        process.stdout.close()
+        self.assertEqual(session.finish(), 0)
         return saves
 
     def check_after_kill(self, work, folder, moments, index, saves, what):
@@ -126,8 +120,9 @@ class KillTest(unittest.TestCase):
                 last = changed[0][len("SAVES/"):-len(".sav")]
                 break
         typed = b"vault\n\n" + (f"load {last}\n".encode() if last else b"")
-        status, output = env.run(work, typed)
-        self.assertEqual(status, 0, f"{what}: {output[-2000:]!r}")
+        done = lib.play(work, typed)
+        output = done.stdout + done.stderr
+        self.assertEqual(done.returncode, 0, f"{what}: {output[-2000:]!r}")
         after = env.state_files(folder, temporaries=True)
         self.assertEqual({p: c for p, c in after.items() if p.startswith("SAVES/")},
                          {p: c for p, c in files.items() if p.startswith("SAVES/")},
@@ -157,7 +152,7 @@ class KillTest(unittest.TestCase):
             os.mkdir(timing)
             env.copy_game(timing)
             start = time.monotonic()
-            env.run(timing, typed)
+            lib.play(timing, typed)
             durations.append(time.monotonic() - start)
         duration = min(durations)
 
@@ -169,7 +164,7 @@ class KillTest(unittest.TestCase):
             work = os.path.join(self.root, f"kill{kill}")
             os.mkdir(work)
             folder = env.copy_game(work)
-            process = subprocess.Popen([env.BINARY], cwd=work, stdin=subprocess.PIPE,
+            process = subprocess.Popen([lib.KORQUN], cwd=work, stdin=subprocess.PIPE,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             process.stdin.write(typed)
             process.stdin.close()
@@ -191,10 +186,7 @@ class KillTest(unittest.TestCase):
 
     def test_kills_placed_at_each_step(self):
         strace = shutil.which("strace")
-        if strace is None:
-            if os.environ.get("CI") == "true":
-                self.fail("strace is needed for the placed kills")
-            self.skipTest("strace is not installed")
+        lib.require(strace, "strace is not installed")
         typed = typed_input(PLACED)
         moments = self.reference_moments(typed, "placed-reference")
         saves = self.whole_saves(PLACED, "placed-stepwise")
@@ -211,10 +203,9 @@ class KillTest(unittest.TestCase):
             f.write(typed)
         trace = os.path.join(self.root, "placed-trace.txt")
         # The leak checker refuses to run under a tracer.
-        traced = dict(os.environ, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") +
-                      ":detect_leaks=0")
+        traced = lib.with_asan_options(os.environ, "detect_leaks=0")
         with open(typed_file, "rb") as stdin:
-            subprocess.run([strace, "-f", "-y", "-o", trace, "-e", "trace=" + TRACED, env.BINARY],
+            subprocess.run([strace, "-f", "-y", "-o", trace, "-e", "trace=" + TRACED, lib.KORQUN],
                            cwd=work, stdin=stdin, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, check=True, timeout=300, env=traced)
         counts = {}
@@ -237,7 +228,7 @@ class KillTest(unittest.TestCase):
             with open(typed_file, "rb") as stdin:
                 killed = subprocess.run(
                     [strace, "-f", "-o", os.devnull, "-e", "trace=" + name,
-                     "-e", f"inject={name}:signal=SIGKILL:when={ordinal}", env.BINARY],
+                     "-e", f"inject={name}:signal=SIGKILL:when={ordinal}", lib.KORQUN],
                     cwd=work, stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                     timeout=300, env=traced)
             self.assertIn(killed.returncode, (-signal.SIGKILL, 128 + signal.SIGKILL),

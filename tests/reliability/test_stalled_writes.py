@@ -14,8 +14,10 @@ import termios
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(TESTS, "support"), os.path.join(TESTS, "reliability")]
 import korqun_env as env  # noqa: E402
+import korqun_testlib as lib  # noqa: E402
 
 # Three typed lines of 32,767 bytes, each shown twice (echoed, and in "I don`t
 # know what ..."): three times what a pipe holds. The input fits in its pipe
@@ -46,7 +48,7 @@ class StalledWritesTest(unittest.TestCase):
         """Starts korqun writing `target` ("output" or "transcript") to a pipe
         that is never read; returns the process and a descriptor of that pipe."""
         environment = dict(os.environ)
-        arguments = [env.BINARY]
+        arguments = [lib.KORQUN]
         if target == "transcript":
             fifo = os.path.join(self.outer, f"fifo{len(os.listdir(self.outer))}")  # a new one each time
             os.mkfifo(fifo)
@@ -59,12 +61,9 @@ class StalledWritesTest(unittest.TestCase):
             watched = 1
         if sent_by != "test":
             if self.shim is None:
-                self.shim = env.build_shim(self.outer, env.STOP_BEFORE_WRITE_SOURCE)
-            if self.shim is None:
-                self.skipTest("no C compiler for the preload library")
-            environment.update(LD_PRELOAD=self.shim, KORQUN_STOP_BEFORE_WRITE_FD=str(watched))
-            environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + \
-                ":verify_asan_link_order=0"
+                self.shim = lib.build_preload(self.outer, lib.STOP_BEFORE_WRITE)
+            lib.require(self.shim, "no C compiler for the preload library")
+            environment = lib.preload_env(self.shim, KORQUN_STOP_BEFORE_WRITE_FD=str(watched))
         process = subprocess.Popen(arguments, cwd=self.work, stdin=subprocess.PIPE,
                                    stdout=output, stderr=subprocess.PIPE, env=environment)
         if output != subprocess.DEVNULL:
@@ -76,7 +75,7 @@ class StalledWritesTest(unittest.TestCase):
     def wait_stalled(self, process, pipe):
         """Until the pipe has held the same for a while: the writer waits."""
         last, since = -1, time.monotonic()
-        deadline = since + (120 if env.SANITIZE else 30)
+        deadline = since + (120 if lib.SANITIZE else 30)
         while time.monotonic() < deadline:
             now, size = time.monotonic(), held(pipe)
             if size != last:

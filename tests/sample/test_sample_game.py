@@ -7,56 +7,37 @@ game checker finds nothing to report."""
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-import game_copy  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
-                        os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-KORQUN = os.environ.get("KORQUN_BIN", os.path.join(BUILD, "src", "korqun"))
 GAME = "lighthouse"
-GAME_DIR = os.path.join(SOURCE, "games", GAME)
+GAME_DIR = os.path.join(lib.GAMES, GAME)
 SUMMARY = re.compile(r"You have (won|lost) the game in (-?\d+) steps and your final score "
                      r"is ?(-?\d+) out of possible ?(-?\d+)\.")
 LANDING = [GAME, "", "", ""]  # folder, the loaded message, the two pauses of the prologue
 
 
 def walkthrough(first_word):
-    """The typed lines of the test in WALKTHROUGH.txt whose name begins with
-    the word: '> (key)' becomes the empty line of a key press, '>N line' is
-    the line N times."""
-    with open(os.path.join(GAME_DIR, "WALKTHROUGH.txt"), "rb") as f:
-        lines = f.read().decode("ascii").split("\r\n")
-    start = next(i for i, line in enumerate(lines) if line.startswith("* " + first_word + " "))
-    typed = []
-    for line in lines[start + 1:]:
-        if line.startswith("* "):
-            break
-        typing = re.fullmatch(r">(\d*)(?: (.*))?", line)
-        if typing:
-            command = typing.group(2) or ""
-            typed += ["" if command == "(key)" else command] * int(typing.group(1) or 1)
-    return typed
+    """The typed lines of the walkthrough's test whose name begins with the word."""
+    return lib.walkthrough_lines(GAME_DIR, first_word)
 
 
 class SampleGame(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="korqun-sample-")
-        game_copy.copy_games(os.path.join(self.scratch, "games"))
+        lib.copy_games(os.path.join(self.scratch, "games"))
         self.folder = os.path.join(self.scratch, "games", GAME)
 
     def tearDown(self):
         shutil.rmtree(self.scratch)
 
     def play(self, lines):
-        result = subprocess.run([KORQUN], input=("\n".join(lines) + "\n").encode("ascii"),
-                                cwd=os.path.join(self.scratch, "games"),
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        result = lib.play(os.path.join(self.scratch, "games"), lines)
         self.assertEqual(result.returncode, 0, result.stderr)
         return result.stdout.decode("latin-1")
 
@@ -137,16 +118,9 @@ class SampleGame(unittest.TestCase):
         self.assertEqual(len([n for n in names if n.endswith(".rm")]), 10)
 
     def test_the_checker_reports_nothing(self):
-        candidates = [os.path.join(BUILD, "src", "checker", "korqun-check"),
-                      os.path.join(BUILD, "src", "korqun-check"),
-                      os.path.join(os.path.dirname(KORQUN), "checker", "korqun-check"),
-                      os.path.join(os.path.dirname(KORQUN), "korqun-check")]
-        checker = next((c for c in candidates if os.access(c, os.X_OK)), None)
-        if checker is None:
-            self.skipTest("korqun-check is not built")
-        result = subprocess.run([checker, GAME], cwd=os.path.join(self.scratch, "games"),
-                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60)
-        self.assertEqual(result.returncode, 0, result.stdout.decode("latin-1"))
+        lib.require(os.access(lib.CHECKER, os.X_OK), "korqun-check is not built")
+        result = lib.run([lib.CHECKER, GAME], cwd=os.path.join(self.scratch, "games"))
+        self.assertEqual(result.returncode, 0, (result.stdout + result.stderr).decode("latin-1"))
 
 
 if __name__ == "__main__":

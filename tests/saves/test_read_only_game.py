@@ -14,15 +14,14 @@ import stat
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
-                                "reliability"))
+TESTS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path[:0] = [os.path.join(TESTS, "support"), os.path.join(TESTS, "reliability")]
 import korqun_env as env  # noqa: E402
+import korqun_testlib as lib  # noqa: E402
 
 ROOT = os.geteuid() == 0
-CI = os.environ.get("CI") == "true"
 
 
 def fnv1a(data):
@@ -49,17 +48,15 @@ def tree(folder):
 
 class ReadOnlyGameTest(unittest.TestCase):
     def setUp(self):
-        if ROOT and shutil.which("setpriv") is None:
-            if CI:
-                self.fail("setpriv is needed to play as another user")
-            self.skipTest("setpriv is missing")
+        if ROOT:
+            lib.require(shutil.which("setpriv"), "setpriv is missing")
         self.scratch = tempfile.mkdtemp(prefix="korqun-ro-")
         self.addCleanup(shutil.rmtree, self.scratch, True)
         os.chmod(self.scratch, 0o755)
-        self.binary = env.BINARY
+        self.binary = lib.KORQUN
         if ROOT and not self.usable_by_nobody(self.binary):
             self.binary = os.path.join(self.scratch, "korqun")
-            shutil.copy(env.BINARY, self.binary)
+            shutil.copy(lib.KORQUN, self.binary)
         self.home = self.player_folder("home")
         self.work = self.player_folder("work")
         self.game = env.copy_game(os.path.join(self.scratch, "games"), stale=False)
@@ -74,8 +71,7 @@ class ReadOnlyGameTest(unittest.TestCase):
         self.environment = dict(os.environ, HOME=self.home)
         self.environment.pop("XDG_STATE_HOME", None)
         # The leak checker refuses to run under a tracer, and as nobody.
-        self.environment["ASAN_OPTIONS"] = (os.environ.get("ASAN_OPTIONS", "") +
-                                            ":detect_leaks=0")
+        self.environment = lib.with_asan_options(self.environment, "detect_leaks=0")
 
     @staticmethod
     def usable_by_nobody(path):
@@ -106,9 +102,8 @@ class ReadOnlyGameTest(unittest.TestCase):
         return command
 
     def play(self, typed, game=None, environment=None, prefix=()):
-        done = subprocess.run(
-            list(prefix) + self.as_player([self.binary, game or self.game]), cwd=self.work,
-            input=typed, capture_output=True, timeout=120, env=environment or self.environment)
+        done = lib.run(list(prefix) + self.as_player([self.binary, game or self.game]), typed,
+                       cwd=self.work, env=environment or self.environment, timeout=120)
         return done.returncode, done.stdout, done.stderr
 
     def state_folder(self, state_home=None):
@@ -148,8 +143,8 @@ class ReadOnlyGameTest(unittest.TestCase):
                  open(os.path.join(writable, "vault", "SAVES", name), "rb") as g:
                 self.assertEqual(f.read(), g.read(), name)
         # --where names the folder, and a later run loads what was saved there.
-        where = subprocess.run(self.as_player([self.binary, "--where", self.game]),
-                               capture_output=True, env=self.environment, cwd=self.work)
+        where = lib.run(self.as_player([self.binary, "--where", self.game]), cwd=self.work,
+                        env=self.environment)
         self.assertEqual(where.stdout, state.encode() + b"\n")
         status, shown, _ = self.play(b"\nload new\ninv\nquit\n")
         self.assertIn(b"You are carrying: torch, key.\n", shown)
@@ -158,10 +153,7 @@ class ReadOnlyGameTest(unittest.TestCase):
 
     def test_a_kill_during_save_is_finished_or_undone_at_the_next_start(self):
         strace = shutil.which("strace")
-        if strace is None:
-            if CI:
-                self.fail("strace is needed for the placed kills")
-            self.skipTest("strace is not installed")
+        lib.require(strace, "strace is not installed")
         state_home = os.path.join(self.home, "state")
         environment = dict(self.environment, XDG_STATE_HOME=state_home)
         saves = os.path.join(self.state_folder(state_home), "SAVES")
@@ -186,26 +178,18 @@ class ReadOnlyGameTest(unittest.TestCase):
                 self.assert_game_unchanged()
 
     def test_one_interpreter_at_a_time_plays_the_state_folder(self):
-        first = subprocess.Popen(self.as_player([self.binary, self.game]), cwd=self.work,
-                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                 stderr=subprocess.DEVNULL, env=self.environment)
+        first = lib.Session(self.work, command=self.as_player([self.binary, self.game]),
+                            env=self.environment, stderr=subprocess.DEVNULL)
         self.addCleanup(first.kill)
-        first.stdin.write(b"\n")
-        first.stdin.flush()
-        shown = b""
-        deadline = time.monotonic() + 60
-        while not shown.endswith(b"Tester> ") and time.monotonic() < deadline:
-            shown += os.read(first.stdout.fileno(), 4096)
-        self.assertTrue(shown.endswith(b"Tester> "), shown)
+        first.type("")
+        first.wait_for(b"Tester> ", timeout=60)
         status, second, errors = self.play(b"\n")
         self.assertEqual(status, 1)
         self.assertIn(b"Game recognized. Loading...\nThis game is being played in another window.\n",
                       second)
         self.assertEqual(errors, b"korqun: " + self.game.encode() +
                          b": another interpreter is playing this game\n")
-        first.stdin.close()
-        first.wait(timeout=60)
-        first.stdout.close()
+        first.finish()
         self.assert_game_unchanged()
 
     def test_a_state_folder_that_is_not_the_players_alone_is_refused(self):

@@ -5,16 +5,13 @@ stopped, so room and global timers fire at the same steps with the same
 effects. Checked for a save at every step of a short game."""
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-BINARY = os.environ.get("KORQUN_BIN", "korqun")
-
-
-def crlf(lines):
-    return "".join(line + "\r\n" for line in lines).encode("latin-1")
-
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
 GAME = {
     "int.qun": ["[KORQUN]", "Timers", "start", "Hero", "20"],
@@ -40,6 +37,7 @@ GAME = {
         "&tick", "SAY Tick.", "SCORE 2", "TIMER 02 tock", "END",
         "&tock", "SAY Tock.", "RMITEM drum", "TIMER 02 tick", "END",
     ],
+    "SAVES/": None,
 }
 
 # The step of each line is its index + 1 (no empty lines).
@@ -58,17 +56,11 @@ class SaveResumeTest(unittest.TestCase):
     def new_game(self):
         self.runs += 1
         work = os.path.join(self.scratch, str(self.runs))
-        for path, lines in GAME.items():
-            target = os.path.join(work, "g", path)
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            with open(target, "wb") as f:
-                f.write(crlf(lines))
-        os.makedirs(os.path.join(work, "g", "SAVES"))
+        lib.write_game(os.path.join(work, "g"), GAME)
         return work
 
     def play(self, work, lines):
-        typed = "".join(line + "\n" for line in ["g", ""] + lines).encode("latin-1")
-        run = subprocess.run([BINARY], cwd=work, input=typed, capture_output=True, timeout=60)
+        run = lib.play(work, ["g", ""] + lines)
         self.assertEqual(run.returncode, 0, run.stderr.decode("latin-1"))
         return run.stdout.decode("latin-1")
 

@@ -7,15 +7,14 @@ of a walkthrough and of the output kept; the command line."""
 import os
 import re
 import shutil
-import subprocess
+import sys
 import tempfile
 import unittest
 
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
-                        os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-TESTER = os.path.join(BUILD, "src", "walkthrough", "korqun-test")
-KORQUN = os.environ.get("KORQUN_BIN", os.path.join(BUILD, "src", "korqun"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
+
 WALKTHROUGH = "lighthouse/WALKTHROUGH.txt"
 
 # A small game: one room that answers PING, SHOOT, PAUSE and BYE; LONG
@@ -76,40 +75,19 @@ CASES = [
 ]
 
 
-def write_files(folder, files):
-    for path, lines in files.items():
-        target = os.path.join(folder, path)
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        with open(target, "wb") as f:
-            f.write(b"".join(line.encode("latin-1") + b"\r\n" for line in lines))
-
-
-def listing(folder):
-    """Every file under the folder with its bytes."""
-    found = {}
-    for root, _, files in os.walk(folder):
-        for name in files:
-            path = os.path.join(root, name)
-            with open(path, "rb") as f:
-                found[os.path.relpath(path, folder)] = f.read()
-    return found
-
-
 class Walkthroughs(unittest.TestCase):
     def setUp(self):
-        if not os.access(TESTER, os.X_OK):
-            self.fail("korqun-test not built at " + TESTER)
+        if not os.access(lib.TESTER, os.X_OK):
+            self.fail("korqun-test not built at " + lib.TESTER)
         self.scratch = tempfile.mkdtemp(prefix="korqun-walkthrough-")
-        self.games = os.path.join(self.scratch, "games")
-        shutil.copytree(os.path.join(SOURCE, "games"), self.games)
-        write_files(os.path.join(self.games, "echo"), ECHO)
+        self.games = lib.copy_games(os.path.join(self.scratch, "games"))
+        lib.write_game(os.path.join(self.games, "echo"), ECHO)
 
     def tearDown(self):
         shutil.rmtree(self.scratch)
 
     def run_tester(self, *args, cwd=None):
-        result = subprocess.run([TESTER, *args], cwd=cwd or self.games, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, timeout=120)
+        result = lib.run([lib.TESTER, *args], cwd=cwd or self.games, timeout=120)
         return result.returncode, result.stdout.decode("latin-1"), result.stderr.decode("latin-1")
 
     def walkthrough_line(self, text, after=0):
@@ -118,7 +96,7 @@ class Walkthroughs(unittest.TestCase):
         return lines.index(text, after) + 1
 
     def test_the_sample_walkthrough_passes_and_leaves_the_game_alone(self):
-        before = listing(os.path.join(self.games, "lighthouse"))
+        before = lib.files_under(os.path.join(self.games, "lighthouse"))
         status, out, err = self.run_tester(WALKTHROUGH)
         self.assertEqual((status, err), (0, ""), out)
         self.assertEqual(out, "PASS  win with every point\n"
@@ -126,7 +104,7 @@ class Walkthroughs(unittest.TestCase):
                               "PASS  lose by dawdling: the Orla reaches the reef\n"
                               "PASS  the tide drives you out of the cove\n"
                               "4 tests passed\n")
-        self.assertEqual(listing(os.path.join(self.games, "lighthouse")), before)
+        self.assertEqual(lib.files_under(os.path.join(self.games, "lighthouse")), before)
 
     def test_faults_seeded_into_the_game_are_reported_at_their_line(self):
         win = self.walkthrough_line("* win with every point")
@@ -202,11 +180,11 @@ class Walkthroughs(unittest.TestCase):
             f.write("* save\n> echo\n> (key)\n> save mine\nGame saved as MINE.\n"
                     "* load in a later test\n> echo\n> (key)\n> load mine\n"
                     "Savegame not found or corrupt.\n")
-        before = listing(os.path.join(self.games, "echo"))
+        before = lib.files_under(os.path.join(self.games, "echo"))
         status, out, _ = self.run_tester("echo/WALKTHROUGH.txt")
         self.assertEqual((status, out), (0, "PASS  save\nPASS  load in a later test\n"
                                             "2 tests passed\n"))
-        self.assertEqual(listing(os.path.join(self.games, "echo")), before)
+        self.assertEqual(lib.files_under(os.path.join(self.games, "echo")), before)
 
     def test_a_test_that_runs_too_long_is_stopped(self):
         # Every line the room does not answer reads the whole global action
@@ -215,11 +193,11 @@ class Walkthroughs(unittest.TestCase):
             f.write(b"@HELP\r\nSAY Type ping.\r\nEND\r\n" + b"SAY padding\r\n" * 400000)
         with open(os.path.join(self.games, "echo", "WALKTHROUGH.txt"), "w") as f:
             f.write("* slow\n> echo\n> (key)\n>100000 xyzzy\n")
-        status, out, err = self.run_tester("--timeout", "0.3", "echo/WALKTHROUGH.txt")
+        status, out, err = self.run_tester("--timeout", "2", "echo/WALKTHROUGH.txt")
         self.assertEqual((status, err), (1, ""))
         self.assertEqual(out.splitlines()[:2], [
             "FAIL  slow",
-            "echo/WALKTHROUGH.txt:4: expected the test to end within 0.3 seconds ; got no end: the "
+            "echo/WALKTHROUGH.txt:4: expected the test to end within 2 seconds ; got no end: the "
             "game was stopped"])
         self.assertIn("    | You> ", out)
         self.assertEqual(os.listdir(self.scratch), ["games"])  # no copy was left behind
@@ -264,7 +242,8 @@ class Walkthroughs(unittest.TestCase):
         # its link and refuses to save through one.
         outside = os.path.join(self.scratch, "outside")
         os.makedirs(os.path.join(outside, "saves"))
-        write_files(outside, {"cellar.rm": ["[KORQUN ROOM]", "The Cellar", "&DESC", "Damp.", "%H"]})
+        lib.write_game(outside, {"cellar.rm": ["[KORQUN ROOM]", "The Cellar", "&DESC", "Damp.",
+                                               "%H"]})
         echo = os.path.join(self.games, "echo")
         shutil.rmtree(os.path.join(echo, "SAVES"))
         os.symlink("../../outside/saves", os.path.join(echo, "SAVES"))
@@ -274,18 +253,17 @@ class Walkthroughs(unittest.TestCase):
             f.write(b"@DOWN\r\nGOTO cellar\r\nEND\r\n")
         refused = ("Game not saved: ./echo/SAVES/ONE.inv: a symbolic link leads there, and saved "
                    "games are written only inside the game folder.")
-        played = subprocess.run([KORQUN], input=b"echo\n\nsave one\ndown\n", cwd=self.games,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+        played = lib.play(self.games, b"echo\n\nsave one\ndown\n")
         self.assertIn(refused.encode(), played.stdout)
         self.assertIn(b"The Cellar", played.stdout)
         os.remove(os.path.join(echo, "inv.qun"))  # left by that play
         os.remove(os.path.join(echo, "tim.qun"))
         with open(os.path.join(echo, "WALKTHROUGH.txt"), "w") as f:
             f.write("* links\n> echo\n> (key)\n> save one\n%s\n> down\nThe Cellar\n" % refused)
-        before = listing(echo)
+        before = lib.files_under(echo)
         status, out, err = self.run_tester("echo/WALKTHROUGH.txt")
         self.assertEqual((status, out, err), (0, "PASS  links\n1 test passed\n", ""))
-        self.assertEqual(listing(echo), before)
+        self.assertEqual(lib.files_under(echo), before)
         self.assertEqual(os.listdir(os.path.join(outside, "saves")), [])
         self.assertEqual(sorted(os.listdir(self.scratch)), ["games", "outside"])
 

@@ -12,11 +12,15 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "support"))
+import korqun_testlib as lib  # noqa: E402
+
 SKIPPED = 77
 
 
 def missing(what):
-    if os.environ.get("CI") == "true":
+    """Like lib.require, but for CTest, which takes exit status 77 as a skip."""
+    if lib.CI:
         print(f"web test: {what} (required in CI)", file=sys.stderr)
         sys.exit(1)
     print(f"web test skipped: {what}")
@@ -31,9 +35,8 @@ def main():
     if scripts:
         test = os.path.join(HERE, "page_scripts.test.mjs")
     else:
-        web = os.environ.get("KORQUN_WEB_DIR", "")
-        if not os.path.isfile(os.path.join(web, "lighthouse", "index.html")):
-            missing(f"no packed sample game in {web or '(KORQUN_WEB_DIR unset)'}: "
+        if not os.path.isfile(os.path.join(lib.WEB_DIR, "lighthouse", "index.html")):
+            missing(f"no packed sample game in {lib.WEB_DIR}: "
                     "Emscripten's emcmake was not found when the build was configured")
         if not os.path.isdir(os.path.join(HERE, "node_modules", "playwright-core")):
             missing("playwright-core not installed: npm ci --prefix tests/web")

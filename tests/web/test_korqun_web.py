@@ -11,21 +11,15 @@ import os
 import re
 import shutil
 import struct
-import subprocess
+import sys
 import tempfile
 import unittest
 
-SOURCE = os.environ.get("KORQUN_SOURCE_DIR",
-                        os.path.join(os.path.dirname(__file__), "..", ".."))
-BUILD = os.environ.get("KORQUN_BUILD_DIR", os.path.join(SOURCE, "build"))
-KORQUN_WEB = os.path.join(SOURCE, "web", "korqun-web")
-CHECKER = os.path.join(BUILD, "src", "checker", "korqun-check")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                "support"))
+import korqun_testlib as lib  # noqa: E402
 
-
-def write(path, lines):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(b"".join(line + b"\r\n" for line in lines))
+PACKER = ["python3", lib.KORQUN_WEB]
 
 
 def pack_paths(data):
@@ -59,24 +53,20 @@ class KorqunWeb(unittest.TestCase):
             f.write("<title>@TITLE@</title>\n<!-- page files -->\n<script src=main.js></script>\n"
                     "<!-- end of page files -->\n<!-- served only -->\n<p>serve me</p>\n"
                     "<!-- end of served only -->\n")
-        self.game = os.path.join(self.scratch, "mygame")
-        write(os.path.join(self.game, "int.qun"),
-              [b"# comment lines do not count", b"[KORQUN]", b"Tom & Jerry's <Caf\x82>",
-               b"start", b"Hero", b"10"])
-        write(os.path.join(self.game, "act.qun"), [b"[ACTION]", b"@SING", b"SAY La.", b"END"])
-        write(os.path.join(self.game, "rooms", "start.rm"),
-              [b"[KORQUN ROOM]", b"Start", b"&DESC", b"A room.", b"%H"])
-        os.makedirs(os.path.join(self.game, "SAVES"))
+        self.game = lib.write_game(os.path.join(self.scratch, "mygame"), {
+            "int.qun": [b"# comment lines do not count", b"[KORQUN]", b"Tom & Jerry's <Caf\x82>",
+                        b"start", b"Hero", b"10"],
+            "act.qun": [b"[ACTION]", b"@SING", b"SAY La.", b"END"],
+            "rooms/start.rm": [b"[KORQUN ROOM]", b"Start", b"&DESC", b"A room.", b"%H"],
+            "SAVES/": None})
         self.out = os.path.join(self.scratch, "page")
 
     def tearDown(self):
         shutil.rmtree(self.scratch)
 
     def pack(self, *extra, game=None, out=None):
-        return subprocess.run(
-            ["python3", KORQUN_WEB, "--runtime", self.runtime, "--checker", CHECKER, *extra,
-             game or self.game, out or self.out],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+        return lib.run([*PACKER, "--runtime", self.runtime, "--checker", lib.CHECKER, *extra,
+                        game or self.game, out or self.out], text=True)
 
     def test_packs_a_clean_game_with_its_title(self):
         result = self.pack()
@@ -94,9 +84,9 @@ class KorqunWeb(unittest.TestCase):
         self.assertIn("python3 -m http.server", result.stdout)
 
     def test_a_game_with_problems_is_packed_only_when_forced(self):
-        write(os.path.join(self.game, "rooms", "start.rm"),
-              [b"[KORQUN ROOM]", b"Start", b"&DESC", b"A room.", b"%H", b"[ACTION]", b"@GO",
-               b"GOTO nowhere", b"END"])
+        lib.write_game(self.game, {"rooms/start.rm": [
+            b"[KORQUN ROOM]", b"Start", b"&DESC", b"A room.", b"%H", b"[ACTION]", b"@GO",
+            b"GOTO nowhere", b"END"]})
         refused = self.pack()
         self.assertEqual(refused.returncode, 1)
         self.assertIn("start.rm:8: ", refused.stderr)
@@ -115,15 +105,10 @@ class KorqunWeb(unittest.TestCase):
             "rooms/sub/deep.rm": b"[KORQUN ROOM]\r\n", "rooms/sub/.git/x.rm": b"x",
             "rooms/empty/readme": b"x", ".git/config": b"x",
         }
-        for name, data in extra.items():
-            path = os.path.join(self.game, name)
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(data)
+        lib.write_game(self.game, extra)
         expected = ["int.qun", "act.qun", "SAVES/", "rooms/", "rooms/start.rm", "rooms/sub/",
                     "rooms/sub/deep.rm"]
-        listed = subprocess.run(["python3", KORQUN_WEB, "--list", self.game],
-                                stdout=subprocess.PIPE, text=True, timeout=60)
+        listed = lib.run([*PACKER, "--list", self.game], text=True)
         self.assertEqual(listed.returncode, 0)
         self.assertEqual(listed.stdout.splitlines(), expected)
         result = self.pack("--force")
@@ -133,8 +118,8 @@ class KorqunWeb(unittest.TestCase):
 
     def test_a_page_in_one_file_holds_everything(self):
         # A title that would end the element that holds the game, were it not escaped.
-        write(os.path.join(self.game, "int.qun"),
-              [b"[KORQUN]", b"</script><!-- A", b"start", b"Hero", b"10"])
+        lib.write_game(self.game, {"int.qun": [b"[KORQUN]", b"</script><!-- A", b"start", b"Hero",
+                                               b"10"]})
         page = os.path.join(self.scratch, "out", "game.html")
         result = self.pack("--single-file", out=page)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -155,8 +140,7 @@ class KorqunWeb(unittest.TestCase):
         script = re.search(r'<script type="module">\n(.*?)</script>', text, re.S).group(1)
         self.assertNotIn("import ", script)
         self.assertIn('const run = korqunModules["korqun.js"].default;', script)
-        help_text = subprocess.run(["python3", KORQUN_WEB, "--help"], stdout=subprocess.PIPE,
-                                   text=True, timeout=60).stdout
+        help_text = lib.run([*PACKER, "--help"], text=True).stdout
         self.assertIn("--single-file", help_text)
         self.assertIn("opened straight from the disk", " ".join(help_text.split()))
 
@@ -168,9 +152,8 @@ class KorqunWeb(unittest.TestCase):
             f.write("the page from before")
         for extra in ((), ("--single-file",)):
             out = os.path.join(self.scratch, "one.html") if extra else self.out
-            result = subprocess.run(
-                ["python3", KORQUN_WEB, "--runtime", self.runtime, "--checker", CHECKER, *extra,
-                 odd, out], stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60)
+            result = lib.run([*PACKER, "--runtime", self.runtime, "--checker", lib.CHECKER, *extra,
+                              odd, out])
             stderr = result.stderr.decode("utf-8", "replace")
             self.assertEqual(result.returncode, 1, stderr)
             self.assertIn("the game folder's name is not UTF-8", stderr)
@@ -202,8 +185,7 @@ class KorqunWeb(unittest.TestCase):
             (["--list", self.game, self.out], 2, "--list takes only GAME"),
         ]
         for args, status, message in cases:
-            result = subprocess.run(["python3", KORQUN_WEB, *args], stdout=subprocess.PIPE,
-                                    stderr=subprocess.PIPE, text=True, timeout=60)
+            result = lib.run([*PACKER, *args], text=True)
             self.assertEqual(result.returncode, status, args)
             self.assertIn(message, result.stderr, args)
 
