@@ -68,8 +68,11 @@ class StalledWritesTest(unittest.TestCase):
                                    stdout=output, stderr=subprocess.PIPE, env=environment)
         if output != subprocess.DEVNULL:
             os.close(output)
-        process.stdin.write(TYPED)  # the input stays open: only the output can end the run
-        process.stdin.flush()
+        try:
+            process.stdin.write(TYPED)  # the input stays open: only the output can end the run
+            process.stdin.flush()
+        except BrokenPipeError:
+            pass  # a stop before the first write may end the run first; its status tells
         return process, pipe
 
     def wait_stalled(self, process, pipe):
@@ -104,7 +107,10 @@ class StalledWritesTest(unittest.TestCase):
                     finally:  # the next run plays the same game: this one must be gone
                         process.kill()
                         process.wait()
-                        process.stdin.close()
+                        try:
+                            process.stdin.close()
+                        except BrokenPipeError:
+                            pass  # what was left unwritten had no reader
                         process.stderr.close()
                         os.close(pipe)
 
