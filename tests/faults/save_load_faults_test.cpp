@@ -11,7 +11,7 @@
 #include "console/plain/plain_console.h"
 #include "shell/driver.h"
 #include "support/forwarding_console.h"
-#include "support/game_lines.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {

@@ -15,7 +15,7 @@
 #include "gamefiles/load_game.h"
 #include "shell/driver.h"
 #include "shell/web_file_system.h"
-#include "support/game_lines.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 #include "support/recording_web_page.h"
 

@@ -10,7 +10,7 @@
 #include "gamefiles/game.h"
 #include "gamefiles/status_line.h"
 #include "shell/driver.h"
-#include "support/game_lines.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 #include "support/recording_web_page.h"
 
