@@ -10,12 +10,7 @@ set(KORQUN_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The copyright file and the changelog every Debian package carries.
 set(KORQUN_CHANGELOG_GZ ${CMAKE_CURRENT_BINARY_DIR}/packaging/changelog.Debian.gz)
-add_custom_command(OUTPUT ${KORQUN_CHANGELOG_GZ}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/packaging
-  COMMAND sh -c "\"$0\" -9n -c \"$1\" > \"$2\"" ${KORQUN_GZIP} ${KORQUN_PACKAGING_DIR}/changelog
-    ${KORQUN_CHANGELOG_GZ}
-  DEPENDS ${KORQUN_PACKAGING_DIR}/changelog
-  VERBATIM)
+korqun_gzip(${KORQUN_PACKAGING_DIR}/changelog ${KORQUN_CHANGELOG_GZ})
 add_custom_target(korqun_changelog ALL DEPENDS ${KORQUN_CHANGELOG_GZ})
 install(FILES ${KORQUN_PACKAGING_DIR}/copyright ${KORQUN_CHANGELOG_GZ}
   DESTINATION ${CMAKE_INSTALL_DOCDIR})

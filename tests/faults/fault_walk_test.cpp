@@ -31,6 +31,7 @@
 #include "gamefiles/state_files.h"
 #include "shell/driver.h"
 #include "support/forwarding_console.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
@@ -54,11 +55,6 @@ CallCounts CountsOf(const MemoryFileSystem& files) {
   CallCounts counts{};
   for (std::size_t i = 0; i < kWalked.size(); ++i) counts[i] = files.Count(kWalked[i]);
   return counts;
-}
-
-// The files the interpreter writes: everything but the game's own files.
-bool IsGameFile(const std::string& rel) {
-  return rel == "int.qun" || rel == "act.qun" || rel.starts_with("rooms/");
 }
 
 struct RunResult {
@@ -391,8 +387,8 @@ TEST_P(FaultWalk, EveryFailingCallEndsInADefinedWay) {
         // finished what is left, and nothing of a SAVE that has said it failed.
         killed += static_cast<int>(kills.size());
         for (const auto& [atKill, afterNotSaved] : kills) {
-          MemoryFileSystem killed = FixtureHolding(atKill);
-          const FileMap after = Recovered(killed);
+          MemoryFileSystem nextStart = FixtureHolding(atKill);
+          const FileMap after = Recovered(nextStart);
           std::string wrong;
           for (std::size_t i = 0; i < kGroups.size() && wrong.empty(); ++i) {
             if (expected.states[i].count(ContentOf(after, kGroups[i])) == 0) {

@@ -7,21 +7,15 @@
 #include <cerrno>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "console/plain/plain_console.h"
 #include "shell/driver.h"
 #include "support/forwarding_console.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
 namespace {
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 MemoryFileSystem MakeGame() {
   MemoryFileSystem files;

@@ -11,6 +11,7 @@
 #include "console/plain/plain_console.h"
 #include "shell/driver.h"
 #include "support/forwarding_console.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
@@ -56,12 +57,6 @@ class WatchedConsole final : public ForwardingConsole {
  private:
   MemoryFileSystem& files_;
 };
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The game folder g, with a saved game OLD.
 MemoryFileSystem MakeGame() {

@@ -18,6 +18,7 @@
 #include "console/plain/plain_console.h"
 #include "gamefiles/paths.h"
 #include "shell/driver.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
@@ -70,7 +71,7 @@ Played Play(MemoryFileSystem& files, const std::string& input = kInput) {
 FileMap Written(const MemoryFileSystem& files, const std::string& folder) {
   FileMap written;
   for (auto& [rel, content] : files.FilesIn(folder)) {
-    if (rel != "int.qun" && rel != "act.qun" && !rel.starts_with("rooms/")) written[rel] = content;
+    if (!IsGameFile(rel)) written[rel] = content;
   }
   return written;
 }

@@ -141,7 +141,7 @@ class PackageTest(unittest.TestCase):
                 open(os.path.join(root, "var/lib/dpkg", name), "w").close()
             dpkg = ["dpkg", "--root=" + root, "--force-depends", "--force-script-chrootless"]
             run_quietly(dpkg + ["-i", self.deb])
-            player = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
+            player = lib.AS_NOBODY
         else:
             subprocess.run(["dpkg-deb", "-x", self.deb, root], check=True)
             for top, folders, names in os.walk(os.path.join(root, "usr")):

@@ -26,16 +26,9 @@ class PagingTest(terminal.TerminalTestCase):
         pane = terminal.Pane(self.folder, columns=columns, rows=rows)
         self.panes.append(pane)
         pane.wait_text("exit)")
-        pane.literal("g")
-        pane.keys("Enter")
-        pane.wait_text("Press any key")
-        pane.keys("x")
+        self.enter_room(pane)
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero>", "the hall's prompt")
         return pane
-
-    def type_line(self, pane, line):
-        pane.literal(line)
-        pane.keys("Enter")
 
     def test_every_line_of_a_long_description_is_on_some_screen(self):
         for columns, rows in [(80, 24), (40, 12)]:
@@ -43,7 +36,7 @@ class PagingTest(terminal.TerminalTestCase):
                 self.tearDown()
                 self.setUp()
                 pane = self.start_pages(columns, rows)
-                self.type_line(pane, "north")
+                pane.type_line("north")
                 # The hall's text was seen: its clear does not wait.
                 pane.wait_for(lambda: pane.lines()[0].startswith(" Tall"), "the tall room")
                 screens = self.screens_until_prompt(pane)
@@ -59,13 +52,13 @@ class PagingTest(terminal.TerminalTestCase):
                 self.assertEqual(screens[0][1], "Line 1.")  # the first screen starts at the top
                 # The keys that answered [MORE] were not typed.
                 self.assertEqual(self.prompt_line(pane), "Hero>")
-                self.type_line(pane, "look")
+                pane.type_line("look")
                 pane.wait_text("Hero> look")
 
     def test_a_text_that_fits_shows_no_marker(self):
         pane = self.start_pages()
         for line, shown in (("short", "A short answer."), ("open door", "The door creaks open.")):
-            self.type_line(pane, line)
+            pane.type_line(line)
             pane.wait_text(shown)
             if line == "short":
                 pane.wait_for(lambda: pane.lines().count("Hero>") == 1, "the next prompt")
@@ -74,14 +67,14 @@ class PagingTest(terminal.TerminalTestCase):
         pane.wait_text(MORE)
         pane.keys("Space")
         pane.wait_for(lambda: pane.lines()[0].startswith(" Cellar"), "the cellar")
-        self.type_line(pane, "up")
+        pane.type_line("up")
         pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the hall again")
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero>", "the hall's prompt")
         self.assertNotIn(MORE, pane.text())
 
     def test_a_line_said_before_a_room_change_stays_until_a_key(self):
         pane = self.start_pages()
-        self.type_line(pane, "open door")
+        pane.type_line("open door")
         pane.wait_text(MORE)
         lines = pane.lines()
         at = lines.index("Hero> open door")
@@ -108,7 +101,7 @@ class PagingTest(terminal.TerminalTestCase):
 
     def test_page_up_shows_the_first_line_again_and_typing_returns(self):
         pane = self.start_pages()
-        self.type_line(pane, "north")
+        pane.type_line("north")
         self.screens_until_prompt(pane)
         self.assertNotIn("Line 1.", pane.lines())
         for _ in range(4):
@@ -121,13 +114,12 @@ class PagingTest(terminal.TerminalTestCase):
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero> s", "the live prompt")
         self.assertNotIn(REVIEW, pane.text())
         self.assertEqual(pane.lines()[21:23], ["Line 60.", ""])
-        pane.literal("outh")
-        pane.keys("Enter")
+        pane.type_line("outh")
         pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the hall")
 
     def test_a_resize_at_more_lays_the_page_out_with_the_marker(self):
         pane = self.start_pages()
-        self.type_line(pane, "north")
+        pane.type_line("north")
         pane.wait_for(lambda: self.last_row(pane) == MORE, "[MORE]")
         pane.tmux("resize-window", "-x", "50", "-y", "15")
         pane.wait_for(lambda: pane.info("window_height") == "15", "the resize")
@@ -147,19 +139,19 @@ class PagingTest(terminal.TerminalTestCase):
             pane.keys(key)
             time.sleep(0.1)
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero>", "the hall's prompt")
-        self.type_line(pane, "north")
+        pane.type_line("north")
         pane.wait_for(lambda: self.last_row(pane) == MORE, "[MORE]")
         pane.keys("C-z")
         pane.wait_text("Stopped")
         pane.wait_for(lambda: self.process_state(pane.pid()) == "T", "korqun stopped")
-        self.type_line(pane, "clear; fg")
+        pane.type_line("clear; fg")
         pane.wait_for(lambda: self.last_row(pane) == MORE, "[MORE] again")
         self.assertEqual(pane.lines()[1], "Line 1.")
         self.assertEqual(len(self.screens_until_prompt(pane)), 3)
 
     def test_stop_signals_end_a_wait_at_more(self):
         pane = self.start_pages()
-        self.type_line(pane, "north")
+        pane.type_line("north")
         pane.wait_for(lambda: self.last_row(pane) == MORE, "[MORE]")
         pane.keys("C-c")
         self.assert_given_back(pane, 128 + 2)

@@ -45,8 +45,7 @@ class TerminalTest(terminal.TerminalTestCase):
                 text_rows = pane.lines(escapes=True)[1:rows]
                 self.assertFalse(any(re.search(r"\x1b\[(3|4)[0-7]m", row) for row in text_rows),
                                  text_rows)
-                pane.literal("jump")
-                pane.keys("Enter")
+                pane.type_line("jump")
                 pane.wait_text("Boing")
                 pane.wait_for(lambda: pane.lines()[0].endswith("| 5/10"), "the new score")
                 self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)
@@ -57,14 +56,12 @@ class TerminalTest(terminal.TerminalTestCase):
                 self.assertEqual(pane.info("cursor_y"), "6")
                 # Sixty lines scroll the window to the last row, under a fixed row
                 # 1, a window at a time.
-                pane.literal("tall")
-                pane.keys("Enter")
+                pane.type_line("tall")
                 self.screens_until_prompt(pane)
                 pane.wait_for(lambda: pane.lines()[rows - 1] == "Hero>", "the prompt on the last row")
                 self.assertEqual(pane.lines()[rows - 3:rows - 1], ["Line 60.", ""])
                 self.assertRegex(pane.status_row(), r"^\x1b\[7m Hall {%d}\| 5/10  $" % blanks)
-                pane.literal("quit")
-                pane.keys("Enter")
+                pane.type_line("quit")
                 self.assert_given_back(pane)
                 # The last screen stays readable above the shell's next line.
                 lines = pane.lines()
@@ -73,8 +70,7 @@ class TerminalTest(terminal.TerminalTestCase):
 
     def test_a_key_wait_shows_nothing_and_leaves_nothing(self):
         pane = self.start()
-        pane.literal("g")
-        pane.keys("Enter")
+        pane.type_line("g")
         pane.wait_text("Press any key")
         before = pane.lines()
         cursor = (pane.info("cursor_x"), pane.info("cursor_y"))
@@ -84,8 +80,7 @@ class TerminalTest(terminal.TerminalTestCase):
         pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the room screen")
         self.assertNotEqual((pane.info("cursor_x"), pane.info("cursor_y")), cursor)
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero>", "an empty prompt")
-        pane.literal("jump")
-        pane.keys("Enter")
+        pane.type_line("jump")
         pane.wait_text("Boing")
         self.assertIn("Hero> jump", pane.text())
 
@@ -130,8 +125,7 @@ class TerminalTest(terminal.TerminalTestCase):
         long_line = "".join(chr(ord("a") + i % 26) for i in range(130))
         pane.literal(long_line)
         pane.keys("Home")
-        pane.literal("#")
-        pane.keys("Enter")
+        pane.type_line("#")
         pane.wait_text("means.")
         shown = "\n".join(pane.lines())
         self.assertIn("Hero> #" + long_line[:73] + "\n" + long_line[73:], shown)
@@ -166,8 +160,7 @@ class TerminalTest(terminal.TerminalTestCase):
             self.skipTest("korqun was built without KORQUN_TEST_HOOKS")
         pane = self.start()
         self.enter_room(pane)
-        pane.literal("#crash-for-test#")
-        pane.keys("Enter")
+        pane.type_line("#crash-for-test#")
         self.assert_given_back(pane, status=128 + 11)
 
     def test_suspend_and_continue_redraw_the_screen(self):
@@ -185,24 +178,20 @@ class TerminalTest(terminal.TerminalTestCase):
         # The shell reports the job stopped once its own child has; korqun
         # stops a moment later, after giving the terminal back.
         pane.wait_for(lambda: self.process_state(pane.pid()) == "T", "korqun stopped")
-        pane.literal("stty -g > suspended")
-        pane.keys("Enter")
+        pane.type_line("stty -g > suspended")
         suspended = os.path.join(self.folder, "suspended")
         pane.wait_for(lambda: os.path.exists(suspended) and os.path.getsize(suspended) > 0,
                       "stty while suspended")
         with open(os.path.join(self.folder, "before")) as f, open(suspended) as g:
             self.assertEqual(g.read(), f.read())
-        pane.literal("clear; fg")
-        pane.keys("Enter")
+        pane.type_line("clear; fg")
         pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the redrawn status line")
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero> half", "the redrawn prompt")
         self.assertEqual(pane.lines()[1], "Hello.")
         self.assertNotIn("Stopped", pane.text())
-        pane.literal("ed")
-        pane.keys("Enter")
+        pane.type_line("ed")
         pane.wait_text("I don`t know what `halfed` means.")
-        pane.literal("quit")
-        pane.keys("Enter")
+        pane.type_line("quit")
         self.assert_given_back(pane)
 
     def test_a_resize_redraws_the_screen(self):
@@ -245,8 +234,7 @@ class TerminalTest(terminal.TerminalTestCase):
         sentence = b"The steps end on a bare headland scoured by the wind, and the lighthouse rises here."
         pane = self.start(description=[sentence, b"Short."])
         self.enter_room(pane)
-        pane.literal("jump")
-        pane.keys("Enter")
+        pane.type_line("jump")
         pane.wait_for(lambda: pane.lines()[0].endswith("| 5/10"), "the new score")
         pane.literal("ab c")
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero> ab c", "the typed line")
@@ -262,8 +250,7 @@ class TerminalTest(terminal.TerminalTestCase):
         self.assertEqual(pane.info("cursor_x"), "10")
         pane.tmux("resize-window", "-x", "80", "-y", "25")
         pane.wait_for(lambda: pane.lines() == before, "the screen as it was")
-        pane.literal("d")
-        pane.keys("Enter")
+        pane.type_line("d")
         pane.wait_text("I don`t know what `ab cd` means.")
 
     def test_a_terminal_too_small_gets_plain_lines_until_it_grows(self):
@@ -283,8 +270,7 @@ class TerminalTest(terminal.TerminalTestCase):
         self.assertEqual(pane.history().count("\ng\n"), 1)  # echoed once, from column 1
         pane.keys("x")
         pane.wait_for(lambda: any(line.startswith("Hero>") for line in pane.lines()), "the prompt")
-        pane.literal("jump")
-        pane.keys("Enter")
+        pane.type_line("jump")
         pane.wait_text("Boing")
         self.assertNotIn("\x1b[7m", pane.tmux("capture-pane", "-p", "-e", "-S", "-"))
         flat = pane.history().replace("\n", "")
@@ -298,21 +284,17 @@ class TerminalTest(terminal.TerminalTestCase):
         pane.tmux("resize-window", "-x", "18", "-y", "10")
         pane.wait_words("this one is 18x10. Showing the game as plain lines.", history=True)
         self.assertNotIn("\x1b[7m", "\n".join(pane.lines(escapes=True)))
-        pane.literal("quit")
-        pane.keys("Enter")
+        pane.type_line("quit")
         self.assert_given_back(pane)
 
     def test_a_new_game_loads_without_the_old_status_line(self):
         pane = self.start()
         self.enter_room(pane)
-        pane.literal("jump")
-        pane.keys("Enter")
+        pane.type_line("jump")
         pane.wait_for(lambda: pane.lines()[0].endswith("| 5/10"), "the score")
-        pane.literal("win")
-        pane.keys("Enter")
+        pane.type_line("win")
         pane.wait_text("Try again? (Y/N)")
-        pane.literal("y")
-        pane.keys("Enter")
+        pane.type_line("y")
         pane.wait_text("Press any key...")
         self.assertNotIn("| 5/10", pane.text())
         self.assertNotIn("\x1b[7m", "\n".join(pane.lines(escapes=True)))
@@ -341,16 +323,14 @@ class TerminalTest(terminal.TerminalTestCase):
         self.enter_room(pane)
         for line, shown in (("jump", "Boing"), ("look", "Hero> look"),
                             ("take lamp", "`take lamp` means.")):
-            pane.literal(line)
-            pane.keys("Enter")
+            pane.type_line(line)
             pane.wait_text(shown)
         # What stands before the cursor is written at each prompt.
         def written():
             with open(transcript, "rb") as f:
                 return f.read()
         pane.wait_for(lambda: written().endswith(b"means.\n\nHero> "), "the prompt in the transcript")
-        pane.literal("quit")
-        pane.keys("Enter")
+        pane.type_line("quit")
         self.assert_given_back(pane)
         with open(transcript, "rb") as f:
             written = f.read()
@@ -360,13 +340,11 @@ class TerminalTest(terminal.TerminalTestCase):
 
     def test_plain_lines_into_a_pipe_do_not_echo_what_the_terminal_shows(self):
         pane = self.start(pipe_to="cat")
-        pane.literal("g")
-        pane.keys("Enter")
+        pane.type_line("g")
         pane.wait_text("Press any key")
         pane.keys("Enter")
         pane.wait_text("Hero>")
-        pane.literal("jump")
-        pane.keys("Enter")
+        pane.type_line("jump")
         pane.wait_text("Boing")
         lines = [line.rstrip() for line in pane.lines()]
         at = lines.index("Hero> jump")
@@ -380,8 +358,7 @@ class TerminalTest(terminal.TerminalTestCase):
                 self.tearDown()
                 self.setUp()
                 pane = self.start(environment=environment, args=args)
-                pane.literal("g")
-                pane.keys("Enter")
+                pane.type_line("g")
                 pane.wait_text("Press any key")
                 pane.keys("Enter")
                 pane.wait_text("Hero>")

@@ -16,19 +16,16 @@ class UndoScreenTest(terminal.TerminalTestCase):
     def test_undo_keeps_the_text_and_redraws_the_status_line(self):
         pane = self.start()
         self.enter_room(pane)
-        pane.literal("jump")
-        pane.keys("Enter")
+        pane.type_line("jump")
         pane.wait_for(lambda: "| 5/10" in pane.lines()[0], "the new score")
-        pane.literal("undo")
-        pane.keys("Enter")
+        pane.type_line("undo")
         pane.wait_text("Previous turn undone.")
         pane.wait_for(lambda: pane.lines()[9].startswith("Hero>"), "the prompt")
         lines = pane.lines()
         self.assertRegex(lines[0], r"^ Hall +\| 0/10 *$")
         self.assertEqual(lines[1:10], ["Hello.", "", "Hero> jump", "Boing", "",
                                        "Hero> undo", "Previous turn undone.", "", "Hero>"])
-        pane.literal("undo")
-        pane.keys("Enter")
+        pane.type_line("undo")
         pane.wait_text("Nothing to undo.")
         pane.wait_for(lambda: pane.lines()[12].startswith("Hero>"), "the prompt")
         lines = pane.lines()
@@ -36,8 +33,7 @@ class UndoScreenTest(terminal.TerminalTestCase):
         self.assertEqual(lines[3:13], ["Hero> jump", "Boing", "", "Hero> undo",
                                        "Previous turn undone.", "", "Hero> undo",
                                        "Nothing to undo.", "", "Hero>"])
-        pane.literal("quit")
-        pane.keys("Enter")
+        pane.type_line("quit")
         self.assert_given_back(pane)
 
 

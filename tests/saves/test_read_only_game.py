@@ -98,7 +98,7 @@ class ReadOnlyGameTest(unittest.TestCase):
 
     def as_player(self, command):
         if ROOT:
-            return ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"] + command
+            return lib.AS_NOBODY + command
         return command
 
     def play(self, typed, game=None, environment=None, prefix=()):

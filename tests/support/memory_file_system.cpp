@@ -5,7 +5,6 @@
 #include <sstream>
 
 namespace korqun {
-namespace {}  // namespace
 
 // Path steps joined by "/", without "." and empty steps; ".." takes one back.
 std::string MemoryFileSystem::Normalise(std::string_view path) {
@@ -479,9 +478,8 @@ int MemoryFileSystem::Rename(int folder, const std::string& from, const std::str
   if (int error = Resolve(folder, to, false, target)) return Finish(error);
   if (int error = CheckFolderOf(target)) return Finish(error);
   if (folders_.count(target) != 0) return Finish(EISDIR);
-  if (int error = CheckWritable(source) != 0 ? CheckWritable(source) : CheckWritable(target)) {
-    return Finish(error);
-  }
+  if (int error = CheckWritable(source)) return Finish(error);
+  if (int error = CheckWritable(target)) return Finish(error);
   if (source == target) return Finish(0);
   // The name now holds what was moved, a file or a link.
   files_.erase(target);

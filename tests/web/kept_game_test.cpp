@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,17 +15,12 @@
 #include "gamefiles/load_game.h"
 #include "shell/driver.h"
 #include "shell/web_file_system.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 #include "support/recording_web_page.h"
 
 namespace korqun {
 namespace {
-
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The game folder g: the first room's description gives an item and starts a
 // timer, so that running it again would show. Its blocks score, give an item

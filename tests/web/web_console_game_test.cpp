@@ -2,7 +2,6 @@
 // page's one row, and a whole game with the dialogue of the plain back end.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "gamefiles/game.h"
 #include "gamefiles/status_line.h"
 #include "shell/driver.h"
+#include "support/game_files.h"
 #include "support/memory_file_system.h"
 #include "support/recording_web_page.h"
 
@@ -83,11 +83,6 @@ TEST(WebConsoleTest, ClearingTheWholeScreenHidesTheStatusBar) {
 
 // A small game, played once through the plain back end
 // and once through the web console with the same typing.
-std::string Lines(std::initializer_list<std::string> lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // The game folder g: a room with an escape in its description, a score, a
 // pause and a win.

@@ -24,6 +24,8 @@ A script puts tests/support on its path and imports the library:
   time and act between two lines.
 - What a test needs: `lib.require(found, what)` skips the test when a tool is
   missing, but fails it in CI, whose set-up (.ci/run) installs every tool.
+  `lib.AS_NOBODY` is the command prefix that runs a program as `nobody`, for
+  a test that needs a folder the player cannot write (root ignores modes).
 - The preload libraries of the fault tests (tests/faults/*.c):
   `lib.build_preload(dest, source)` compiles one, `lib.preload_env(...)` the
   environment that loads it.
@@ -70,6 +72,11 @@ def require(found, what):
     if CI:
         raise AssertionError(f"{what}: in CI (CI=true) every tool the tests use is installed")
     raise unittest.SkipTest(what)
+
+
+# Runs the command after it as nobody: root may write anything, nobody only
+# what its modes allow.
+AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"]
 
 
 # Game folders.

@@ -144,6 +144,11 @@ class Pane:
     def literal(self, text):
         self.tmux("send-keys", "-l", text)
 
+    def type_line(self, line):
+        """Types the line as it is and presses Enter."""
+        self.literal(line)
+        self.keys("Enter")
+
     def wait_for(self, condition, what="condition"):
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
@@ -221,8 +226,7 @@ class TerminalTestCase(unittest.TestCase):
         return pane
 
     def enter_room(self, pane, key="x", player="Hero"):
-        pane.literal("g")
-        pane.keys("Enter")
+        pane.type_line("g")
         pane.wait_text("Press any key")
         pane.keys(key)
         pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the room screen")
