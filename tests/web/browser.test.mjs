@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 
 import { readPack } from '../../web/page/pack.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
-import { Player, launch, serve } from './page_driver.mjs';
+import { Player, launch, serve, walkthrough } from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -26,23 +26,6 @@ const KORQUN = resolve(process.env.KORQUN_BIN || join(BUILD, 'src', 'korqun'));
 const KORQUN_WEB = join(WEB, 'korqun-web');
 const GAMES = join(SOURCE, 'tests', 'web', 'games');
 const SUMMARY = 'You have won the game in 15 steps and your final score is 50 out of possible 50.';
-
-// The typed lines of the walkthrough's test whose name begins with the word
-// ("* win ..."); null for a key, and ">N line" is the line N times.
-function walkthrough(firstWord) {
-  const lines = readFileSync(join(SOURCE, 'games', 'lighthouse', 'WALKTHROUGH.txt'), 'latin1')
-    .split('\r\n');
-  const start = lines.findIndex((line) => line.startsWith(`* ${firstWord} `)) + 1;
-  const end = lines.findIndex((line, i) => i >= start && line.startsWith('* '));
-  const typed = [];
-  for (const line of lines.slice(start, end < 0 ? lines.length : end)) {
-    const typing = /^>(\d*)(?: (.*))?$/.exec(line);
-    if (!typing) continue;
-    const command = typing[2] ?? '';
-    for (let n = Number(typing[1] || 1); n > 0; n--) typed.push(command === '(key)' ? null : command);
-  }
-  return typed;
-}
 
 // The room title on the status bar.
 function roomTitle(row) {
@@ -97,7 +80,7 @@ describe('the sample game in a browser', () => {
     await player.open(`${server.url}/lighthouse/`);
     assert.equal(await player.page.title(), 'The Light on Skerry Rock');
     let keys = 0;
-    for (const typed of walkthrough('win')) {
+    for (const typed of walkthrough(join(SOURCE, 'games', 'lighthouse'), 'win')) {
       if (typed === null) {
         // Every other pause is ended by a tap, as on a phone.
         await (keys++ % 2 ? player.tap() : player.key());
