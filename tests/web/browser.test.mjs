@@ -429,10 +429,7 @@ describe("the page in the device's theme, at any size", () => {
     });
 
   test('the prompt stays in view when the visible part of the window shrinks', async () => {
-    const player = await newPlayer({ viewport: { width: 800, height: 700 } });
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame({ viewport: { width: 800, height: 700 } });
     await player.play('read');
     await player.play('look');
     // An on-screen keyboard takes most of the window.
@@ -447,6 +444,15 @@ describe("the page in the device's theme, at any size", () => {
 
 let scrollServer;
 
+// A player in the game of a long letter, at its first prompt.
+async function enterScrollGame(options) {
+  const player = await newPlayer(options);
+  await player.open(`${scrollServer.url}/`);
+  await player.enter();
+  await player.key();
+  return player;
+}
+
 before(async () => {
   const page = join(scratch, 'scroll');
   pack(join(GAMES, 'scroll'), page);
@@ -459,10 +465,7 @@ after(async () => {
 
 describe('the page keeps its log', () => {
   test('after a GOTO the earlier room is still above a divider', async () => {
-    const player = await newPlayer();
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame();
     await player.play('north');
     assert.equal(roomTitle(await player.status()), 'The Study');
     const log = await player.log();
@@ -472,10 +475,7 @@ describe('the page keeps its log', () => {
   });
 
   test('after a text taller than the window, its first line is in view', async () => {
-    const player = await newPlayer({ viewport: { width: 800, height: 600 } });
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame({ viewport: { width: 800, height: 600 } });
     await player.play('read');
     const where = (text) => player.page.evaluate((wanted) => {
       const row = [...document.querySelectorAll('#log > div')].find((r) => r.textContent === wanted);
@@ -494,10 +494,7 @@ describe('the page keeps its log', () => {
   });
 
   test('the log keeps its last 5,000 rows', async () => {
-    const player = await newPlayer();
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame();
     for (let n = 0; n < 90; n++) await player.command('read');
     const rows = await player.page.evaluate(() => document.querySelectorAll('#log > div').length);
     assert.equal(rows, 5000);
