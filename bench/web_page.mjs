@@ -9,7 +9,7 @@ import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-import { Player, launch, serve } from '../tests/web/page_driver.mjs';
+import { Player, launch, serve, walkthrough } from '../tests/web/page_driver.mjs';
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..');
 const args = process.argv.slice(2);
@@ -25,23 +25,6 @@ function median(values) {
 
 const ms = (value) => `${value.toFixed(1)} ms`;
 const kb = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
-
-// The typed lines of the walkthrough's winning test ("* win ..."); null for
-// a key, and ">N line" is the line N times.
-function walkthrough() {
-  const lines = readFileSync(join(SOURCE, 'games', 'lighthouse', 'WALKTHROUGH.txt'), 'latin1')
-    .split('\r\n');
-  const start = lines.findIndex((line) => line.startsWith('* win ')) + 1;
-  const end = lines.findIndex((line, i) => i >= start && line.startsWith('* '));
-  const typed = [];
-  for (const line of lines.slice(start, end < 0 ? lines.length : end)) {
-    const typing = /^>(\d*)(?: (.*))?$/.exec(line);
-    if (!typing) continue;
-    const command = typing[2] ?? '';
-    for (let n = Number(typing[1] || 1); n > 0; n--) typed.push(command === '(key)' ? null : command);
-  }
-  return typed;
-}
 
 const server = await serve(dirname(folder));
 const browser = await launch();
@@ -92,7 +75,7 @@ try {
     const fresh = await browser.newContext();
     const player = new Player(await fresh.newPage());
     await player.open(url);
-    for (const typed of walkthrough()) {
+    for (const typed of walkthrough(join(SOURCE, 'games', 'lighthouse'), 'win')) {
       if (typed === null) {
         await player.key();
         continue;

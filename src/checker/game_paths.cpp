@@ -108,33 +108,25 @@ void GameChecker::CheckPaths() {
     }
   }
 
-  // The GOTO and %P lines that name each room.
-  std::map<std::string, std::vector<const Move*>> gotosTo;
-  std::map<std::string, std::vector<const Move*>> passOnsTo;
+  // The GOTO lines, then the %P lines, that name each room.
+  std::map<std::string, std::vector<const Move*>> movesTo;
   for (const BlockFile* file : files) {
     for (const Block& block : file->blocks) {
-      for (const Move& move : block.gotos) gotosTo[move.room].push_back(&move);
+      for (const Move& move : block.gotos) movesTo[move.room].push_back(&move);
     }
   }
   for (const auto& [name, room] : model_.rooms) {
-    if (room.passOn) passOnsTo[room.passOn->room].push_back(&*room.passOn);
+    if (room.passOn) movesTo[room.passOn->room].push_back(&*room.passOn);
   }
-  auto movesTo = [](const std::map<std::string, std::vector<const Move*>>& moves,
-                    const std::string& room) -> const std::vector<const Move*>& {
-    static const std::vector<const Move*> kNone;
-    auto found = moves.find(room);
-    return found == moves.end() ? kNone : found->second;
-  };
 
   const Reach reach = WalkFromFirstRoom(model_);
   for (const auto& [name, room] : model_.rooms) {
     if (model_.firstRoom && reach.rooms.count(name) == 0) {
       std::vector<const Move*> naming;
-      for (const Move* move : movesTo(gotosTo, name)) {
-        if (move->path != room.file.path) naming.push_back(move);
-      }
-      for (const Move* move : movesTo(passOnsTo, name)) {
-        if (move->path != room.file.path) naming.push_back(move);
+      if (auto moves = movesTo.find(name); moves != movesTo.end()) {
+        for (const Move* move : moves->second) {
+          if (move->path != room.file.path) naming.push_back(move);
+        }
       }
       if (naming.empty()) {
         Report(room.file.path, 0,

@@ -25,9 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+
 namespace korqun::walkthrough {
 
-inline constexpr std::size_t kLongestWalkthroughLine = 32767;  // the longest typed line
+inline constexpr std::size_t kLongestWalkthroughLine = kLongestTypedLine;
 inline constexpr std::size_t kMostRepeats = 100000;
 inline constexpr std::size_t kMostTypedBytes = 16 * 1024 * 1024;
 

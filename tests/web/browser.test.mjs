@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 
 import { readPack } from '../../web/page/pack.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
-import { Player, launch, serve } from './page_driver.mjs';
+import { Player, launch, serve, walkthrough } from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -26,23 +26,6 @@ const KORQUN = resolve(process.env.KORQUN_BIN || join(BUILD, 'src', 'korqun'));
 const KORQUN_WEB = join(WEB, 'korqun-web');
 const GAMES = join(SOURCE, 'tests', 'web', 'games');
 const SUMMARY = 'You have won the game in 15 steps and your final score is 50 out of possible 50.';
-
-// The typed lines of the walkthrough's test whose name begins with the word
-// ("* win ..."); null for a key, and ">N line" is the line N times.
-function walkthrough(firstWord) {
-  const lines = readFileSync(join(SOURCE, 'games', 'lighthouse', 'WALKTHROUGH.txt'), 'latin1')
-    .split('\r\n');
-  const start = lines.findIndex((line) => line.startsWith(`* ${firstWord} `)) + 1;
-  const end = lines.findIndex((line, i) => i >= start && line.startsWith('* '));
-  const typed = [];
-  for (const line of lines.slice(start, end < 0 ? lines.length : end)) {
-    const typing = /^>(\d*)(?: (.*))?$/.exec(line);
-    if (!typing) continue;
-    const command = typing[2] ?? '';
-    for (let n = Number(typing[1] || 1); n > 0; n--) typed.push(command === '(key)' ? null : command);
-  }
-  return typed;
-}
 
 // The room title on the status bar.
 function roomTitle(row) {
@@ -97,7 +80,7 @@ describe('the sample game in a browser', () => {
     await player.open(`${server.url}/lighthouse/`);
     assert.equal(await player.page.title(), 'The Light on Skerry Rock');
     let keys = 0;
-    for (const typed of walkthrough('win')) {
+    for (const typed of walkthrough(join(SOURCE, 'games', 'lighthouse'), 'win')) {
       if (typed === null) {
         // Every other pause is ended by a tap, as on a phone.
         await (keys++ % 2 ? player.tap() : player.key());
@@ -446,10 +429,7 @@ describe("the page in the device's theme, at any size", () => {
     });
 
   test('the prompt stays in view when the visible part of the window shrinks', async () => {
-    const player = await newPlayer({ viewport: { width: 800, height: 700 } });
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame({ viewport: { width: 800, height: 700 } });
     await player.play('read');
     await player.play('look');
     // An on-screen keyboard takes most of the window.
@@ -464,6 +444,15 @@ describe("the page in the device's theme, at any size", () => {
 
 let scrollServer;
 
+// A player in the game of a long letter, at its first prompt.
+async function enterScrollGame(options) {
+  const player = await newPlayer(options);
+  await player.open(`${scrollServer.url}/`);
+  await player.enter();
+  await player.key();
+  return player;
+}
+
 before(async () => {
   const page = join(scratch, 'scroll');
   pack(join(GAMES, 'scroll'), page);
@@ -476,10 +465,7 @@ after(async () => {
 
 describe('the page keeps its log', () => {
   test('after a GOTO the earlier room is still above a divider', async () => {
-    const player = await newPlayer();
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame();
     await player.play('north');
     assert.equal(roomTitle(await player.status()), 'The Study');
     const log = await player.log();
@@ -489,10 +475,7 @@ describe('the page keeps its log', () => {
   });
 
   test('after a text taller than the window, its first line is in view', async () => {
-    const player = await newPlayer({ viewport: { width: 800, height: 600 } });
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame({ viewport: { width: 800, height: 600 } });
     await player.play('read');
     const where = (text) => player.page.evaluate((wanted) => {
       const row = [...document.querySelectorAll('#log > div')].find((r) => r.textContent === wanted);
@@ -511,10 +494,7 @@ describe('the page keeps its log', () => {
   });
 
   test('the log keeps its last 5,000 rows', async () => {
-    const player = await newPlayer();
-    await player.open(`${scrollServer.url}/`);
-    await player.enter();
-    await player.key();
+    const player = await enterScrollGame();
     for (let n = 0; n < 90; n++) await player.command('read');
     const rows = await player.page.evaluate(() => document.querySelectorAll('#log > div').length);
     assert.equal(rows, 5000);

@@ -4,7 +4,7 @@
 // status bar.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, readFileSync } from 'node:fs';
 import { delimiter, extname, join, normalize, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -75,6 +75,22 @@ export function launch() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
+}
+
+// The typed lines of a game's WALKTHROUGH.txt test whose name begins with
+// the word ("* win ..."); null for a key, and ">N line" is the line N times.
+export function walkthrough(gameFolder, firstWord) {
+  const lines = readFileSync(join(gameFolder, 'WALKTHROUGH.txt'), 'latin1').split('\r\n');
+  const start = lines.findIndex((line) => line.startsWith(`* ${firstWord} `)) + 1;
+  const end = lines.findIndex((line, i) => i >= start && line.startsWith('* '));
+  const typed = [];
+  for (const line of lines.slice(start, end < 0 ? lines.length : end)) {
+    const typing = /^>(\d*)(?: (.*))?$/.exec(line);
+    if (!typing) continue;
+    const command = typing[2] ?? '';
+    for (let n = Number(typing[1] || 1); n > 0; n--) typed.push(command === '(key)' ? null : command);
+  }
+  return typed;
 }
 
 // One player at one page.

@@ -179,11 +179,9 @@ describe('game pack', () => {
       writeFileSync(join(game, 'inv.qun'), 'left from a game played here\r\n');
       writeFileSync(join(game, 'SAVES', 'OLD.sav'), ' 0\r\nstart\r\n 1 \r\n');
       const packed = python(`
-import os, runpy, sys, tempfile
+import runpy, sys
 packer = runpy.run_path(sys.argv[1])
-out = os.path.join(tempfile.mkdtemp(), "game.pack")
-packer["write_pack"](packer["pack_entries"](sys.argv[2]), out)
-sys.stdout.buffer.write(open(out, "rb").read())`, join(SOURCE, 'web', 'korqun-web'), game);
+sys.stdout.buffer.write(packer["pack_bytes"](packer["pack_entries"](sys.argv[2])))`, join(SOURCE, 'web', 'korqun-web'), game);
       const entries = readPack(new Uint8Array(packed));
       assert.deepEqual(entries.map((entry) => entry.path),
         ['int.qun', 'SAVES', 'rooms', 'rooms/start.rm']);

@@ -3,16 +3,10 @@
 // the page (its bytes are the interpreter's), and the page stores it with
 // the text on the screen and the pack it belongs to. A database of its own
 // per game, apart from the saved games, holds one such record.
+import { request, transactionDone } from './saves.js';
 
 const STORE = 'GAME';
 const KEY = 'game';
-
-function request(req) {
-  return new Promise((resolve, reject) => {
-    req.onsuccess = () => resolve(req.result);
-    req.onerror = () => reject(req.error);
-  });
-}
 
 // The store of one game, or null where the browser keeps none. Its
 // database is made by the first write, so that a first visit does not wait
@@ -44,14 +38,13 @@ export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
   if (typeof indexedDB.databases !== 'function') await open();  // fails here where refused
   let last = Promise.resolve();
   const change = (how) => {
-    const done = open().then((db) => new Promise((resolve, reject) => {
+    const done = open().then((db) => {
       const transaction = db.transaction(STORE, 'readwrite');
       how(transaction.objectStore(STORE));
-      transaction.oncomplete = () => resolve();
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error || new Error('keeping the game was aborted'));
+      const finished = transactionDone(transaction, 'keeping the game was aborted');
       transaction.commit?.();
-    })).catch(onError);
+      return finished;
+    }).catch(onError);
     last = done;
     return done;
   };

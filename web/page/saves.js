@@ -6,18 +6,20 @@ import { UPLOAD_LIMITS, makeZip, readZip } from './zip.js';
 
 const STORE = 'SAVES';
 
-function request(req) {
+// An IndexedDB request's result, and a transaction's end, as promises (the
+// kept game's store uses them too).
+export function request(req) {
   return new Promise((resolve, reject) => {
     req.onsuccess = () => resolve(req.result);
     req.onerror = () => reject(req.error);
   });
 }
 
-function transactionDone(transaction) {
+export function transactionDone(transaction, aborted = 'saving was aborted') {
   return new Promise((resolve, reject) => {
     transaction.oncomplete = () => resolve();
     transaction.onerror = () => reject(transaction.error);
-    transaction.onabort = () => reject(transaction.error || new Error('saving was aborted'));
+    transaction.onabort = () => reject(transaction.error || new Error(aborted));
   });
 }
 
