@@ -47,6 +47,18 @@ Files Join(std::initializer_list<Files> parts) {
   return joined;
 }
 
+// Installs saved game A with the lines "new inv", "new tim" and "new sav".
+int InstallNewSaveA(Game& game, const FileGroup& group) {
+  std::vector<std::unique_ptr<FileReplacement>> members;
+  const char* extensions[] = {"inv", "tim", "sav"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    members.push_back(std::make_unique<FileReplacement>(
+        game, SavedGamePath("g", "A", extensions[i]), group.temporaries[i]));
+    members.back()->WriteLine(std::string("new ") + extensions[i]);
+  }
+  return InstallGroup(game, group, {members[0].get(), members[1].get(), members[2].get()});
+}
+
 TEST(CompletePendingGroupTest, FinishesAWholeMarkAndTakesBackAnythingElse) {
   const struct {
     const char* what;
@@ -189,15 +201,7 @@ TEST(InstallGroupTest, IsAllOldBeforeTheMarkAndAllNewAfterIt) {
     const FileGroup group = SavedGameGroup("g");
     bool failed = false;
     try {
-      std::vector<std::unique_ptr<FileReplacement>> members;
-      const char* extensions[] = {"inv", "tim", "sav"};
-      for (std::size_t i = 0; i < 3; ++i) {
-        members.push_back(std::make_unique<FileReplacement>(
-            t.game, SavedGamePath("g", "A", extensions[i]), group.temporaries[i]));
-        members.back()->WriteLine(std::string("new ") + extensions[i]);
-      }
-      EXPECT_EQ(InstallGroup(t.game, group, {members[0].get(), members[1].get(), members[2].get()}),
-                0);
+      EXPECT_EQ(InstallNewSaveA(t.game, group), 0);
     } catch (const Transfer&) {
       failed = true;
     }
@@ -221,17 +225,7 @@ TEST(InstallGroupTest, TakesBackAMarkThatStaysByEmptyingIt) {
   t.files.SetFault({.call = FileCall::kSync, .paths = onMark});
   t.files.AddFault({.call = FileCall::kRemove, .lasting = true, .paths = onMark});
   const FileGroup group = SavedGameGroup("g");
-  auto install = [&] {
-    std::vector<std::unique_ptr<FileReplacement>> members;
-    const char* extensions[] = {"inv", "tim", "sav"};
-    for (std::size_t i = 0; i < 3; ++i) {
-      members.push_back(std::make_unique<FileReplacement>(
-          t.game, SavedGamePath("g", "A", extensions[i]), group.temporaries[i]));
-      members.back()->WriteLine(std::string("new ") + extensions[i]);
-    }
-    InstallGroup(t.game, group, {members[0].get(), members[1].get(), members[2].get()});
-  };
-  EXPECT_THROW(install(), Transfer);
+  EXPECT_THROW(InstallNewSaveA(t.game, group), Transfer);
   EXPECT_EQ(t.files.FilesIn("g/SAVES"), Join({kOld, {{"tmpmark", ""}}}));
   // While the mark stays no new install may begin; once it can go, it goes.
   const PendingGroup stays = CompletePendingGroup(t.game, group);

@@ -203,15 +203,15 @@ int LineReader::ReadRaw(std::string& bytes, std::size_t most) {
     if (unread_ > most) return EFBIG;
     bytes.reserve(start + static_cast<std::size_t>(unread_));
   }
-  // Read straight into `bytes`; with the size known, to that size and no
+  // Each block is read into the reader's buffer, which holds nothing yet, and
+  // appended: `bytes` grows only by what is read, within the room reserved
+  // when the size is known. With the size known, to that size and no
   // further, so that the read that would only report the end is spared.
   while (!ended_ && error_ == 0) {
     if (bytes.size() - start > most) return EFBIG;
-    const std::size_t kept = bytes.size();
-    bytes.resize(kept + kBlock);
     std::size_t got = 0;
-    error_ = files_.Read(handle_, bytes.data() + kept, kBlock, got);
-    bytes.resize(kept + got);
+    error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
+    bytes.append(buffer_.get(), got);
     if (error_ != 0 || got == 0) {
       ended_ = true;
     } else if (sizeKnown_) {
