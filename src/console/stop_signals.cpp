@@ -29,9 +29,7 @@ enum class Readiness { kReady, kStopped };
 // wait still ends the wait. After a stop signal, with atOnceAfterStop, fd is
 // only asked whether it is ready now.
 Readiness AwaitFile(int fd, short events, bool atOnceAfterStop) {
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int signal : kStopSignals) sigaddset(&stops, signal);
+  const sigset_t stops = StopSignalSet();
   for (;;) {
     sigset_t outside;
     sigprocmask(SIG_BLOCK, &stops, &outside);
@@ -64,6 +62,13 @@ void InstallStopSignals() {
   action.sa_flags = 0;  // no SA_RESTART: a blocking read returns EINTR
   for (int signal : kStopSignals) sigaction(signal, &action, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+sigset_t StopSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kStopSignals) sigaddset(&set, signal);
+  return set;
 }
 
 int StopSignal() {

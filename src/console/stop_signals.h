@@ -6,6 +6,8 @@
 // StoppableOutput).
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 #include "console/write_all.h"
@@ -13,6 +15,8 @@
 namespace korqun {
 
 void InstallStopSignals();
+// SIGINT, SIGTERM and SIGHUP as a set, for the waits that they end.
+sigset_t StopSignalSet();
 // The number of the stop signal that came, or 0.
 int StopSignal();
 // Throws ConsoleClosed when a stop signal came.

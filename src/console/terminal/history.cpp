@@ -41,10 +41,6 @@ class RowCollector final : public RowSink {
   bool afterDivider_ = false;
 };
 
-long CursorLine(const ScreenModel& screen) {
-  return screen.TotalScrolled() + screen.Row();
-}
-
 }  // namespace
 
 void ScreenHistory::ClearWindow() {
@@ -158,10 +154,10 @@ ScreenModel ScreenHistory::Replay(int rows, int columns, long* seenRow) const {
   if (*status) screen.DrawStatusLine((*status)->View());
   std::optional<long> seen;
   for (std::size_t i = start; i < steps_.size(); ++i) {
-    if (!seen && FirstNumber() + i >= seenBefore_) seen = CursorLine(screen);
+    if (!seen && FirstNumber() + i >= seenBefore_) seen = screen.CursorLine();
     Apply(steps_[i], screen);
   }
-  if (seenRow != nullptr) *seenRow = seen ? *seen : CursorLine(screen);
+  if (seenRow != nullptr) *seenRow = seen ? *seen : screen.CursorLine();
   screen.ForgetScrolls();
   return screen;
 }

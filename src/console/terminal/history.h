@@ -46,7 +46,7 @@ class ScreenHistory {
 
   // The screen the steps since the last clear draw at the given size. With
   // seenRow, also where the text shown after the last MarkSeen begins there:
-  // a row counted as TotalScrolled() + row of the screen handed back.
+  // a row as CursorLine() of the screen handed back counts them.
   ScreenModel Replay(int rows, int columns, long* seenRow = nullptr) const;
 
   // Every row the print window has shown, as far as the steps kept go, laid

@@ -112,6 +112,9 @@ class ScreenModel {
   void ForgetScrolls() { scrolls_.clear(); }
   // Lines scrolled since the model was made; never goes down.
   long TotalScrolled() const { return totalScrolled_; }
+  // The cursor's row counted from the model's first line, so that it stays
+  // the same row of text while the window scrolls.
+  long CursorLine() const { return totalScrolled_ + row_; }
 
  private:
   std::size_t Index(int row, int column) const {

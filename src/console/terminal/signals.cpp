@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/stop_signals.h"
+
 namespace korqun {
 namespace {
 
@@ -104,9 +106,8 @@ bool TakeResized() {
 }
 
 sigset_t WakeSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, signal);
+  sigset_t set = StopSignalSet();
+  for (int signal : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, signal);
   return set;
 }
 

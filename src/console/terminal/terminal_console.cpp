@@ -178,7 +178,7 @@ void TerminalConsole::ClearWindow() {
 // What has been shown so far counts as seen: the rows from the cursor's on
 // are new.
 void TerminalConsole::AllSeen() {
-  unseenFrom_ = CursorLine();
+  unseenFrom_ = screen_.CursorLine();
   history_.MarkSeen();
 }
 

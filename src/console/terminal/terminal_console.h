@@ -66,7 +66,6 @@ class TerminalConsole final : public Console {
   int ModelColumns() const;
   void Printed();
   void PrintPaged(std::string_view text);
-  long CursorLine() const { return screen_.TotalScrolled() + screen_.Row(); }
   void AllSeen();
   bool WouldPushUnseen() const;
   bool UnseenTextShown() const;
@@ -98,7 +97,7 @@ class TerminalConsole final : public Console {
   LineHistory typed_;
   bool active_ = true;
 
-  // The first row the player has not seen, counted as CursorLine() counts.
+  // The first row the player has not seen, as ScreenModel::CursorLine() counts rows.
   long unseenFrom_ = 0;
   bool moreShown_ = false;  // waiting with [MORE]
   int layouts_ = 0;         // resizes so far
