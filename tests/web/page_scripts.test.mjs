@@ -1,6 +1,7 @@
 // The page's scripts that need no browser: key names and cursor offsets, the
 // zip archives of saved games and their limits, the game pack, the
-// saved-games folder and the kept game's store.
+// saved-games folder and the kept game's store, and what the status row
+// tells a screen reader.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -9,6 +10,7 @@ import { dirname, join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { statusNews } from '../../web/page/announce.js';
 import { byteOffset, isKeyPress, lineKeyName, unitIndex } from '../../web/page/keys.js';
 import { readPack } from '../../web/page/pack.js';
 import { SavesFolder, isSavedGameFile, savedGameFile } from '../../web/page/saves.js';
@@ -79,6 +81,28 @@ describe('keys', () => {
       [{ key: 'r', ctrlKey: true }, false],
     ];
     for (const [event, taken] of cases) assert.equal(isKeyPress(event), taken, JSON.stringify(event));
+  });
+});
+
+describe('status news for a screen reader', () => {
+  test('a room entered is told with the score, a new score alone, the same row not at all', () => {
+    const jetty = ' The Jetty                                                              | 0/50 ';
+    const cases = [
+      // the row before (null: no status bar), the new row, whether a room was entered, the news
+      [null, jetty, false, 'The Jetty. Score 0 of 50.'],
+      [jetty, jetty, true, 'The Jetty. Score 0 of 50.'],  // the same room entered again
+      [jetty, jetty, false, ''],
+      [jetty, ' The Jetty   | 5/50 ', false, 'Score 5 of 50.'],
+      [jetty, ' The Cove   | 0/50 ', false, 'The Cove. Score 0 of 50.'],  // UNDO to another room
+      [jetty, ' The Jetty   |-10/50 ', false, 'Score -10 of 50.'],
+      [null, ' What now?   | 3/-4 ', false, 'What now? Score 3 of -4.'],
+      [null, ' No score here ', false, 'No score here.'],
+      [null, '  | 7/9 ', false, 'Score 7 of 9.'],
+      [null, ' Odd | ***/50 ', false, 'Odd. Score ***/50.'],
+    ];
+    for (const [before, row, entered, news] of cases) {
+      assert.equal(statusNews(before, row, entered), news, `${before} -> ${row}`);
+    }
   });
 });
 
