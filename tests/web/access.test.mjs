@@ -138,7 +138,8 @@ describe('what a screen reader is told', () => {
       assert.equal(await goOn.isVisible(), false);
       await page.getByRole('textbox', { name: 'Keeper>' }).waitFor();
       assert.deepEqual(await controls(page), ['button: A+ larger text', 'button: A− smaller text',
-        'button: Download saves', 'button: Upload saves', 'textbox: Keeper>']);
+        'button: Command buttons', 'button: Download saves', 'button: Upload saves',
+        'textbox: Keeper>']);
     });
 
   test('the question is a named dialog that takes the focus and gives it back', async () => {

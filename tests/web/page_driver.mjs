@@ -176,6 +176,19 @@ export class Player {
     return this.ready();
   }
 
+  // Taps the point with a finger and waits until the page has taken the
+  // tap's click, whatever it did with it.
+  async tapAt(x, y) {
+    const { width, height } = this.page.viewportSize();
+    if (!(x >= 0 && x < width && y >= 0 && y < height)) throw new Error(`${x},${y} is off the page`);
+    await this.page.evaluate(() => {
+      window.korqunClicked = new Promise((resolve) => document.addEventListener('click',
+        () => setTimeout(resolve), { capture: true, once: true }));
+    });
+    await this.page.touchscreen.tap(x, y);
+    await this.page.evaluate(() => window.korqunClicked);
+  }
+
   // Enters a command and answers every pause that follows it with a key.
   async play(text) {
     let mode = await this.command(text);

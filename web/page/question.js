@@ -5,7 +5,7 @@
 // focus goes back to where it was.
 
 // The parts of the page beside the question.
-const AROUND = '#status, #log, #entry, #tools';
+const AROUND = '#status, #log, #commands, #entry, #tools';
 
 export function ask(document, text, choices) {
   const box = document.getElementById('question');

@@ -109,13 +109,15 @@ export class Screen {
         this.focusPrompt();
       }
     });
-    // An on-screen keyboard takes the bottom of the window: the prompt stays
-    // above it.
-    const viewport = this.window.visualViewport;
-    const follow = () => {
-      if (this.mode === 'line' || this.mode === 'key') this.keepPromptInView();
-    };
-    (viewport ?? this.window).addEventListener('resize', follow);
+    // An on-screen keyboard takes the bottom of the window, a phone turned
+    // changes its shape, a new text size moves every row: the prompt stays
+    // in view.
+    const follow = () => this.keepPromptShown();
+    (this.window.visualViewport ?? this.window).addEventListener('resize', follow);
+    document.addEventListener('korqun-text-size', () => {
+      follow();
+      this.window.requestAnimationFrame(follow);  // after the browser's own scroll anchoring
+    });
   }
 
   // A key that reaches the document: at a pause it is the key; at a prompt
@@ -148,6 +150,21 @@ export class Screen {
 
   focusPrompt() {
     if (!this.field.disabled) this.field.focus({ preventScroll: true });
+  }
+
+  // Puts a line into the field at a prompt, the cursor at its end, for the
+  // player to go on typing.
+  setLine(line) {
+    if (this.mode !== 'line') return false;
+    this.field.value = line;
+    this.field.setSelectionRange(line.length, line.length);
+    this.focusPrompt();
+    return true;
+  }
+
+  // Enters a whole line at a prompt, as if typed.
+  enterLine(line) {
+    if (this.setLine(line)) this.answerLineKey('Enter');
   }
 
   answerLineKey(name) {
@@ -332,13 +349,29 @@ export class Screen {
     page.scrollTop = Math.max(0, Math.min(end, top));
   }
 
-  // Scrolls just as far as the prompt needs to be seen above the bottom of
-  // the visible part of the window.
+  // Scrolls just as far as the prompt row (with the command buttons above
+  // it) needs to be seen in the visible part of the window: above its
+  // bottom, and below the status bar.
   keepPromptInView() {
     const viewport = this.window.visualViewport;
-    const bottom = viewport ? viewport.offsetTop + viewport.height : this.window.innerHeight;
-    const below = this.form.getBoundingClientRect().bottom - bottom;
-    if (below > 0) this.window.scrollBy(0, below);
+    const top = viewport ? viewport.offsetTop : 0;
+    const bottom = viewport ? top + viewport.height : this.window.innerHeight;
+    const form = this.form.getBoundingClientRect();
+    const below = form.bottom - bottom;
+    if (below > 0) {
+      this.window.scrollBy(0, below);
+      return;
+    }
+    const commands = this.document.getElementById('commands');
+    const first = commands && !commands.hidden ? commands.getBoundingClientRect().top : form.top;
+    const status = this.statusBar.hidden ? top : this.statusBar.getBoundingClientRect().bottom;
+    const above = Math.max(top, status) - first;
+    if (above > 0) this.window.scrollBy(0, -Math.min(above, bottom - form.bottom));
+  }
+
+  // The same, while the game waits for the player.
+  keepPromptShown() {
+    if (this.mode === 'line' || this.mode === 'key') this.keepPromptInView();
   }
 
   // Input, from the interpreter.
