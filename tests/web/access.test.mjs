@@ -1,9 +1,12 @@
 // The page as a screen reader meets it, in the packed sample game
-// (build/web/lighthouse): what its live regions are told each turn, the
-// rooms as headings, the names of the prompt, the pauses and the controls,
-// the question as a dialog, and axe-core's WCAG 2.2 AA rules in both themes
-// at a phone's width and a desktop's.
+// (build/web/lighthouse) and a small game of its own: what its live regions
+// are told each turn, the rooms as headings, the names of the prompt, the
+// pauses and the controls, the question as a dialog, and axe-core's WCAG 2.2
+// AA rules in both themes at a phone's width and a desktop's.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
@@ -18,16 +21,25 @@ const WEB = process.env.KORQUN_WEB_DIR || join(SOURCE, 'build', 'web');
 let browser;
 let server;
 let url;
+let scratch;
+let spokenServer;
 
 before(async () => {
   browser = await launch();
   server = await serve(WEB);
   url = `${server.url}/lighthouse/`;
+  // Two rooms, the second without a title, and a win that asks a question.
+  scratch = mkdtempSync(join(tmpdir(), 'korqun-access-'));
+  execFileSync('python3', [join(WEB, 'korqun-web'), join(SOURCE, 'tests', 'web', 'games', 'spoken'),
+    join(scratch, 'spoken')], { stdio: 'pipe' });
+  spokenServer = await serve(join(scratch, 'spoken'));
 });
 
 after(async () => {
   await browser?.close();
   await server?.close();
+  await spokenServer?.close();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
 async function newPlayer(options = {}) {
@@ -81,6 +93,23 @@ describe('what a screen reader is told', () => {
     // The echo stays on the screen.
     assert.match(await player.log(), /\nKeeper> take key\nYou lift the brass key/);
     assert.deepEqual(player.errors, []);
+  });
+
+  test("a room without a title gets no heading; a game's own prompt is said", async () => {
+    const player = await newPlayer();
+    await player.start(`${spokenServer.url}/`);
+    // The player's prompt is said the first time only.
+    assert.equal(byRegion(await heard(player.page)).said.at(-1),
+      'A bare hall with a door.\n\nListener>');
+    await player.play('door');
+    assert.deepEqual(byRegion(await heard(player.page)),
+      { said: ['The door opens.\nNothing to see.'], told: ['Score 0 of 10.'] });
+    assert.deepEqual(await player.page.getByRole('heading').allTextContents(), ['The Hall']);
+    await player.play('win');
+    assert.deepEqual(byRegion(await heard(player.page)), {
+      said: ['You have won the game in 2 steps and your final score is 10 out of possible 10.\n' +
+             'Try again? (Y/N)'],
+      told: ['Score 10 of 10.'] });
   });
 
   test('the log and the status bar are no live regions; the bar is labelled', async () => {

@@ -229,14 +229,15 @@ export class Screen {
 
   // The row as the 80-column screen shows it; narrow screens show its two
   // parts, the room title and from the last "|" on the score, at either end.
-  // A room entered starts with a heading of its title where the screen was
-  // cleared; the room, or a new score, is told at the next wait.
+  // A room entered starts with a heading of its title (where it has one)
+  // where the screen was cleared; the room, or a new score, is told at the
+  // next wait.
   showStatus(row) {
     const before = this.statusBar.hidden ? null : this.statusParts[0].textContent;
     const news = statusNews(before, row, this.entered);
     if (news !== '') this.news = news;
     const parts = statusParts(row);
-    if (this.entered && this.text === '' && this.lines.at(-1) === null) {
+    if (this.entered && this.text === '' && this.lines.at(-1) === null && parts.title !== '') {
       this.lines[this.lines.length - 1] = { room: parts.title };
     }
     this.entered = false;
