@@ -458,6 +458,7 @@ export class Screen {
     this.spoken = [];
     this.news = '';
     this.prompt = null;
+    this.entered = false;
     this.log.replaceChildren();
     this.partial.textContent = '';
     this.hideStatus();
