@@ -1,6 +1,7 @@
 // The page's scripts that need no browser: key names and cursor offsets, the
 // zip archives of saved games and their limits, the game pack, the
-// saved-games folder and the kept game's store.
+// saved-games folder and the kept game's store, what the status row tells a
+// screen reader, and the word a tap puts into the command.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -9,8 +10,10 @@ import { dirname, join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { statusNews } from '../../web/page/announce.js';
 import { byteOffset, isKeyPress, lineKeyName, unitIndex } from '../../web/page/keys.js';
 import { readPack } from '../../web/page/pack.js';
+import { withWord, wordAt } from '../../web/page/touch.js';
 import { SavesFolder, isSavedGameFile, savedGameFile } from '../../web/page/saves.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
 
@@ -79,6 +82,62 @@ describe('keys', () => {
       [{ key: 'r', ctrlKey: true }, false],
     ];
     for (const [event, taken] of cases) assert.equal(isKeyPress(event), taken, JSON.stringify(event));
+  });
+});
+
+describe('status news for a screen reader', () => {
+  test('a room entered is told with the score, a new score alone, the same row not at all', () => {
+    const jetty = ' The Jetty                                                              | 0/50 ';
+    const cases = [
+      // the row before (null: no status bar), the new row, whether a room was entered, the news
+      [null, jetty, false, 'The Jetty. Score 0 of 50.'],
+      [jetty, jetty, true, 'The Jetty. Score 0 of 50.'],  // the same room entered again
+      [jetty, jetty, false, ''],
+      [jetty, ' The Jetty   | 5/50 ', false, 'Score 5 of 50.'],
+      [jetty, ' The Cove   | 0/50 ', false, 'The Cove. Score 0 of 50.'],  // UNDO to another room
+      [jetty, ' The Jetty   |-10/50 ', false, 'Score -10 of 50.'],
+      [null, ' What now?   | 3/-4 ', false, 'What now? Score 3 of -4.'],
+      [null, ' No score here ', false, 'No score here.'],
+      [null, '  | 7/9 ', false, 'Score 7 of 9.'],
+      [null, ' Odd | ***/50 ', false, 'Odd. Score ***/50.'],
+    ];
+    for (const [before, row, entered, news] of cases) {
+      assert.equal(statusNews(before, row, entered), news, `${before} -> ${row}`);
+    }
+  });
+});
+
+describe('a tapped word', () => {
+  test('is the run of letters under the tap, apostrophes and hyphens inside it', () => {
+    const cases = [
+      // text, index tapped, the word
+      ['Your kitbag lies', 7, 'kitbag'],
+      ['Your kitbag lies', 5, 'kitbag'],
+      ['Your kitbag lies', 10, 'kitbag'],
+      ['Your kitbag lies', 11, ''],  // the blank
+      ["Keeper's Cottage", 2, "Keeper's"],
+      ['a dry-stone wall.', 6, 'dry-stone'],
+      ['the wall.', 8, ''],  // the full stop
+      ["'quoted' words", 1, 'quoted'],
+      ['the `key` here', 6, 'key'],
+      ['Hall of échos', 9, 'échos'],
+      ['door 12b', 6, '12b'],
+      ['a 🌊 wave', 2, ''],
+      ['a 🌊 wave', 6, 'wave'],
+      ['end', 3, ''],
+      ['', 0, ''],
+    ];
+    for (const [text, index, word] of cases) {
+      assert.equal(wordAt(text, index).word, word, `${text} at ${index}`);
+    }
+    const { start, end } = wordAt('a 🌊 wave', 6);
+    assert.equal('a 🌊 wave'.slice(start, end), 'wave');
+  });
+
+  test('goes after the command with one blank', () => {
+    const cases = [['', 'kitbag', 'kitbag'], ['x', 'kitbag', 'x kitbag'],
+      ['x ', 'kitbag', 'x kitbag'], ['put key in', 'box', 'put key in box']];
+    for (const [line, word, made] of cases) assert.equal(withWord(line, word), made);
   });
 });
 

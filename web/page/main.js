@@ -4,6 +4,7 @@
 // from the browser's store, offers to go on with a game kept from an earlier
 // visit, and runs the interpreter.
 import createKorqun from './korqun.js';
+import { wireCommands } from './commands.js';
 import { openKeptStore } from './kept.js';
 import { GameLock } from './lock.js';
 import { packDigest, readPack } from './pack.js';
@@ -11,6 +12,7 @@ import { ask } from './question.js';
 import { SavesFolder, openSavesStore, shownSave } from './saves.js';
 import { Screen } from './screen.js';
 import { wireTextSize } from './text_size.js';
+import { wireWordTaps } from './touch.js';
 
 const notice = document.getElementById('notice');
 const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes on; close that tab to ' +
@@ -152,6 +154,8 @@ async function start() {
       document.getElementById('again').hidden = false;
     },
   });
+  wireWordTaps(document, screen);
+  wireCommands(document, screen);
   let saves = null;
   let korqun = null;
   // The interpreter loads while the page asks whether to go on.
