@@ -24,7 +24,10 @@ if(KORQUN_WEB)
   if(IS_DIRECTORY /usr/share/nodejs)
     set(KORQUN_NODE_PATH "/usr/share/nodejs:${KORQUN_NODE_PATH}")
   endif()
-  set(KORQUN_WEB_ENV ${CMAKE_COMMAND} -E env "NODE_PATH=${KORQUN_NODE_PATH}")
+  # The host's compiler and linker flags are for the native programs: given
+  # to Emscripten they break its build (a stack protector wasm-ld cannot link).
+  set(KORQUN_WEB_ENV ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS
+    --unset=CPPFLAGS --unset=LDFLAGS "NODE_PATH=${KORQUN_NODE_PATH}")
   cmake_host_system_information(RESULT KORQUN_WEB_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
   if(KORQUN_WEB_JOBS GREATER 8)
     set(KORQUN_WEB_JOBS 8)
