@@ -28,8 +28,8 @@ class BuildHardeningTest(unittest.TestCase):
         lib.require(hardening.tool(), "hardening-check (devscripts) is missing")
         optimised = cached("CMAKE_BUILD_TYPE") in ("Release", "RelWithDebInfo", "MinSizeRel")
         programs = [lib.KORQUN, lib.CHECKER, lib.TESTER]
-        checked = hardening.run(programs, fortify=optimised,
-                                cfprotection=hardening.cet_marks_possible(cached("CMAKE_CXX_COMPILER")))
+        marks = hardening.cet_marks_possible(cached("CMAKE_CXX_COMPILER"))
+        checked = hardening.run(programs, fortify=optimised, cfprotection=marks)
         self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
 
 

@@ -58,10 +58,9 @@ def source_files():
         listed = subprocess.run(["git", "-C", lib.SOURCE_DIR, "ls-files", "-z", "--cached",
                                  "--others", "--exclude-standard"], capture_output=True,
                                 check=True).stdout.decode("utf-8").split("\0")
-        return [name for name in listed
-                if name and os.path.lexists(os.path.join(lib.SOURCE_DIR, name))]
     except (OSError, subprocess.CalledProcessError):
-        raise unittest.SkipTest("the source tree is no git checkout")
+        lib.require(False, "the source tree is no git checkout")
+    return [name for name in listed if name and os.path.lexists(os.path.join(lib.SOURCE_DIR, name))]
 
 
 def export_tree(dest):
