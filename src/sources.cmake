@@ -15,8 +15,19 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
-# Warnings are errors in every build.
-set(KORQUN_WARNING_FLAGS -Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors only on request (CI asks for it, and the sanitizer
+# build by default), so that a new compiler's new warnings never break a
+# user's build.
+if(KORQUN_SANITIZE)
+  set(KORQUN_WERROR_DEFAULT ON)
+else()
+  set(KORQUN_WERROR_DEFAULT OFF)
+endif()
+option(KORQUN_WERROR "Treat compiler warnings as errors" ${KORQUN_WERROR_DEFAULT})
+set(KORQUN_WARNING_FLAGS -Wall -Wextra -Wpedantic)
+if(KORQUN_WERROR)
+  list(APPEND KORQUN_WARNING_FLAGS -Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false overlaps in std::string concatenation at -O3.
   list(APPEND KORQUN_WARNING_FLAGS -Wno-restrict)

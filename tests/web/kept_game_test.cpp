@@ -154,7 +154,12 @@ TEST(KeptGameTest, AFileThatWasNotThereIsNotThereAgain) {
   MemoryFileSystem files = KeptGameFolder();
   files.AddFile("g/inv.qun", "left\r\n");
   files.AddFile("g/tim.qun", "left\r\n");
-  KeptGame game{"g", {"start", 0, 0}, std::string("lamp\r\n"), std::nullopt};
+  // Member by member: GCC 12 takes the room of an aggregate built in one
+  // brace list for uninitialised on the path where a later member throws.
+  KeptGame game;
+  game.folder = "g";
+  game.turn.room = "start";
+  game.inventory = "lamp\r\n";
   ASSERT_EQ(PutKeptGame(files, game), 0);
   EXPECT_EQ(files.File("g/inv.qun"), "lamp\r\n");
   EXPECT_EQ(files.File("g/tim.qun"), std::nullopt);
