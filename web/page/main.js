@@ -4,6 +4,7 @@
 // from the browser's store, offers to go on with a game kept from an earlier
 // visit, and runs the interpreter.
 import createKorqun from './korqun.js';
+import { OPEN_ELSEWHERE, pageHooks } from './hooks.js';
 import { openKeptStore } from './kept.js';
 import { GameLock } from './lock.js';
 import { packDigest, readPack } from './pack.js';
@@ -13,8 +14,6 @@ import { Screen } from './screen.js';
 import { wireTextSize } from './text_size.js';
 
 const notice = document.getElementById('notice');
-const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes on; close that tab to ' +
-  'play here.';
 
 function tell(text) {
   notice.textContent = text;
@@ -138,66 +137,83 @@ function wireSaveButtons(saves, folder, screen) {
   });
 }
 
+// What the page knows of the game from its start, the hooks' session.
+function newSession(config, pack) {
+  return {
+    digest: packDigest(pack),
+    lock: new GameLock(config.id),
+    screen: new Screen(document, {
+      firstLine: config.folder,
+      onEnded: () => {
+        tell('The game has ended.');
+        document.getElementById('again').hidden = false;
+      },
+    }),
+    keptStore: null,
+    saves: null,
+    korqun: null,
+    goOn: null,  // the kept game to go on with
+    tell,
+    notice: () => notice.textContent,
+  };
+}
+
+// The stores of the kept game and of the saved games, and the lock; returns
+// the saved games' store.
+async function openStores(session, gameId) {
+  const [savesStore, kept, lockHeld] = await Promise.all([
+    openStore(openSavesStore, gameId),
+    openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), gameId),
+    session.lock.take()]);
+  session.keptStore = kept;
+  if (!lockHeld) tell(OPEN_ELSEWHERE);
+  return savesStore;
+}
+
+// A game kept by this page earlier is offered, unless another tab plays it.
+async function offerKeptGame(session) {
+  const { keptStore, screen } = session;
+  if (!keptStore || !session.lock.held) return;
+  const record = await keptStore.read().catch(() => undefined);
+  if (record && record.pack === session.digest && record.game instanceof Uint8Array) {
+    screen.restore(record.screen);
+    const choice = await ask(document, 'Go on with the game you were playing?',
+      [{ label: 'Continue', value: 'continue' }, { label: 'New game', value: 'new' }]);
+    if (choice === 'continue') {
+      session.goOn = record.game;
+      screen.firstLine = null;  // the game goes on at its own prompt
+    }
+  }
+  if (record && !session.goOn) {
+    screen.reset();
+    keptStore.drop();
+  }
+}
+
+// The game folder in the interpreter's files, with its saved games.
+async function layOutGame(session, folder, entries, savesStore) {
+  const { FS } = session.korqun;
+  const root = `/games/${folder}`;
+  FS.mkdir('/games');
+  layOut(FS, root, entries);
+  if (entries.some((entry) => entry.folder && entry.path === 'SAVES')) {
+    session.saves = new SavesFolder(FS, `${root}/SAVES`, savesStore);
+    await session.saves.load();
+  }
+  if (session.saves && !savesStore) {
+    tell('This browser keeps nothing for this page: saved games last only until the page ' +
+         'is closed. Download saves keeps them on your disk.');
+  }
+}
+
 async function start() {
   const { config, pack, wasmBinary } = await loadParts();
   const entries = readPack(pack);
-  const digest = packDigest(pack);
-  const lock = new GameLock(config.id);
-  let keptStore = null;
-  let goOn = null;  // the kept game to go on with
-  const screen = new Screen(document, {
-    firstLine: config.folder,
-    onEnded: () => {
-      tell('The game has ended.');
-      document.getElementById('again').hidden = false;
-    },
-  });
-  let saves = null;
-  let korqun = null;
+  const session = newSession(config, pack);
   // The interpreter loads while the page asks whether to go on.
   const loading = createKorqun({
     ...(wasmBinary ? { wasmBinary } : {}),
-    korqunPage: {
-      clear: (statusToo) => screen.clear(statusToo),
-      append: (text) => screen.append(text),
-      endLine: () => screen.endLine(),
-      showStatus: (row) => screen.showStatus(row),
-      hideStatus: () => screen.hideStatus(),
-      nextLineKey: (line, cursor) => screen.nextLineKey(line, cursor),
-      endLineInput: () => screen.endLineInput(),
-      nextKey: () => screen.nextKey(),
-      ended: () => {
-        // A tab that could not play leaves the other tab's game alone.
-        if (lock.held) keptStore?.drop();
-        screen.ended();
-      },
-      keepFolder: async (path) => {
-        if (!saves || korqun.FS.lookupPath(path).path !== saves.path) return 0;
-        try {
-          await saves.keep();
-          return 0;
-        } catch (error) {
-          tell(`This browser did not keep the saved game: ${error.message}`);
-          return 29;  // EIO
-        }
-      },
-      lockGame: async () => {
-        const held = await lock.take();
-        if (held && notice.textContent === OPEN_ELSEWHERE) tell('');
-        return held;
-      },
-      keepGame: (game) => {
-        keptStore?.write({ pack: digest, game, screen: screen.snapshot() });
-      },
-      dropGame: () => {
-        keptStore?.drop();
-      },
-      keptGame: () => {
-        const game = goOn;
-        goOn = null;
-        return game;
-      },
-    },
+    korqunPage: pageHooks(session),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onAbort: (what) => {
@@ -205,48 +221,14 @@ async function start() {
       tell(`The interpreter stopped: ${what}`);
     },
   });
-  const [savesStore, kept, lockHeld] = await Promise.all([
-    openStore(openSavesStore, config.id),
-    openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), config.id),
-    lock.take()]);
-  keptStore = kept;
-  if (!lockHeld) tell(OPEN_ELSEWHERE);
-
-  // A game kept by this page earlier is offered, unless another tab plays it.
-  if (keptStore && lockHeld) {
-    const record = await keptStore.read().catch(() => undefined);
-    if (record && record.pack === digest && record.game instanceof Uint8Array) {
-      screen.restore(record.screen);
-      const choice = await ask(document, 'Go on with the game you were playing?',
-        [{ label: 'Continue', value: 'continue' }, { label: 'New game', value: 'new' }]);
-      if (choice === 'continue') {
-        goOn = record.game;
-        screen.firstLine = null;  // the game goes on at its own prompt
-      }
-    }
-    if (record && !goOn) {
-      screen.reset();
-      keptStore.drop();
-    }
-  }
-
-  korqun = await loading;
-  const { FS } = korqun;
-  const root = `/games/${config.folder}`;
-  FS.mkdir('/games');
-  layOut(FS, root, entries);
-  if (entries.some((entry) => entry.folder && entry.path === 'SAVES')) {
-    saves = new SavesFolder(FS, `${root}/SAVES`, savesStore);
-    await saves.load();
-  }
-  if (saves && !savesStore) {
-    tell('This browser keeps nothing for this page: saved games last only until the page ' +
-         'is closed. Download saves keeps them on your disk.');
-  }
-  wireSaveButtons(saves, config.folder, screen);
-  window.korqunTiming = screen.timing;
-  FS.chdir('/games');
-  korqun.callMain([]);
+  const savesStore = await openStores(session, config.id);
+  await offerKeptGame(session);
+  session.korqun = await loading;
+  await layOutGame(session, config.folder, entries, savesStore);
+  wireSaveButtons(session.saves, config.folder, session.screen);
+  window.korqunTiming = session.screen.timing;
+  session.korqun.FS.chdir('/games');
+  session.korqun.callMain([]);
 }
 
 wireTextSize(document);
