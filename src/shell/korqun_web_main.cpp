@@ -2,8 +2,9 @@
 // working directory and its saved games into the folder's SAVES folder
 // before the program starts. Where the player goes on with a game the page
 // kept, its state files are put back and the run takes up that prompt;
-// otherwise the run starts at the banner. At every prompt the game is handed
-// to the page to keep, and a game that is over is dropped.
+// otherwise the run starts at the banner. A game the page kept for another
+// version of its game is handed back as a saved game. At every prompt the
+// game is handed to the page to keep, and a game that is over is dropped.
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -21,13 +22,21 @@ int main() {
   korqun::WebFileSystem files(korqun::RealFileSystem(), EmscriptenPage::KeepFolder,
                               [] { return EmscriptenPage::LockGame() ? 0 : EWOULDBLOCK; });
   korqun::RunOptions options;
+  if (std::optional<std::string> bytes = EmscriptenPage::FormerGame()) {
+    if (std::optional<korqun::KeptGame> kept = korqun::DecodeKeptGame(*bytes)) {
+      const korqun::SavedGameFiles saved = korqun::SavedGameOf(*kept);
+      EmscriptenPage::SaveFormerGame(saved.inventory, saved.timers, saved.state);
+    } else {
+      EmscriptenPage::SetGameAside();
+    }
+  }
   if (std::optional<std::string> bytes = EmscriptenPage::KeptGame()) {
     std::optional<korqun::KeptGame> kept = korqun::DecodeKeptGame(*bytes);
     if (kept && korqun::PutKeptGame(files, *kept) == 0) {
       options.gameAnswer = kept->folder;
       options.keptTurn = kept->turn;
     } else {
-      EmscriptenPage::DropGame();  // a new game, then
+      EmscriptenPage::SetGameAside();  // a new game, then
     }
   }
   options.watch.atPrompt = [](korqun::Game& game) {

@@ -93,6 +93,11 @@ export function walkthrough(gameFolder, firstWord) {
   return typed;
 }
 
+// The room title on the status bar.
+export function roomTitle(row) {
+  return row.slice(1, row.lastIndexOf('|')).trim();
+}
+
 // One player at one page.
 export class Player {
   constructor(page) {
@@ -107,6 +112,17 @@ export class Player {
   async open(url) {
     await this.page.goto(url);
     await this.ready();
+  }
+
+  // Opens a page whose start prompt waits with the game's folder in the
+  // field, and plays up to the first prompt in the game.
+  async land(url, folder = 'lighthouse') {
+    await this.open(url);
+    const field = await this.field();
+    if (field !== folder) throw new Error(`the field holds ${JSON.stringify(field)}, not ${folder}`);
+    let mode = await this.enter();
+    while (mode === 'key') mode = await this.key();
+    if (mode !== 'line') throw new Error(`the game waits for ${mode}, not a line`);
   }
 
   async reload() {

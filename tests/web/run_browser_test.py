@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
-"""Runs the web page's tests with node: the browser test (the packed sample
-game in headless Chromium) or, with --scripts, the page's scripts alone.
+"""Runs the web page's tests with node: the browser tests (every
+*.test.mjs here but the scripts' own: the packed sample game in headless
+Chromium) or, with --scripts, the page's scripts alone.
 
 What they need may be missing on a developer's machine (Emscripten, node,
 playwright-core from `npm ci --prefix tests/web`, Chromium): then the test
 says what is missing and exits 77, which CTest reports as skipped. In CI
 (CI=true) a missing piece fails the test instead."""
+import glob
 import os
 import shutil
 import subprocess
@@ -33,7 +35,7 @@ def main():
     if node is None:
         missing("node not found")
     if scripts:
-        test = os.path.join(HERE, "page_scripts.test.mjs")
+        tests = [os.path.join(HERE, "page_scripts.test.mjs")]
     else:
         if not os.path.isfile(os.path.join(lib.WEB_DIR, "lighthouse", "index.html")):
             missing(f"no packed sample game in {lib.WEB_DIR}: "
@@ -43,8 +45,9 @@ def main():
         if not (os.environ.get("KORQUN_CHROMIUM") or shutil.which("chromium")
                 or shutil.which("chromium-browser")):
             missing("chromium not found on PATH (or name it in KORQUN_CHROMIUM)")
-        test = os.path.join(HERE, "browser.test.mjs")
-    sys.exit(subprocess.run([node, "--test", test]).returncode)
+        tests = sorted(path for path in glob.glob(os.path.join(HERE, "*.test.mjs"))
+                       if not path.endswith("page_scripts.test.mjs"))
+    sys.exit(subprocess.run([node, "--test", *tests]).returncode)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 // The page's half of the page contract: the calls that the interpreter's
 // bridge to the page (src/console/web/emscripten_page.cpp) makes on
-// Module.korqunPage, one function each. They act on one session of the
-// page: its screen, the lock of its game, the store of the kept game, the
-// saved games' folder and the interpreter itself, which the session gains as
-// the page starts.
+// Module.korqunPage, one function each. They act on the session of one run
+// of the interpreter: the page's screen, the lock of its game, the store of
+// the kept game and the record read from it, the saved games' folder and the
+// interpreter itself, which the session gains as the run starts.
+import { reasonOf } from './saves.js';
 
 export const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes on; close that ' +
   'tab to play here.';
@@ -29,11 +30,10 @@ async function keepFolder(session, path) {
   }
 }
 
-// The game is loaded: true when this tab may play it.
+// The game is loaded: true when this tab may play it. A run that began
+// while another tab played never plays: a run of its own takes over.
 async function lockGame(session) {
-  const held = await session.lock.take();
-  if (held && session.notice() === OPEN_ELSEWHERE) session.tell('');
-  return held;
+  return session.mayPlay && await session.lock.take();
 }
 
 // A prompt of the game: the interpreter's bytes of the game at it.
@@ -53,6 +53,50 @@ function keptGame(session) {
   return game;
 }
 
+// At the start of a run: the game kept for another version of this game, once.
+function formerGame(session) {
+  const game = session.former;
+  session.former = null;
+  return game;
+}
+
+const FORMER = 'The game you were playing was kept by another version of this page and ' +
+  'cannot go on in this one';
+
+// That game as a saved game's files {inv, tim, sav}: it joins the saved
+// games under a free name, and only once they are kept is the record gone.
+async function saveFormerGame(session, files) {
+  const { saves } = session;
+  if (!saves) {
+    setGameAside(session, `${FORMER}; this game has no saved games, so it was set aside.`);
+    return;
+  }
+  const name = saves.freeName('KEPT');
+  saves.put(name, files);
+  try {
+    await saves.keep();
+  } catch (error) {
+    session.tell(`${FORMER}. It is the saved game ${name} until this page is closed, as this ` +
+      `browser did not keep it (${reasonOf(error)}): LOAD ${name} takes it up, and Download ` +
+      'saves keeps it.');
+    return;
+  }
+  await session.keptStore?.drop();
+  session.tell(`${FORMER}: it is now the saved game ${name}. LOAD ${name} takes it up.`);
+}
+
+const UNREADABLE = 'The game kept in this browser could not be read, so it was set aside; ' +
+  'a new game starts.';
+
+// The kept record holds no game to go on with: it is set aside, and a new
+// game starts on an empty screen.
+function setGameAside(session, why = UNREADABLE) {
+  session.keptStore?.setAside(session.record);
+  session.screen.reset();
+  session.screen.firstLine = session.folder;
+  session.tell(why);
+}
+
 export function pageHooks(session) {
   const { screen } = session;
   return {
@@ -70,5 +114,8 @@ export function pageHooks(session) {
     keepGame: (game) => keepGame(session, game),
     dropGame: () => dropGame(session),
     keptGame: () => keptGame(session),
+    formerGame: () => formerGame(session),
+    saveFormerGame: (files) => saveFormerGame(session, files),
+    setGameAside: () => setGameAside(session),
   };
 }

@@ -2,11 +2,13 @@
 // memory: after every turn the interpreter hands the game at its prompt to
 // the page (its bytes are the interpreter's), and the page stores it with
 // the text on the screen and the pack it belongs to. A database of its own
-// per game, apart from the saved games, holds one such record.
+// per game, apart from the saved games, holds one such record, and the last
+// record set aside as one that could not be gone on with.
 import { request, transactionDone } from './saves.js';
 
 const STORE = 'GAME';
 const KEY = 'game';
+const ASIDE = 'set aside';
 
 // The store of one game, or null where the browser keeps none. Its
 // database is made by the first write, so that a first visit does not wait
@@ -58,5 +60,10 @@ export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
     // record: {pack, game: Uint8Array, screen}
     write: (record) => change((store) => store.put(record, KEY)),
     drop: () => change((store) => store.delete(KEY)),
+    // Puts the record read under a key of its own, where no start reads it.
+    setAside: (record) => change((store) => {
+      store.put(record, ASIDE);
+      store.delete(KEY);
+    }),
   };
 }

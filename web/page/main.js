@@ -101,15 +101,19 @@ function uploadReport({ taken, kept, incomplete, passed, refused }) {
   return parts.length ? parts.join(' ') : 'No saved game files were added.';
 }
 
-function wireSaveButtons(saves, folder, screen) {
+// The buttons act on the saved games of the run that plays now.
+function wireSaveButtons(current, folder, screen) {
   const downloadButton = document.getElementById('download');
   const upload = document.getElementById('upload');
-  if (!saves) {
-    downloadButton.disabled = true;
-    upload.disabled = true;
-    return;
-  }
+  const hasSaves = () => {
+    const saves = current().saves;
+    downloadButton.disabled = !saves;
+    upload.disabled = !saves;
+    return saves;
+  };
   downloadButton.addEventListener('click', () => {
+    const saves = hasSaves();
+    if (!saves) return;
     const files = saves.files();
     if (files.length === 0) {
       tell('No saved games yet.');
@@ -120,13 +124,15 @@ function wireSaveButtons(saves, folder, screen) {
     screen.focusPrompt();
   });
   upload.addEventListener('change', async () => {
+    const saves = hasSaves();
+    if (!saves) return;
     try {
       const uploads = [...upload.files].map((file) => (
         { name: file.name, size: file.size, read: () => file.arrayBuffer() }));
       const report = await saves.add(uploads, {
         confirmReplace: async (replacing) => await ask(document,
           `Replace the saved games ${names(replacing)} with the ones uploaded?`,
-          [{ label: 'Keep them', value: false }, { label: 'Replace', value: true }]),
+          [{ label: 'Keep them', value: false, keeps: true }, { label: 'Replace', value: true }]),
       });
       tell(uploadReport(report));
     } catch (error) {
@@ -135,11 +141,16 @@ function wireSaveButtons(saves, folder, screen) {
     upload.value = '';
     screen.focusPrompt();
   });
+  return hasSaves;
 }
 
-// What the page knows of the game from its start, the hooks' session.
-function newSession(config, pack) {
+// What lasts from the page's start to its end, through every run of the
+// interpreter: the game, its lock and stores, and the screen.
+function newPage({ config, pack, wasmBinary }) {
   return {
+    config,
+    wasmBinary,
+    entries: readPack(pack),
     digest: packDigest(pack),
     lock: new GameLock(config.id),
     screen: new Screen(document, {
@@ -150,35 +161,68 @@ function newSession(config, pack) {
       },
     }),
     keptStore: null,
-    saves: null,
-    korqun: null,
-    goOn: null,  // the kept game to go on with
-    tell,
-    notice: () => notice.textContent,
+    savesStore: null,
   };
 }
 
-// The stores of the kept game and of the saved games, and the lock; returns
-// the saved games' store.
-async function openStores(session, gameId) {
-  const [savesStore, kept, lockHeld] = await Promise.all([
+// The stores of the kept game and of the saved games, and the lock.
+async function openStores(page) {
+  const gameId = page.config.id;
+  const [savesStore, kept] = await Promise.all([
     openStore(openSavesStore, gameId),
     openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), gameId),
-    session.lock.take()]);
-  session.keptStore = kept;
-  if (!lockHeld) tell(OPEN_ELSEWHERE);
-  return savesStore;
+    page.lock.take()]);
+  page.savesStore = savesStore;
+  page.keptStore = kept;
 }
 
-// A game kept by this page earlier is offered, unless another tab plays it.
+// One run of the interpreter, over a fresh copy of the game folder; the
+// interpreter starts to load at once.
+function newSession(page) {
+  const session = {
+    screen: page.screen,
+    lock: page.lock,
+    keptStore: page.keptStore,
+    digest: page.digest,
+    folder: page.config.folder,
+    mayPlay: page.lock.held,
+    record: undefined,  // the kept record read at the start
+    goOn: null,         // the kept game to go on with
+    former: null,       // a game kept for another version of this game
+    saves: null,
+    korqun: null,
+    tell,
+    notice: () => notice.textContent,
+  };
+  const { wasmBinary } = page;
+  session.loading = createKorqun({
+    ...(wasmBinary ? { wasmBinary } : {}),
+    korqunPage: pageHooks(session),
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onAbort: (what) => {
+      document.body.dataset.korqun = 'failed';
+      tell(`The interpreter stopped: ${what}`);
+    },
+  });
+  return session;
+}
+
+// A game kept by this page earlier is offered; one kept for another version
+// of the game goes to the interpreter to become a saved game.
 async function offerKeptGame(session) {
   const { keptStore, screen } = session;
-  if (!keptStore || !session.lock.held) return;
+  if (!keptStore) return;
   const record = await keptStore.read().catch(() => undefined);
-  if (record && record.pack === session.digest && record.game instanceof Uint8Array) {
+  session.record = record;
+  if (record && record.game instanceof Uint8Array && record.pack !== session.digest) {
+    session.former = record.game;
+    return;
+  }
+  if (record && record.game instanceof Uint8Array) {
     screen.restore(record.screen);
     const choice = await ask(document, 'Go on with the game you were playing?',
-      [{ label: 'Continue', value: 'continue' }, { label: 'New game', value: 'new' }]);
+      [{ label: 'Continue', value: 'continue', keeps: true }, { label: 'New game', value: 'new' }]);
     if (choice === 'continue') {
       session.goOn = record.game;
       screen.firstLine = null;  // the game goes on at its own prompt
@@ -191,9 +235,9 @@ async function offerKeptGame(session) {
 }
 
 // The game folder in the interpreter's files, with its saved games.
-async function layOutGame(session, folder, entries, savesStore) {
+async function layOutGame(session, entries, savesStore) {
   const { FS } = session.korqun;
-  const root = `/games/${folder}`;
+  const root = `/games/${session.folder}`;
   FS.mkdir('/games');
   layOut(FS, root, entries);
   if (entries.some((entry) => entry.folder && entry.path === 'SAVES')) {
@@ -206,29 +250,40 @@ async function layOutGame(session, folder, entries, savesStore) {
   }
 }
 
-async function start() {
-  const { config, pack, wasmBinary } = await loadParts();
-  const entries = readPack(pack);
-  const session = newSession(config, pack);
-  // The interpreter loads while the page asks whether to go on.
-  const loading = createKorqun({
-    ...(wasmBinary ? { wasmBinary } : {}),
-    korqunPage: pageHooks(session),
-    print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
-    onAbort: (what) => {
-      document.body.dataset.korqun = 'failed';
-      tell(`The interpreter stopped: ${what}`);
-    },
-  });
-  const savesStore = await openStores(session, config.id);
-  await offerKeptGame(session);
-  session.korqun = await loading;
-  await layOutGame(session, config.folder, entries, savesStore);
-  wireSaveButtons(session.saves, config.folder, session.screen);
-  window.korqunTiming = session.screen.timing;
+async function run(page, session) {
+  session.korqun = await session.loading;
+  await layOutGame(session, page.entries, page.savesStore);
   session.korqun.FS.chdir('/games');
   session.korqun.callMain([]);
+}
+
+async function start() {
+  const page = newPage(await loadParts());
+  let session = newSession(page);
+  const saveButtons = wireSaveButtons(() => session, page.config.folder, page.screen);
+  window.korqunTiming = page.screen.timing;
+  await openStores(page);
+  session.keptStore = page.keptStore;
+  session.mayPlay = page.lock.held;
+  if (page.lock.held) {
+    await offerKeptGame(session);
+  } else {
+    tell(OPEN_ELSEWHERE);
+  }
+  await run(page, session);
+  saveButtons();
+  if (page.lock.held) return;
+  // When the tab that plays closes, this one takes over with a run of its
+  // own; the run that waited is left where it waits.
+  await page.lock.whenFree();
+  page.screen.reset();
+  page.screen.firstLine = page.config.folder;
+  document.getElementById('again').hidden = true;
+  tell('');
+  session = newSession(page);
+  await offerKeptGame(session);
+  await run(page, session);
+  saveButtons();
 }
 
 wireTextSize(document);

@@ -1,12 +1,15 @@
 // A question of the page's own, outside the game's text: a line of text and
 // buttons. The first button takes the focus, so Enter chooses it; Escape
-// chooses the last. While it is open the game's screen takes no keys.
+// chooses the one marked `keeps`, the choice that destroys nothing (a
+// question without one lets Escape pass). While it is open the game's
+// screen takes no keys.
 
 export function ask(document, text, choices) {
   const box = document.getElementById('question');
   const line = document.getElementById('question-text');
   const buttons = box.querySelector('.choices');
   const before = document.body.dataset.korqun;
+  const keeping = choices.find((choice) => choice.keeps);
   line.textContent = text;
   buttons.replaceChildren();
   return new Promise((resolve) => {
@@ -17,9 +20,9 @@ export function ask(document, text, choices) {
       resolve(value);
     };
     const onKey = (event) => {
-      if (event.key !== 'Escape') return;
+      if (event.key !== 'Escape' || !keeping) return;
       event.preventDefault();
-      choose(choices[choices.length - 1].value);
+      choose(keeping.value);
     };
     for (const { label, value } of choices) {
       const button = document.createElement('button');

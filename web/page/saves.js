@@ -23,6 +23,12 @@ export function transactionDone(transaction, aborted = 'saving was aborted') {
   });
 }
 
+// What the browser said when it refused something, for the player to read:
+// its message, else the name of the error.
+export function reasonOf(error) {
+  return error?.message || error?.name || String(error ?? 'no reason given');
+}
+
 // The lasting store of one game, or null where the browser keeps none.
 export async function openSavesStore(gameId, indexedDB = globalThis.indexedDB) {
   if (!indexedDB) return null;
@@ -118,6 +124,23 @@ export class SavesFolder {
   // The names of the saved games in the folder.
   saves() {
     return new Set(this.files().map(({ name }) => savedGameFile(name).save));
+  }
+
+  // The first name of base, base2, base3, ... that no saved game of the
+  // folder has (names SAVE could make: 8 bytes at most).
+  freeName(base) {
+    const present = this.saves();
+    for (let n = 1; ; n++) {
+      const name = n === 1 ? base : `${base.slice(0, SAVE_NAME_BYTES - String(n).length)}${n}`;
+      if (!present.has(name)) return name;
+    }
+  }
+
+  // Writes a saved game into the folder: files is {inv, tim, sav}.
+  put(save, files) {
+    for (const extension of SAVED_GAME_FILES) {
+      this.FS.writeFile(`${this.path}/${save}.${extension}`, files[extension]);
+    }
   }
 
   // Copies the saved games that changed in the folder to the store: every

@@ -1,0 +1,222 @@
+// What the page keeps, played in headless Chromium: the game handed over to
+// a waiting tab when the tab that plays closes, a kept game of an earlier
+// pack turned into a saved game, and the page's questions, where Escape
+// destroys nothing.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { makeZip } from '../../web/page/zip.js';
+import { Player, launch, roomTitle, serve } from './page_driver.mjs';
+
+const SOURCE = process.env.KORQUN_SOURCE_DIR ||
+    join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const BUILD = process.env.KORQUN_BUILD_DIR || join(SOURCE, 'build');
+const WEB = process.env.KORQUN_WEB_DIR || join(BUILD, 'web');
+const LIGHTHOUSE = join(SOURCE, 'games', 'lighthouse');
+
+let browser;
+let server;
+let scratch;
+
+before(async () => {
+  scratch = mkdtempSync(join(tmpdir(), 'korqun-keeping-'));
+  browser = await launch();
+  server = await serve(WEB);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+  rmSync(scratch, { recursive: true, force: true });
+});
+
+const SAMPLE = () => `${server.url}/lighthouse/`;
+
+async function newPlayer(options = {}) {
+  const context = await browser.newContext(options);
+  return new Player(await context.newPage());
+}
+
+// Packs a game folder with korqun-web.
+function pack(...args) {
+  return execFileSync('python3', [join(WEB, 'korqun-web'), ...args], { stdio: 'pipe' }).toString();
+}
+
+function notice(player) {
+  return player.page.textContent('#notice');
+}
+
+describe('the game is handed over when the tab that plays it closes', () => {
+  // The waiting tab is either still at the start prompt or has been told
+  // that the game is played elsewhere.
+  for (const { waits, typed } of [
+    { waits: 'at the start prompt', typed: false },
+    { waits: 'after its run ended', typed: true },
+  ]) {
+    test(`a tab waiting ${waits} offers Continue with the game of the closed tab`, async () => {
+      const context = await browser.newContext();
+      const first = new Player(await context.newPage());
+      await first.land(SAMPLE());
+      for (const command of ['north', 'east', 'take key']) await first.play(command);
+      const status = await first.status();
+      const log = await first.log();
+
+      const second = new Player(await context.newPage());
+      await second.open(SAMPLE());
+      assert.match(await notice(second), /open in another tab/);
+      if (typed) {
+        assert.equal(await second.enter(), 'ended');
+        assert.match(await second.log(), /This game is being played in another window\.\n/);
+      }
+      await first.page.close();
+      await second.page.waitForFunction(() => document.body.dataset.korqun === 'question');
+      assert.deepEqual(await second.question(),
+        { text: 'Go on with the game you were playing?', choices: ['Continue', 'New game'] });
+      assert.equal(await notice(second), '');
+      await second.choose('Continue');
+      assert.equal(await second.status(), status);
+      assert.equal(await second.log(), log);
+      await second.play('inv');
+      assert.match(await second.log(), /\nYou are carrying: kitbag, brass key\.\n/);
+      assert.ok(await second.page.isHidden('#again'));
+      // The game goes on, and is kept, in this tab now.
+      await second.play('west');
+      await second.reload();
+      await second.choose('Continue');
+      assert.equal(roomTitle(await second.status()), 'The Headland');
+      assert.deepEqual(second.errors, []);
+      await context.close();
+    });
+  }
+
+  test('with no kept game, the waiting tab starts a game of its own', async () => {
+    const context = await browser.newContext();
+    const first = new Player(await context.newPage());
+    await first.land(SAMPLE());
+    await first.play('quit');
+    const second = new Player(await context.newPage());
+    await second.open(SAMPLE());
+    assert.match(await notice(second), /open in another tab/);
+    await first.page.close();
+    await second.page.waitForFunction(() => document.getElementById('notice').textContent === '');
+    await second.expectMode('line');
+    assert.equal(await second.field(), 'lighthouse');
+    let mode = await second.enter();
+    while (mode === 'key') mode = await second.key();
+    assert.equal(roomTitle(await second.status()), 'The Jetty');
+    await context.close();
+  });
+});
+
+describe('a kept game of an earlier pack of the game', () => {
+  test('becomes a saved game under a free name, and the page says so once', async () => {
+    const game = join(scratch, 'repacked', 'lighthouse');
+    const site = join(scratch, 'repacked-site');
+    cpSync(LIGHTHOUSE, game, { recursive: true });
+    pack(game, site);
+    const siteServer = await serve(site);
+    try {
+      const player = await newPlayer();
+      await player.land(`${siteServer.url}/`);
+      for (const command of ['north', 'east', 'save kept', 'take key']) await player.play(command);
+      const status = await player.status();
+
+      // The author publishes the game again, changed.
+      const room = join(game, 'rooms', 'jetty.rm');
+      writeFileSync(room, readFileSync(room, 'latin1').replace(/^# [^\r]*/, '# Republished.'),
+        'latin1');
+      pack(game, site);
+      await player.reload();
+      assert.equal(await player.mode(), 'line', 'no offer to go on in the changed game');
+      assert.equal(await player.field(), 'lighthouse');
+      assert.equal(await notice(player), 'The game you were playing was kept by another ' +
+        'version of this page and cannot go on in this one: it is now the saved game KEPT2. ' +
+        'LOAD KEPT2 takes it up.');
+      let mode = await player.enter();
+      while (mode === 'key') mode = await player.key();
+      await player.play('load kept2');
+      assert.equal(await player.status(), status);
+      await player.play('inv');
+      assert.match(await player.log(), /\nYou are carrying: kitbag, brass key\.\n/);
+      await player.play('load kept');  // the saved game of that name is as it was
+      await player.play('inv');
+      assert.match(await player.log(), /\nYou are carrying: kitbag\.\n\n[^\n]*$/);
+
+      // Said once: the next visit goes on with the game of this pack.
+      await player.reload();
+      assert.equal(await player.mode(), 'question');
+      assert.equal(await notice(player), '');
+      assert.deepEqual(player.errors, []);
+    } finally {
+      await siteServer.close();
+    }
+  });
+});
+
+describe("Escape at the page's questions destroys nothing", () => {
+  test('Escape at "Go on with the game you were playing?" goes on with it', async () => {
+    const player = await newPlayer();
+    await player.land(SAMPLE());
+    await player.play('north');
+    const status = await player.status();
+    await player.reload();
+    await player.expectMode('question');
+    await player.page.keyboard.press('Escape');
+    await player.expectMode('line');
+    assert.equal(await player.status(), status);
+    await player.reload();
+    await player.expectMode('question');
+  });
+
+  test('Escape at "Replace the saved games ...?" keeps them', async () => {
+    const player = await newPlayer();
+    await player.land(SAMPLE());
+    await player.play('save mine');
+    const upload = join(scratch, 'replace.zip');
+    const file = (name, text) => ({ name, data: new TextEncoder().encode(text) });
+    writeFileSync(upload, makeZip([file('MINE.inv', 'rope\r\n'), file('MINE.tim', ''),
+      file('MINE.sav', ' 40\r\ncove\r\n 9 \r\n')]));
+    await player.page.setInputFiles('#upload', upload);
+    await player.expectMode('question');
+    await player.page.keyboard.press('Escape');
+    await player.page.waitForFunction(
+      () => document.getElementById('notice').textContent.startsWith('Kept'));
+    await player.play('load mine');
+    assert.equal(roomTitle(await player.status()), 'The Jetty');
+  });
+
+  test('Escape chooses the choice that keeps, wherever it stands; Enter the first', async () => {
+    const player = await newPlayer();
+    await player.land(SAMPLE());
+    const cases = [
+      // the choices' values, the one that keeps, the key, what is chosen
+      [['a', 'b', 'c'], 'b', 'Escape', 'b'],
+      [['a', 'b', 'c'], 'c', 'Escape', 'c'],
+      [['a', 'b'], 'a', 'Escape', 'a'],
+      [['a', 'b', 'c'], 'c', 'Enter', 'a'],
+      [['a', 'b'], null, 'Enter', 'a'],
+    ];
+    for (const [values, keeps, key, chosen] of cases) {
+      await player.page.evaluate(async ({ values, keeps }) => {
+        const { ask } = await import('./question.js');
+        window.answered = ask(document, 'Which?', values.map((value) => (
+          { label: value.toUpperCase(), value, keeps: value === keeps })));
+      }, { values, keeps });
+      await player.expectMode('question');
+      if (keeps === null) {
+        // With nothing marked to keep, Escape leaves the question open.
+        await player.page.keyboard.press('Escape');
+        await player.expectMode('question');
+      }
+      await player.page.keyboard.press(key);
+      assert.equal(await player.page.evaluate(() => window.answered), chosen,
+        `${values} keeping ${keeps}, ${key}`);
+      await player.expectMode('line');
+    }
+  });
+});
