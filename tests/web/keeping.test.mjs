@@ -1,12 +1,12 @@
 // What the page keeps, played in headless Chromium: the game handed over to
 // a waiting tab when the tab that plays closes, a kept game of an earlier
-// pack turned into a saved game, and the page's questions, where Escape
-// destroys nothing.
+// pack turned into a saved game, the page's questions, where Escape
+// destroys nothing, and the plain transcripts of the games played.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
@@ -17,7 +17,9 @@ const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const BUILD = process.env.KORQUN_BUILD_DIR || join(SOURCE, 'build');
 const WEB = process.env.KORQUN_WEB_DIR || join(BUILD, 'web');
+const KORQUN = resolve(process.env.KORQUN_BIN || join(BUILD, 'src', 'korqun'));
 const LIGHTHOUSE = join(SOURCE, 'games', 'lighthouse');
+const GAME_ID = 'lighthouse\nThe Light on Skerry Rock';  // the stores' name, from korqun-web
 
 let browser;
 let server;
@@ -218,5 +220,87 @@ describe("Escape at the page's questions destroys nothing", () => {
         `${values} keeping ${keeps}, ${key}`);
       await player.expectMode('line');
     }
+  });
+});
+
+// The transcript that Download transcript gives.
+async function downloadTranscript(player) {
+  const downloading = player.page.waitForEvent('download');
+  await player.page.click('#transcript');
+  const file = join(scratch, `transcript-${Date.now()}.txt`);
+  const download = await downloading;
+  await download.saveAs(file);
+  return { name: download.suggestedFilename(), bytes: readFileSync(file) };
+}
+
+// The lines typed in the page; null for a key.
+async function playLines(player, lines) {
+  for (const line of lines) {
+    if (line === null) await player.key();
+    else if (line === 'lighthouse') await player.enter();
+    else await player.command(line);
+  }
+}
+
+describe('the plain transcript of every game', () => {
+  const TYPED = ['lighthouse', null, null, null, 'north', 'east', 'take key', 'inv', 'quit'];
+
+  test('is the very bytes that korqun --transcript writes for the same game', async () => {
+    const player = await newPlayer({ acceptDownloads: true });
+    await player.open(SAMPLE());
+    await playLines(player, TYPED);
+    assert.equal(await player.mode(), 'ended');
+    const { name, bytes } = await downloadTranscript(player);
+    assert.match(name, /^lighthouse-\d{4}-\d\d-\d\d-\d{4}\.txt$/);
+    const games = join(scratch, 'terminal');
+    cpSync(join(SOURCE, 'games'), games, { recursive: true });
+    const file = join(scratch, 'terminal.txt');
+    execFileSync(KORQUN, ['--transcript', file], { cwd: games,
+      input: TYPED.map((line) => line ?? '').join('\n') + '\n' });
+    assert.equal(bytes.toString('latin1'), readFileSync(file, 'latin1'));
+    // Kept: the next visit gives it too, before a game is played there.
+    await player.reload();
+    assert.deepEqual((await downloadTranscript(player)).bytes, bytes);
+  });
+
+  test('goes on with the game after a reload, after a blank line', async () => {
+    const player = await newPlayer({ acceptDownloads: true });
+    await player.open(SAMPLE());
+    await playLines(player, TYPED.slice(0, 6));
+    const before = (await downloadTranscript(player)).bytes.toString('latin1');
+    assert.ok(before.endsWith('\nKeeper> '), before.slice(-200));
+    await player.reload();
+    await player.choose('Continue');
+    await player.play('take key');
+    const after = (await downloadTranscript(player)).bytes.toString('latin1');
+    // Kept up to the prompt; the run that goes on starts with its status row.
+    const kept = before.slice(0, -'Keeper> '.length);
+    assert.ok(after.startsWith(kept), after.slice(0, 200));
+    assert.match(after.slice(kept.length), /^\n Keeper's Cottage +\| 0\/50 *\nKeeper> take key\n/);
+  });
+
+  test('keeps the newest 50 of a game', async () => {
+    const player = await newPlayer({ acceptDownloads: true });
+    await player.open(SAMPLE());
+    // Fifty games played long ago.
+    await player.page.evaluate(async (gameId) => {
+      const { openTranscriptStore } = await import('./transcripts.js');
+      const store = await openTranscriptStore(gameId);
+      for (let id = 1; id <= 50; id++) {
+        await store.begin(id, id);
+        await store.append(id, 0, new TextEncoder().encode(`game ${id}\n`),
+          { started: id, updated: id, size: 7, status: null });
+      }
+    }, GAME_ID);
+    await player.enter();
+    while (await player.mode() === 'key') await player.key();
+    const kept = await player.page.evaluate(async (gameId) => {
+      const { openTranscriptStore } = await import('./transcripts.js');
+      const list = await (await openTranscriptStore(gameId)).list();
+      return list.map((run) => run.id);
+    }, GAME_ID);
+    assert.equal(kept.length, 50);
+    assert.ok(kept[0] > 1e12, 'the game just played comes first');
+    assert.deepEqual(kept.slice(1), Array.from({ length: 49 }, (_, i) => 50 - i));
   });
 });

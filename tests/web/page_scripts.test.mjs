@@ -1,6 +1,6 @@
 // The page's scripts that need no browser: key names and cursor offsets, the
 // zip archives of saved games and their limits, the game pack, the
-// saved-games folder and the kept game's store.
+// saved-games folder, the kept game's store and the transcripts kept.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -12,6 +12,7 @@ import { fileURLToPath } from 'node:url';
 import { byteOffset, isKeyPress, lineKeyName, unitIndex } from '../../web/page/keys.js';
 import { readPack } from '../../web/page/pack.js';
 import { SavesFolder, isSavedGameFile, savedGameFile } from '../../web/page/saves.js';
+import { idsToDrop } from '../../web/page/transcripts.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -335,5 +336,21 @@ describe('saved games folder', () => {
     const archived = await readZip(saves.archive());
     assert.deepEqual(archived.map((file) => file.name),
       ['MINE.inv', 'MINE.sav', 'MINE.tim', 'TWO.inv', 'TWO.sav', 'TWO.tim']);
+  });
+});
+
+describe('transcripts', () => {
+  test('a new one drops the oldest beyond the newest 50', () => {
+    const upTo = (n) => Array.from({ length: n }, (_, i) => i + 1);
+    const cases = [
+      // ids kept, ids dropped
+      [[], []],
+      [upTo(48), []],
+      [upTo(49), []],
+      [upTo(50), [1]],
+      [upTo(53), [1, 2, 3, 4]],
+      [[30, 10, 20, ...upTo(50).map((n) => 100 + n)], [10, 20, 30, 101]],
+    ];
+    for (const [ids, dropped] of cases) assert.deepEqual(idsToDrop(ids), dropped, `${ids.length} kept`);
   });
 });

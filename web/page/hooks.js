@@ -13,6 +13,7 @@ export const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes o
 function ended(session) {
   // A tab that could not play leaves the other tab's game alone.
   if (session.lock.held) session.keptStore?.drop();
+  session.transcript?.keep(session.screen.snapshot().status, false);
   session.screen.ended();
 }
 
@@ -38,7 +39,15 @@ async function lockGame(session) {
 
 // A prompt of the game: the interpreter's bytes of the game at it.
 function keepGame(session, game) {
-  session.keptStore?.write({ pack: session.digest, game, screen: session.screen.snapshot() });
+  const screen = session.screen.snapshot();
+  const { transcript } = session;
+  session.keptStore?.write({ pack: session.digest, game, screen, transcript: transcript?.id });
+  transcript?.keep(screen.status);
+}
+
+// The next piece of the run's plain transcript.
+function addToTranscript(session, bytes) {
+  session.transcript?.add(bytes);
 }
 
 // The game is over: nothing is kept to go on with.
@@ -114,6 +123,7 @@ export function pageHooks(session) {
     keepGame: (game) => keepGame(session, game),
     dropGame: () => dropGame(session),
     keptGame: () => keptGame(session),
+    addToTranscript: (bytes) => addToTranscript(session, bytes),
     formerGame: () => formerGame(session),
     saveFormerGame: (files) => saveFormerGame(session, files),
     setGameAside: () => setGameAside(session),

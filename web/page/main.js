@@ -11,6 +11,7 @@ import { packDigest, readPack } from './pack.js';
 import { ask } from './question.js';
 import { SavesFolder, openSavesStore, shownSave } from './saves.js';
 import { Screen } from './screen.js';
+import { Transcript, openTranscriptStore } from './transcripts.js';
 import { wireTextSize } from './text_size.js';
 
 const notice = document.getElementById('notice');
@@ -72,8 +73,8 @@ function layOut(FS, root, entries) {
   for (const path of folders.reverse()) FS.chmod(path, 0o555);
 }
 
-function download(name, bytes) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/zip' }));
+function download(name, bytes, type = 'application/zip') {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -144,6 +145,38 @@ function wireSaveButtons(current, folder, screen) {
   return hasSaves;
 }
 
+// Two digits.
+const two = (n) => String(n).padStart(2, '0');
+
+// A Download transcript button beside Download saves: the transcript of the
+// game this run plays, or where it plays none yet, the newest kept.
+function wireTranscriptButton(current, page) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = 'transcript';
+  button.textContent = 'Download transcript';
+  document.getElementById('download').after(button);
+  button.addEventListener('click', async () => {
+    const { transcript } = current();
+    let chosen = transcript?.played ? { started: transcript.started, bytes: transcript.bytes() } : null;
+    if (!chosen && page.transcriptStore) {
+      const [newest] = await page.transcriptStore.list().catch(() => []);
+      const kept = newest && await page.transcriptStore.read(newest.id).catch(() => null);
+      if (kept) chosen = { started: kept.run.started, bytes: kept.bytes };
+    }
+    if (!chosen) {
+      tell('No game has been played here yet.');
+    } else {
+      const at = new Date(chosen.started);
+      const stamp = `${at.getFullYear()}-${two(at.getMonth() + 1)}-${two(at.getDate())}-` +
+        `${two(at.getHours())}${two(at.getMinutes())}`;
+      download(`${page.config.folder}-${stamp}.txt`, chosen.bytes, 'text/plain');
+      tell(`Downloaded the transcript of the game begun ${at.toLocaleString()}.`);
+    }
+    page.screen.focusPrompt();
+  });
+}
+
 // What lasts from the page's start to its end, through every run of the
 // interpreter: the game, its lock and stores, and the screen.
 function newPage({ config, pack, wasmBinary }) {
@@ -162,18 +195,22 @@ function newPage({ config, pack, wasmBinary }) {
     }),
     keptStore: null,
     savesStore: null,
+    transcriptStore: null,
   };
 }
 
 // The stores of the kept game and of the saved games, and the lock.
 async function openStores(page) {
   const gameId = page.config.id;
-  const [savesStore, kept] = await Promise.all([
+  const onError = (error) => console.warn(error);
+  const [savesStore, kept, transcripts] = await Promise.all([
     openStore(openSavesStore, gameId),
-    openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), gameId),
+    openStore((id) => openKeptStore(id, { onError }), gameId),
+    openStore((id) => openTranscriptStore(id, { onError }), gameId),
     page.lock.take()]);
   page.savesStore = savesStore;
   page.keptStore = kept;
+  page.transcriptStore = transcripts;
 }
 
 // One run of the interpreter, over a fresh copy of the game folder; the
@@ -182,12 +219,16 @@ function newSession(page) {
   const session = {
     screen: page.screen,
     lock: page.lock,
-    keptStore: page.keptStore,
+    // The stores are the page's, opened while the first run loads.
+    get keptStore() { return page.keptStore; },
+    get transcriptStore() { return page.transcriptStore; },
     digest: page.digest,
     folder: page.config.folder,
     mayPlay: page.lock.held,
     record: undefined,  // the kept record read at the start
     goOn: null,         // the kept game to go on with
+    earlier: null,      // the transcript kept of that game
+    transcript: null,
     former: null,       // a game kept for another version of this game
     saves: null,
     korqun: null,
@@ -226,6 +267,9 @@ async function offerKeptGame(session) {
     if (choice === 'continue') {
       session.goOn = record.game;
       screen.firstLine = null;  // the game goes on at its own prompt
+      if (record.transcript !== undefined && session.transcriptStore) {
+        session.earlier = await session.transcriptStore.read(record.transcript).catch(() => null);
+      }
     }
   }
   if (record && !session.goOn) {
@@ -251,6 +295,8 @@ async function layOutGame(session, entries, savesStore) {
 }
 
 async function run(page, session) {
+  session.transcript = new Transcript(page.transcriptStore, session.earlier,
+    (error) => console.warn(error));
   session.korqun = await session.loading;
   await layOutGame(session, page.entries, page.savesStore);
   session.korqun.FS.chdir('/games');
@@ -261,9 +307,9 @@ async function start() {
   const page = newPage(await loadParts());
   let session = newSession(page);
   const saveButtons = wireSaveButtons(() => session, page.config.folder, page.screen);
+  wireTranscriptButton(() => session, page);
   window.korqunTiming = page.screen.timing;
   await openStores(page);
-  session.keptStore = page.keptStore;
   session.mayPlay = page.lock.held;
   if (page.lock.held) {
     await offerKeptGame(session);

@@ -51,6 +51,10 @@ EM_ASYNC_JS(int, korqun_page_keep_folder, (const char* path), {
     return 29;  // EIO
   }
 });
+// The transcript's bytes, which need not be UTF-8.
+EM_JS(void, korqun_page_add_to_transcript, (const char* text, int length), {
+  Module.korqunPage.addToTranscript(HEAPU8.slice(text, text + length));
+});
 EM_ASYNC_JS(int, korqun_page_lock_game, (), {
   try {
     return (await Module.korqunPage.lockGame()) ? 1 : 0;
@@ -155,6 +159,10 @@ int EmscriptenPage::KeepFolder(const std::string& path) {
 
 void EmscriptenPage::Ended() {
   korqun_page_ended();
+}
+
+void EmscriptenPage::AddToTranscript(std::string_view text) {
+  korqun_page_add_to_transcript(text.data(), Length(text));
 }
 
 bool EmscriptenPage::LockGame() {

@@ -27,6 +27,8 @@ class EmscriptenPage final : public WebPage {
   static int KeepFolder(const std::string& path);
   // Tells the page that the program has ended.
   static void Ended();
+  // Hands the page the next piece of the run's plain transcript.
+  static void AddToTranscript(std::string_view text);
 
   // The page's lock of its game, against its other tabs: true when this page
   // holds it (or the browser has no such locks), false while another does.
