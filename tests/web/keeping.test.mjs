@@ -1,10 +1,11 @@
 // What the page keeps, played in headless Chromium: the game handed over to
 // a waiting tab when the tab that plays closes, a kept game of an earlier
 // pack turned into a saved game, the page's questions, where Escape
-// destroys nothing, and the plain transcripts of the games played.
+// destroys nothing, the plain transcripts of the games played, and a page
+// that plays on where the browser keeps nothing.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -302,5 +303,56 @@ describe('the plain transcript of every game', () => {
     assert.equal(kept.length, 50);
     assert.ok(kept[0] > 1e12, 'the game just played comes first');
     assert.deepEqual(kept.slice(1), Array.from({ length: 49 }, (_, i) => 50 - i));
+  });
+});
+
+// A player of the page in the frame of a host page, with the keyboard of the
+// window around it.
+async function framedPlayer(hostUrl) {
+  const page = await (await browser.newContext()).newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(hostUrl);
+  const frame = page.frames().find((candidate) => candidate !== page.mainFrame());
+  const view = { keyboard: page.keyboard, on: () => {} };
+  for (const method of ['evaluate', 'waitForFunction', 'fill', 'click', 'textContent']) {
+    view[method] = (...args) => frame[method](...args);
+  }
+  const player = new Player(view);
+  player.errors = errors;
+  return player;
+}
+
+describe('a page embedded where the browser denies it storage', () => {
+  test('plays, and says that nothing will be kept (page in a folder and in one file)', async () => {
+    const single = join(scratch, 'one', 'lighthouse.html');
+    pack('--single-file', LIGHTHOUSE, single);
+    const pages = await serve(scratch);
+    const host = join(scratch, 'host');
+    mkdirSync(host, { recursive: true });
+    const hosts = await serve(host);
+    try {
+      for (const url of [SAMPLE(), `${pages.url}/one/lighthouse.html`]) {
+        // A frame without allow-same-origin has an origin of its own, to
+        // which the browser gives no storage and no locks.
+        writeFileSync(join(host, 'index.html'), '<!doctype html><title>Host</title>' +
+          `<iframe sandbox="allow-scripts" src="${url}" width="800" height="600"></iframe>`);
+        const player = await framedPlayer(`${hosts.url}/`);
+        await player.expectMode('line');
+        assert.equal(await player.field(), 'lighthouse', url);
+        assert.match(await notice(player), /^This browser keeps nothing for this page: saved games last only until the page is closed\./, url);
+        await player.command('lighthouse');
+        while (await player.mode() === 'key') await player.key();
+        await player.play('north');
+        assert.equal(roomTitle(await player.status()), 'The Headland', url);
+        await player.play('save here');
+        await player.play('load here');
+        assert.match(await player.log(), /\nGame saved as HERE\.\n/, url);
+        assert.deepEqual(player.errors, [], url);
+      }
+    } finally {
+      await pages.close();
+      await hosts.close();
+    }
   });
 });

@@ -31,6 +31,8 @@ export function serve(root) {
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        // A page in a sandboxed frame has an origin of its own.
+        'Access-Control-Allow-Origin': '*',
       });
       response.end(body);
     } catch {

@@ -203,9 +203,12 @@ function newPage({ config, pack, wasmBinary }) {
 async function openStores(page) {
   const gameId = page.config.id;
   const onError = (error) => console.warn(error);
+  const saves = openStore(openSavesStore, gameId);
+  // Where the browser refuses the page its storage, the kept game's store is
+  // not asked for (its list of databases fails there, loudly).
   const [savesStore, kept, transcripts] = await Promise.all([
-    openStore(openSavesStore, gameId),
-    openStore((id) => openKeptStore(id, { onError }), gameId),
+    saves,
+    saves.then((store) => store && openStore((id) => openKeptStore(id, { onError }), gameId)),
     openStore((id) => openTranscriptStore(id, { onError }), gameId),
     page.lock.take()]);
   page.savesStore = savesStore;
@@ -291,6 +294,9 @@ async function layOutGame(session, entries, savesStore) {
   if (session.saves && !savesStore) {
     tell('This browser keeps nothing for this page: saved games last only until the page ' +
          'is closed. Download saves keeps them on your disk.');
+  } else if (!session.keptStore) {
+    tell('This browser keeps nothing for this page: the game lasts only until the page is ' +
+         'closed.');
   }
 }
 
@@ -332,7 +338,17 @@ async function start() {
   saveButtons();
 }
 
-wireTextSize(document);
+// The browser's local storage, or null where it is denied (as in a page that
+// another site embeds with its storage blocked).
+function localStore() {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+wireTextSize(document, { storage: localStore() });
 document.getElementById('again').addEventListener('click', () => location.reload());
 start().catch((error) => {
   console.error(error);
