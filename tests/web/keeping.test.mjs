@@ -2,7 +2,7 @@
 // a waiting tab when the tab that plays closes, a kept game of an earlier
 // pack turned into a saved game, the page's questions, where Escape
 // destroys nothing, the plain transcripts of the games played, and a page
-// that plays on where the browser keeps nothing.
+// that plays on where the browser keeps nothing or runs out of room.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -354,5 +354,29 @@ describe('a page embedded where the browser denies it storage', () => {
       await pages.close();
       await hosts.close();
     }
+  });
+});
+
+describe('a full storage', () => {
+  test('is said once, with the reason, and a SAVE not kept says why', async () => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    // Room for the databases, and not for what goes into them.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: server.url, quotaSize: 2000 });
+    const player = new Player(page);
+    const full = 'the storage the browser gives this page is full (QuotaExceededError)';
+    await player.land(SAMPLE());
+    await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
+    assert.equal(await notice(player), `This browser did not keep the game: ${full}. A reload ` +
+      'will not bring it back here; SAVE, and Download saves, keep it.');
+    await page.evaluate(() => { document.getElementById('notice').textContent = ''; });
+    for (const command of ['north', 'east']) await player.play(command);
+    assert.equal(await notice(player), '', 'said once');
+    await player.play('save full');
+    assert.match(await player.log(), /\nGame saved as FULL\.\n/);
+    await page.waitForFunction(() => document.getElementById('notice').textContent !== '');
+    assert.equal(await notice(player), `This browser did not keep the saved game: ${full}.`);
+    await context.close();
   });
 });

@@ -26,7 +26,7 @@ async function keepFolder(session, path) {
     await saves.keep();
     return 0;
   } catch (error) {
-    session.tell(`This browser did not keep the saved game: ${error.message}`);
+    session.tell(`This browser did not keep the saved game: ${reasonOf(error)}.`);
     return 29;  // EIO
   }
 }

@@ -9,7 +9,7 @@ import { openKeptStore } from './kept.js';
 import { GameLock } from './lock.js';
 import { packDigest, readPack } from './pack.js';
 import { ask } from './question.js';
-import { SavesFolder, openSavesStore, shownSave } from './saves.js';
+import { SavesFolder, openSavesStore, reasonOf, shownSave } from './saves.js';
 import { Screen } from './screen.js';
 import { Transcript, openTranscriptStore } from './transcripts.js';
 import { wireTextSize } from './text_size.js';
@@ -137,7 +137,7 @@ function wireSaveButtons(current, folder, screen) {
       });
       tell(uploadReport(report));
     } catch (error) {
-      tell(`The saved games could not be added: ${error.message}`);
+      tell(`The saved games could not be added: ${reasonOf(error)}.`);
     }
     upload.value = '';
     screen.focusPrompt();
@@ -199,17 +199,34 @@ function newPage({ config, pack, wasmBinary }) {
   };
 }
 
+// What the browser did not keep is said on the page, once for each store;
+// the game's store failing says more than its transcript's.
+const refused = new Set();
+function refusedBy(what, text) {
+  return (error) => {
+    console.warn(error);
+    if (refused.has(what) || refused.has('game')) return;
+    refused.add(what);
+    tell(text(reasonOf(error)));
+  };
+}
+
+const gameRefused = refusedBy('game', (reason) => `This browser did not keep the game: ` +
+  `${reason}. A reload will not bring it back here; SAVE, and Download saves, keep it.`);
+const transcriptRefused = refusedBy('transcript', (reason) => 'This browser did not keep ' +
+  `the transcript of the game: ${reason}. Download transcript gives it while the page is open.`);
+
 // The stores of the kept game and of the saved games, and the lock.
 async function openStores(page) {
   const gameId = page.config.id;
-  const onError = (error) => console.warn(error);
   const saves = openStore(openSavesStore, gameId);
   // Where the browser refuses the page its storage, the kept game's store is
   // not asked for (its list of databases fails there, loudly).
   const [savesStore, kept, transcripts] = await Promise.all([
     saves,
-    saves.then((store) => store && openStore((id) => openKeptStore(id, { onError }), gameId)),
-    openStore((id) => openTranscriptStore(id, { onError }), gameId),
+    saves.then((store) => store && openStore((id) =>
+      openKeptStore(id, { onError: gameRefused }), gameId)),
+    openStore((id) => openTranscriptStore(id, { onError: transcriptRefused }), gameId),
     page.lock.take()]);
   page.savesStore = savesStore;
   page.keptStore = kept;
@@ -301,8 +318,7 @@ async function layOutGame(session, entries, savesStore) {
 }
 
 async function run(page, session) {
-  session.transcript = new Transcript(page.transcriptStore, session.earlier,
-    (error) => console.warn(error));
+  session.transcript = new Transcript(page.transcriptStore, session.earlier, transcriptRefused);
   session.korqun = await session.loading;
   await layOutGame(session, page.entries, page.savesStore);
   session.korqun.FS.chdir('/games');
@@ -353,5 +369,5 @@ document.getElementById('again').addEventListener('click', () => location.reload
 start().catch((error) => {
   console.error(error);
   document.body.dataset.korqun = 'failed';
-  tell(`The game could not be started: ${error.message}`);
+  tell(`The game could not be started: ${reasonOf(error)}`);
 });

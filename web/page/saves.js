@@ -23,10 +23,21 @@ export function transactionDone(transaction, aborted = 'saving was aborted') {
   });
 }
 
+// What the errors of the browser's storage that carry no message mean.
+const STORAGE_ERRORS = {
+  QuotaExceededError: 'the storage the browser gives this page is full',
+  UnknownError: 'the browser could not write to its storage',
+  InvalidStateError: 'the browser closed its storage',
+  SecurityError: 'the browser does not allow this page storage',
+};
+
 // What the browser said when it refused something, for the player to read:
-// its message, else the name of the error.
+// its message, else what its error means, with the error's name.
 export function reasonOf(error) {
-  return error?.message || error?.name || String(error ?? 'no reason given');
+  if (error?.message) return error.message.replace(/\.$/, '');
+  const name = error?.name;
+  if (name) return STORAGE_ERRORS[name] ? `${STORAGE_ERRORS[name]} (${name})` : name;
+  return String(error ?? 'no reason given');
 }
 
 // The lasting store of one game, or null where the browser keeps none.
