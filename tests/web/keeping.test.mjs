@@ -161,6 +161,32 @@ describe('a kept game of an earlier pack of the game', () => {
   });
 });
 
+describe('an upload of saved games', () => {
+  test('takes a saved game only from one folder and one spelling, and names the rest',
+    async () => {
+      const player = await newPlayer();
+      await player.land(SAMPLE());
+      const upload = join(scratch, 'mixed.zip');
+      const file = (name, text) => ({ name, data: new TextEncoder().encode(text) });
+      writeFileSync(upload, makeZip([file('x/B.inv', 'kitbag\r\nbrass key\r\n'),
+        file('x/B.tim', ''), file('x/B.sav', ' 10\r\ncottage\r\n 9 \r\n'),
+        file('y/B.inv', 'rope\r\n'), file('c.inv', 'rope\r\n'), file('C.tim', ''),
+        file('c.sav', ' 0\r\njetty\r\n 1 \r\n')]));
+      await player.page.setInputFiles('#upload', upload);
+      await player.page.waitForFunction(
+        () => document.getElementById('notice').textContent.startsWith('Added'));
+      assert.equal(await notice(player), 'Added the saved games B. Left out, as a saved game ' +
+        'is taken only from its three files in one folder, spelled alike: y/B.inv, c.inv, ' +
+        'C.tim, c.sav.');
+      await player.play('load b');
+      assert.equal(roomTitle(await player.status()), "Keeper's Cottage");
+      await player.play('inv');
+      assert.match(await player.log(), /\nYou are carrying: kitbag, brass key\.\n/);
+      await player.play('load c');
+      assert.match(await player.log(), /\nSavegame not found or corrupt\.\n/);
+    });
+});
+
 describe("Escape at the page's questions destroys nothing", () => {
   test('Escape at "Go on with the game you were playing?" goes on with it', async () => {
     const player = await newPlayer();

@@ -339,6 +339,41 @@ describe('saved games folder', () => {
   });
 });
 
+describe('uploads of saved games from one folder and one spelling', () => {
+  // Files of a saved game named in their path; each file's bytes say which it is.
+  const files = (...paths) => paths.map((name) => ({ name, data: bytes(name) }));
+  const zipped = (name, ...paths) => ({ name, data: makeZip(files(...paths)) });
+  const cases = [
+    // what is uploaded, the saved games taken with the path of their .inv,
+    // what is left out, the saved games that did not come whole
+    [[zipped('a.zip', 'x/B.inv', 'x/B.tim', 'x/B.sav', 'y/B.inv')],
+      { B: 'x/B.inv' }, ['y/B.inv'], []],
+    [files('c.inv', 'c.tim', 'c.sav', 'C.inv'), { C: 'c.inv' }, ['C.inv'], []],
+    [files('c.inv', 'C.tim', 'c.sav'), {}, ['c.inv', 'C.tim', 'c.sav'], []],
+    [[zipped('a.zip', 'x/D.inv', 'x/D.tim', 'x/D.sav', 'y/D.inv', 'y/D.tim', 'y/D.sav')],
+      {}, ['x/D.inv', 'x/D.tim', 'x/D.sav', 'y/D.inv', 'y/D.tim', 'y/D.sav'], []],
+    [[zipped('a.zip', 'E.inv', 'E.tim'), ...files('E.sav')], {}, ['E.inv', 'E.tim', 'E.sav'], []],
+    [[zipped('a.zip', 'F.inv', 'F.tim', 'F.sav'), zipped('b.zip', 'F.inv', 'F.tim', 'F.sav')],
+      {}, ['F.inv', 'F.tim', 'F.sav', 'F.inv', 'F.tim', 'F.sav'], []],
+    [[zipped('a.zip', 'G.inv', 'G.tim', 'G.sav', 'G.inv')], {}, ['G.inv', 'G.tim', 'G.sav', 'G.inv'], []],
+    [[zipped('a.zip', 'x/H.inv', 'y/H.tim')], {}, [], ['H']],
+  ];
+  test('a saved game is taken only from its three files of one folder, spelled alike', async () => {
+    for (const [uploads, taken, leftOut, incomplete] of cases) {
+      const FS = new FolderFS();
+      const report = await new SavesFolder(FS, '/games/g/SAVES', null).add(uploads);
+      const shown = JSON.stringify(uploads.map((upload) => upload.name));
+      assert.deepEqual(report.taken, Object.keys(taken), shown);
+      assert.deepEqual(report.leftOut, leftOut, shown);
+      assert.deepEqual(report.incomplete, incomplete, shown);
+      for (const [save, path] of Object.entries(taken)) {
+        assert.equal(text(FS.files.get(`${save}.inv`)), path, shown);
+        assert.equal(text(FS.files.get(`${save}.sav`)), path.replace(/inv$/, 'sav'), shown);
+      }
+    }
+  });
+});
+
 describe('transcripts', () => {
   test('a new one drops the oldest beyond the newest 50', () => {
     const upTo = (n) => Array.from({ length: n }, (_, i) => i + 1);

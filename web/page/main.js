@@ -89,13 +89,17 @@ function names(list) {
 }
 
 // What an upload did, in a sentence or a few.
-function uploadReport({ taken, kept, incomplete, passed, refused }) {
+function uploadReport({ taken, kept, incomplete, leftOut, passed, refused }) {
   const parts = [];
   if (taken.length) parts.push(`Added the saved games ${names(taken)}.`);
   if (kept.length) parts.push(`Kept the saved games ${names(kept)} as they were.`);
   if (incomplete.length) {
     parts.push(`Not added, as not all three of their files (.inv, .tim, .sav) came: ` +
                `${names(incomplete)}.`);
+  }
+  if (leftOut.length) {
+    parts.push('Left out, as a saved game is taken only from its three files in one folder, ' +
+               `spelled alike: ${leftOut.join(', ')}.`);
   }
   if (passed.length) parts.push(`Not saved games: ${passed.join(', ')}.`);
   for (const { name, why } of refused) parts.push(`${name} was not taken: ${why}.`);
