@@ -187,6 +187,62 @@ describe('an upload of saved games', () => {
     });
 });
 
+describe('a damaged kept record', () => {
+  // Changes the record that the page kept, in the page.
+  const damage = (player, how) => player.page.evaluate(async ({ gameId, how }) => {
+    const { openKeptStore } = await import('./kept.js');
+    const store = await openKeptStore(gameId);
+    const record = await store.read();
+    const damaged = {
+      'a null screen': { ...record, screen: null },
+      'a screen that is a string': { ...record, screen: 'the screen' },
+      '200,000 rows': { ...record, screen: { ...record.screen, rows: Array(200000).fill('row') } },
+      'a game that is a string': { ...record, game: 'the game' },
+      'bytes that are no game': { ...record, game: new TextEncoder().encode('no game') },
+    }[how];
+    await store.write(damaged);
+  }, { gameId: GAME_ID, how });
+
+  const cases = [
+    // the damage, what the page says; where the game's bytes are sound they
+    // become the saved game KEPT. Bytes that only the interpreter can tell
+    // from a game's are offered, and set aside once Continue finds them out.
+    ['a null screen', /^The screen kept with the game you were playing was damaged, so the game cannot go on as it was: it is now the saved game KEPT\. LOAD KEPT takes it up\.$/],
+    ['a screen that is a string', /saved game KEPT\. LOAD KEPT takes it up\.$/],
+    ['200,000 rows', /saved game KEPT\. LOAD KEPT takes it up\.$/],
+    ['a game that is a string', /^The game kept in this browser could not be read, so it was set aside; a new game starts\.$/],
+    ['bytes that are no game', /^The game kept in this browser could not be read, so it was set aside; a new game starts\.$/, 'Continue'],
+  ];
+  test('never keeps the player out: the game starts, and what can be kept is', async () => {
+    for (const [how, said, answer] of cases) {
+      const player = await newPlayer();
+      await player.land(SAMPLE());
+      for (const command of ['north', 'east']) await player.play(command);
+      const status = await player.status();
+      await damage(player, how);
+      await player.reload();
+      if (answer) await player.choose(answer);
+      assert.equal(await player.mode(), 'line', how);
+      assert.equal(await player.field(), 'lighthouse', how);
+      assert.equal(await player.status(), null, how);
+      await player.page.waitForFunction(() => document.getElementById('notice').textContent);
+      assert.match(await notice(player), said, how);
+      let mode = await player.enter();
+      while (mode === 'key') mode = await player.key();
+      if (said.source.includes('KEPT')) {
+        await player.play('load kept');
+        assert.equal(await player.status(), status, how);
+      }
+      // Set aside, it is not read again.
+      await player.reload();
+      assert.doesNotMatch(await notice(player), said, how);
+      assert.equal(await player.mode(), 'question', `${how}: the new game is kept`);
+      assert.deepEqual(player.errors, [], how);
+      await player.page.context().close();
+    }
+  });
+});
+
 describe("Escape at the page's questions destroys nothing", () => {
   test('Escape at "Go on with the game you were playing?" goes on with it', async () => {
     const player = await newPlayer();

@@ -10,6 +10,7 @@ import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { byteOffset, isKeyPress, lineKeyName, unitIndex } from '../../web/page/keys.js';
+import { keptRecordProblem } from '../../web/page/kept.js';
 import { readPack } from '../../web/page/pack.js';
 import { SavesFolder, isSavedGameFile, savedGameFile } from '../../web/page/saves.js';
 import { idsToDrop } from '../../web/page/transcripts.js';
@@ -370,6 +371,40 @@ describe('uploads of saved games from one folder and one spelling', () => {
         assert.equal(text(FS.files.get(`${save}.inv`)), path, shown);
         assert.equal(text(FS.files.get(`${save}.sav`)), path.replace(/inv$/, 'sav'), shown);
       }
+    }
+  });
+});
+
+describe('kept records', () => {
+  test('every part is checked before the page goes on with it', () => {
+    const game = bytes('Kor-QUN kept game 1\n');
+    const screen = { rows: ['The Jetty', null, 'Keeper> '], partial: '', status: ' Jetty | 0/50' };
+    const good = { pack: '9:1f', game, screen, transcript: 1700000000000 };
+    const cases = [
+      // the record, what is wrong with it
+      [good, null],
+      [{ pack: good.pack, game, screen }, null],  // kept before transcripts were
+      [{ ...good, screen: { ...screen, status: null } }, null],
+      [{ ...good, screen: { ...screen, rows: Array(1000).fill('x') } }, null],
+      [null, 'game'],
+      ['a record', 'game'],
+      [{ ...good, game: 'bytes' }, 'game'],
+      [{ ...good, game: [1, 2, 3] }, 'game'],
+      [{ ...good, pack: undefined }, 'game'],
+      [{ ...good, transcript: 'one' }, 'game'],
+      [{ ...good, screen: null }, 'screen'],
+      [{ ...good, screen: 'the screen' }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: Array(200000).fill('x') } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: 'rows' } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: [1, 2] } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: [{}] } }, 'screen'],
+      [{ ...good, screen: { ...screen, partial: null } }, 'screen'],
+      [{ ...good, screen: { ...screen, status: 5 } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: ['x'.repeat(5000000), 'x'.repeat(5000000)] } },
+        'screen'],
+    ];
+    for (const [record, problem] of cases) {
+      assert.equal(keptRecordProblem(record, 1000), problem, JSON.stringify(record)?.slice(0, 120));
     }
   });
 });

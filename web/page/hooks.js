@@ -69,15 +69,18 @@ function formerGame(session) {
   return game;
 }
 
-const FORMER = 'The game you were playing was kept by another version of this page and ' +
+// Why a kept game does not go on, but becomes a saved game.
+export const FORMER = 'The game you were playing was kept by another version of this page and ' +
   'cannot go on in this one';
+export const DAMAGED = 'The screen kept with the game you were playing was damaged, so the ' +
+  'game cannot go on as it was';
 
 // That game as a saved game's files {inv, tim, sav}: it joins the saved
 // games under a free name, and only once they are kept is the record gone.
 async function saveFormerGame(session, files) {
-  const { saves } = session;
+  const { saves, formerWhy: why } = session;
   if (!saves) {
-    setGameAside(session, `${FORMER}; this game has no saved games, so it was set aside.`);
+    setGameAside(session, `${why}; this game has no saved games, so it was set aside.`);
     return;
   }
   const name = saves.freeName('KEPT');
@@ -85,13 +88,13 @@ async function saveFormerGame(session, files) {
   try {
     await saves.keep();
   } catch (error) {
-    session.tell(`${FORMER}. It is the saved game ${name} until this page is closed, as this ` +
+    session.tell(`${why}. It is the saved game ${name} until this page is closed, as this ` +
       `browser did not keep it (${reasonOf(error)}): LOAD ${name} takes it up, and Download ` +
       'saves keeps it.');
     return;
   }
   await session.keptStore?.drop();
-  session.tell(`${FORMER}: it is now the saved game ${name}. LOAD ${name} takes it up.`);
+  session.tell(`${why}: it is now the saved game ${name}. LOAD ${name} takes it up.`);
 }
 
 const UNREADABLE = 'The game kept in this browser could not be read, so it was set aside; ' +
@@ -99,7 +102,7 @@ const UNREADABLE = 'The game kept in this browser could not be read, so it was s
 
 // The kept record holds no game to go on with: it is set aside, and a new
 // game starts on an empty screen.
-function setGameAside(session, why = UNREADABLE) {
+export function setGameAside(session, why = UNREADABLE) {
   session.keptStore?.setAside(session.record);
   session.screen.reset();
   session.screen.firstLine = session.folder;

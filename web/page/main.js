@@ -4,13 +4,13 @@
 // from the browser's store, offers to go on with a game kept from an earlier
 // visit, and runs the interpreter.
 import createKorqun from './korqun.js';
-import { OPEN_ELSEWHERE, pageHooks } from './hooks.js';
-import { openKeptStore } from './kept.js';
+import { DAMAGED, FORMER, OPEN_ELSEWHERE, pageHooks, setGameAside } from './hooks.js';
+import { keptRecordProblem, openKeptStore } from './kept.js';
 import { GameLock } from './lock.js';
 import { packDigest, readPack } from './pack.js';
 import { ask } from './question.js';
 import { SavesFolder, openSavesStore, reasonOf, shownSave } from './saves.js';
-import { Screen } from './screen.js';
+import { KEPT_ROWS, Screen } from './screen.js';
 import { Transcript, openTranscriptStore } from './transcripts.js';
 import { wireTextSize } from './text_size.js';
 
@@ -253,7 +253,8 @@ function newSession(page) {
     goOn: null,         // the kept game to go on with
     earlier: null,      // the transcript kept of that game
     transcript: null,
-    former: null,       // a game kept for another version of this game
+    former: null,       // a game kept that cannot go on, to become a saved game
+    formerWhy: null,    // why, in words
     saves: null,
     korqun: null,
     tell,
@@ -273,30 +274,35 @@ function newSession(page) {
   return session;
 }
 
-// A game kept by this page earlier is offered; one kept for another version
-// of the game goes to the interpreter to become a saved game.
+// A game kept by this page earlier is offered. One kept for another version
+// of the game, or whose screen cannot be shown, goes to the interpreter to
+// become a saved game; a record that holds no game is set aside.
 async function offerKeptGame(session) {
   const { keptStore, screen } = session;
   if (!keptStore) return;
   const record = await keptStore.read().catch(() => undefined);
   session.record = record;
-  if (record && record.game instanceof Uint8Array && record.pack !== session.digest) {
-    session.former = record.game;
+  if (record === undefined) return;
+  const problem = keptRecordProblem(record, KEPT_ROWS);
+  if (problem === 'game') {
+    setGameAside(session);
     return;
   }
-  if (record && record.game instanceof Uint8Array) {
-    screen.restore(record.screen);
-    const choice = await ask(document, 'Go on with the game you were playing?',
-      [{ label: 'Continue', value: 'continue', keeps: true }, { label: 'New game', value: 'new' }]);
-    if (choice === 'continue') {
-      session.goOn = record.game;
-      screen.firstLine = null;  // the game goes on at its own prompt
-      if (record.transcript !== undefined && session.transcriptStore) {
-        session.earlier = await session.transcriptStore.read(record.transcript).catch(() => null);
-      }
-    }
+  if (problem === 'screen' || record.pack !== session.digest) {
+    session.former = record.game;
+    session.formerWhy = problem === 'screen' ? DAMAGED : FORMER;
+    return;
   }
-  if (record && !session.goOn) {
+  screen.restore(record.screen);
+  const choice = await ask(document, 'Go on with the game you were playing?',
+    [{ label: 'Continue', value: 'continue', keeps: true }, { label: 'New game', value: 'new' }]);
+  if (choice === 'continue') {
+    session.goOn = record.game;
+    screen.firstLine = null;  // the game goes on at its own prompt
+    if (record.transcript !== undefined && session.transcriptStore) {
+      session.earlier = await session.transcriptStore.read(record.transcript).catch(() => null);
+    }
+  } else {
     screen.reset();
     keptStore.drop();
   }

@@ -54,7 +54,10 @@ export async function openSavesStore(gameId, indexedDB = globalThis.indexedDB) {
       const store = transaction.objectStore(STORE);
       const [names, contents] = await Promise.all([
         request(store.getAllKeys()), request(store.getAll())]);
-      return names.map((name, i) => ({ name, data: new Uint8Array(contents[i]) }));
+      // What is not bytes (a damaged entry) comes as null.
+      const bytesOf = (data) => (data instanceof Uint8Array || data instanceof ArrayBuffer ?
+        new Uint8Array(data) : null);
+      return names.map((name, i) => ({ name, data: bytesOf(contents[i]) }));
     },
     async write(files) {
       const transaction = db.transaction(STORE, 'readwrite');
@@ -117,7 +120,7 @@ export class SavesFolder {
   async load() {
     if (!this.store) return;
     for (const { name, data } of await this.store.readAll()) {
-      if (!isSavedGameFile(name)) continue;
+      if (typeof name !== 'string' || !isSavedGameFile(name) || data === null) continue;
       this.FS.writeFile(`${this.path}/${name}`, data);
       this.kept.set(name, data);
     }
