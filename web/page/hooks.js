@@ -6,13 +6,10 @@
 // interpreter itself, which the session gains as the run starts.
 import { reasonOf } from './saves.js';
 
-export const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes on; close that ' +
-  'tab to play here.';
-
 // The game has ended (won, lost, quit, or it could not be played).
 function ended(session) {
-  // A tab that could not play leaves the other tab's game alone.
-  if (session.lock.held) session.keptStore?.drop();
+  // A run that could not play leaves the other tab's game alone.
+  if (session.mayPlay) session.keptStore?.drop();
   session.transcript?.keep(session.screen.snapshot().status, false);
   session.screen.ended();
 }

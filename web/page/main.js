@@ -4,7 +4,7 @@
 // from the browser's store, offers to go on with a game kept from an earlier
 // visit, and runs the interpreter.
 import createKorqun from './korqun.js';
-import { DAMAGED, FORMER, OPEN_ELSEWHERE, pageHooks, setGameAside } from './hooks.js';
+import { DAMAGED, FORMER, pageHooks, setGameAside } from './hooks.js';
 import { keptRecordProblem, openKeptStore } from './kept.js';
 import { GameLock } from './lock.js';
 import { packDigest, readPack } from './pack.js';
@@ -15,6 +15,8 @@ import { Transcript, openTranscriptStore } from './transcripts.js';
 import { wireTextSize } from './text_size.js';
 
 const notice = document.getElementById('notice');
+const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes on; close that tab to ' +
+  'play here.';
 
 function tell(text) {
   notice.textContent = text;
@@ -258,7 +260,6 @@ function newSession(page) {
     saves: null,
     korqun: null,
     tell,
-    notice: () => notice.textContent,
   };
   const { wasmBinary } = page;
   session.loading = createKorqun({
@@ -335,6 +336,21 @@ async function run(page, session) {
   session.korqun.callMain([]);
 }
 
+// When the tab that plays closes, a tab that waited takes over with a run of
+// its own; its run that waited is left where it waits.
+async function takeOver(page, saveButtons) {
+  await page.lock.whenFree();
+  page.screen.reset();
+  page.screen.firstLine = page.config.folder;
+  document.getElementById('again').hidden = true;
+  tell('');
+  const session = newSession(page);
+  await offerKeptGame(session);
+  await run(page, session);
+  saveButtons();
+  return session;
+}
+
 async function start() {
   const page = newPage(await loadParts());
   let session = newSession(page);
@@ -350,18 +366,7 @@ async function start() {
   }
   await run(page, session);
   saveButtons();
-  if (page.lock.held) return;
-  // When the tab that plays closes, this one takes over with a run of its
-  // own; the run that waited is left where it waits.
-  await page.lock.whenFree();
-  page.screen.reset();
-  page.screen.firstLine = page.config.folder;
-  document.getElementById('again').hidden = true;
-  tell('');
-  session = newSession(page);
-  await offerKeptGame(session);
-  await run(page, session);
-  saveButtons();
+  if (!page.lock.held) session = await takeOver(page, saveButtons);
 }
 
 // The browser's local storage, or null where it is denied (as in a page that
