@@ -64,19 +64,12 @@ export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
     return opened;
   };
   // Whether there may be a kept game at all, without making the database.
-  // The first answer is asked for at once, and fails where the browser
-  // refuses the page its storage (so that there is no store then); it
-  // serves the first read.
-  const canList = typeof indexedDB.databases === 'function';
-  const listed = async () => (await indexedDB.databases()).some((database) => database.name === name);
-  let answer = canList ? await listed() : null;
-  if (!canList) await open();  // fails here where refused
   const mayExist = async () => {
-    if (opened || !canList) return true;
-    const known = answer ?? await listed();
-    answer = null;
-    return known;
+    if (opened || typeof indexedDB.databases !== 'function') return true;
+    const databases = await indexedDB.databases();
+    return databases.some((database) => database.name === name);
   };
+  if (typeof indexedDB.databases !== 'function') await open();  // fails here where refused
   let last = Promise.resolve();
   const change = (how) => {
     const done = open().then((db) => {

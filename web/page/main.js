@@ -225,18 +225,17 @@ const transcriptRefused = refusedBy('transcript', (reason) => 'This browser did 
 // The stores of the kept game and of the saved games, and the lock.
 async function openStores(page) {
   const gameId = page.config.id;
-  const saves = openStore(openSavesStore, gameId);
-  // Where the browser refuses the page its storage, the kept game's store is
-  // not asked for (its list of databases fails there, loudly).
   const [savesStore, kept, transcripts] = await Promise.all([
-    saves,
-    saves.then((store) => store && openStore((id) =>
-      openKeptStore(id, { onError: gameRefused }), gameId)),
+    openStore(openSavesStore, gameId),
+    openStore((id) => openKeptStore(id, { onError: gameRefused }), gameId),
     openStore((id) => openTranscriptStore(id, { onError: transcriptRefused }), gameId),
     page.lock.take()]);
+  // The saved games' store, which opens its database at once, shows whether
+  // the browser refuses the page its storage; then the others are not used
+  // (their list of databases fails there, loudly).
   page.savesStore = savesStore;
-  page.keptStore = kept;
-  page.transcriptStore = transcripts;
+  page.keptStore = savesStore && kept;
+  page.transcriptStore = savesStore && transcripts;
 }
 
 // One run of the interpreter, over a fresh copy of the game folder; the

@@ -22,39 +22,46 @@ function partsOf(id) {
 }
 
 // The store of one game's transcripts, or null where the browser keeps
-// none. A write that fails is reported to onError.
-export async function openTranscriptStore(gameId, { indexedDB = globalThis.indexedDB,
+// none. Its database is opened, and made, at its first use, so that a visit
+// does not wait for it. A write that fails is reported to onError.
+export function openTranscriptStore(gameId, { indexedDB = globalThis.indexedDB,
   onError = () => {} } = {}) {
   if (!indexedDB) return null;
-  const opening = indexedDB.open('korqun-transcripts:' + gameId, 1);
-  opening.onupgradeneeded = () => {
-    opening.result.createObjectStore(RUNS);
-    opening.result.createObjectStore(PARTS);
+  let opened = null;
+  const open = () => {
+    opened ??= (async () => {
+      const opening = indexedDB.open('korqun-transcripts:' + gameId, 1);
+      opening.onupgradeneeded = () => {
+        opening.result.createObjectStore(RUNS);
+        opening.result.createObjectStore(PARTS);
+      };
+      const db = await request(opening);
+      db.onversionchange = () => db.close();
+      return db;
+    })();
+    return opened;
   };
-  const db = await request(opening);
-  db.onversionchange = () => db.close();
-  const change = (how) => {
+  const change = async (how) => {
     try {
-      const transaction = db.transaction([RUNS, PARTS], 'readwrite');
+      const transaction = (await open()).transaction([RUNS, PARTS], 'readwrite');
       how(transaction.objectStore(RUNS), transaction.objectStore(PARTS));
       const done = transactionDone(transaction, 'keeping the transcript was aborted');
       transaction.commit?.();
-      return done.catch(onError);
+      await done;
     } catch (error) {
       onError(error);
-      return Promise.resolve();
     }
   };
   return {
     // The transcripts kept, newest first: [{id, started, updated, size, status}].
     async list() {
-      const store = db.transaction(RUNS, 'readonly').objectStore(RUNS);
+      const store = (await open()).transaction(RUNS, 'readonly').objectStore(RUNS);
       const [ids, runs] = await Promise.all([request(store.getAllKeys()), request(store.getAll())]);
       return ids.map((id, i) => ({ id, ...runs[i] })).reverse();
     },
     // A transcript kept, {id, run, bytes}, or null where it is not.
     async read(id) {
-      const transaction = db.transaction([RUNS, PARTS], 'readonly');
+      const transaction = (await open()).transaction([RUNS, PARTS], 'readonly');
       const [run, parts] = await Promise.all([request(transaction.objectStore(RUNS).get(id)),
         request(transaction.objectStore(PARTS).getAll(partsOf(id)))]);
       return run ? { id, run, bytes: concat(parts) } : null;
@@ -62,6 +69,7 @@ export async function openTranscriptStore(gameId, { indexedDB = globalThis.index
     // Keeps a new transcript under id, dropping the oldest beyond the
     // newest TRANSCRIPTS_KEPT.
     async begin(id, started) {
+      const db = await open();
       const ids = await request(db.transaction(RUNS, 'readonly').objectStore(RUNS).getAllKeys());
       await change((runs, parts) => {
         for (const old of idsToDrop(ids.filter((known) => known !== id))) {
