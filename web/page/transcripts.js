@@ -111,6 +111,7 @@ export class Transcript {
     this.played = earlier !== null;         // whether a game has reached a prompt
     this.parts = earlier ? [earlier.bytes, gapAfter(earlier.bytes)] : [];
     this.partsKept = earlier ? 1 : 0;       // the parts in the store
+    this.bytesKept = earlier?.bytes.length ?? 0;
     this.last = Promise.resolve();
   }
 
@@ -124,10 +125,10 @@ export class Transcript {
     return concat(this.parts);
   }
 
-  // Copies what is new to the store; status is the status row shown. The
-  // store has the transcript from the first copy that may begin it on (the
-  // first prompt in a game). Copies are made in turn.
-  // What is copied is what the transcript holds at the call.
+  // Copies what the transcript holds now and the store does not yet; status
+  // is the status row shown. The store has the transcript from the first
+  // copy that may begin it on (at the first prompt in a game). Copies are
+  // made in turn.
   keep(status, begin = true) {
     if (begin) this.played = true;
     const upTo = this.parts.length;
@@ -137,14 +138,15 @@ export class Transcript {
 
   async copy(status, begin, upTo) {
     if (!this.store || !(this.begun || begin) || upTo <= this.partsKept) return;
-    const kept = this.parts.slice(0, this.partsKept).reduce((sum, part) => sum + part.length, 0);
+    const offset = this.bytesKept;
     const part = concat(this.parts.slice(this.partsKept, upTo));
     this.partsKept = upTo;
+    this.bytesKept += part.length;
     if (!this.begun) {
       this.begun = true;
       await this.store.begin(this.id, this.started);
     }
-    await this.store.append(this.id, kept, part,
-      { started: this.started, updated: Date.now(), size: kept + part.length, status });
+    await this.store.append(this.id, offset, part,
+      { started: this.started, updated: Date.now(), size: this.bytesKept, status });
   }
 }
