@@ -59,7 +59,7 @@ function byRegion(told) {
 describe('what a screen reader is told', () => {
   test('each turn the answer once, never the echo; a room and a new score once', async () => {
     const player = await newPlayer();
-    await player.start(url);
+    await player.land(url);
     const landing = byRegion(await heard(player.page));
     assert.deepEqual(landing.told, ['Aboard the Mailboat. Score 0 of 50.',
       'The Jetty. Score 0 of 50.']);
@@ -97,7 +97,7 @@ describe('what a screen reader is told', () => {
 
   test("a room without a title gets no heading; a game's own prompt is said", async () => {
     const player = await newPlayer();
-    await player.start(`${spokenServer.url}/`);
+    await player.land(`${spokenServer.url}/`);
     // The player's prompt is said the first time only.
     assert.equal(byRegion(await heard(player.page)).said.at(-1),
       'A bare hall with a door.\n\nListener>');
@@ -114,7 +114,7 @@ describe('what a screen reader is told', () => {
 
   test('the log and the status bar are no live regions; the bar is labelled', async () => {
     const player = await newPlayer();
-    await player.start(url);
+    await player.land(url);
     const roles = await player.page.evaluate(() => ['log', 'status'].map((id) => {
       const element = document.getElementById(id);
       return [element.getAttribute('role'), element.getAttribute('aria-live')];
@@ -127,7 +127,7 @@ describe('what a screen reader is told', () => {
 
   test("each room's text starts with a heading of its title, kept across a reload", async () => {
     const player = await newPlayer();
-    await player.start(url);
+    await player.land(url);
     await player.play('north');
     await player.play('east');
     const headings = () => player.page.evaluate(() =>
@@ -174,7 +174,7 @@ describe('what a screen reader is told', () => {
   test('the question is a named dialog that takes the focus and gives it back', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.start(url);
+    await player.land(url);
     await player.play('north');
     await player.reload();
     const dialog = page.getByRole('alertdialog', { name: 'Go on with the game you were playing?' });

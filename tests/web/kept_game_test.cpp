@@ -186,5 +186,47 @@ TEST(KeptGameTest, AGameOpenInAnotherTabEndsAsAtALockedFolder) {
   EXPECT_EQ(disk.File("g/inv.qun"), std::nullopt);  // nothing was changed
 }
 
+TEST(KeptGameTest, AsASavedGameItIsTheGameAtItsPromptInTheFilesSaveWrites) {
+  // The game kept at each prompt, and SAVE typed at the third.
+  RecordingPage page;
+  Type(page, {"g", "", "points", "take coin", "save x", "east"});
+  MemoryFileSystem files = KeptGameFolder();
+  std::vector<KeptGame> kept;
+  {
+    WebConsole console(page);
+    RunOptions options;
+    options.watch.atPrompt = [&](Game& played) { kept.push_back(*TakeKeptGame(played)); };
+    RunKorqun(console, files, options);
+  }
+  ASSERT_GE(kept.size(), 3u);
+  const SavedGameFiles saved = SavedGameOf(kept[2]);
+  EXPECT_EQ(saved.inventory, files.File("g/SAVES/X.inv"));
+  // SAVE's own turn counts a step and ticks the timers; the kept prompt is
+  // before that turn.
+  EXPECT_EQ(saved.timers, "03 bell\r\n");
+  EXPECT_EQ(files.File("g/SAVES/X.tim"), "");
+  EXPECT_EQ(files.File("g/SAVES/X.sav"), " 5\r\nstart\r\n 3 \r\n");
+  EXPECT_EQ(saved.state, " 5\r\nstart\r\n 2 \r\n");
+
+  // LOAD takes it up as it takes up any saved game; a missing state file
+  // is an empty one, and the numbers keep their signed form.
+  const SavedGameFiles odd = SavedGameOf({"g", {"east", -7, 12}, std::nullopt, std::nullopt});
+  EXPECT_EQ(odd.inventory, "");
+  EXPECT_EQ(odd.timers, "");
+  EXPECT_EQ(odd.state, "-7\r\neast\r\n 12 \r\n");
+  MemoryFileSystem fresh = KeptGameFolder();
+  fresh.AddFile("g/SAVES/KEPT.inv", saved.inventory);
+  fresh.AddFile("g/SAVES/KEPT.tim", saved.timers);
+  fresh.AddFile("g/SAVES/KEPT.sav", saved.state);
+  RecordingPage loading;
+  Type(loading, {"g", "", "load kept", "inv"});
+  {
+    WebConsole console(loading);
+    RunKorqun(console, fresh, {});
+  }
+  EXPECT_NE(loading.text.find("You are carrying: lamp, coin."), std::string::npos) << loading.text;
+  EXPECT_EQ(loading.statusRows.back(), " Start" + std::string(66, ' ') + "| 5/20  ");
+}
+
 }  // namespace
 }  // namespace korqun

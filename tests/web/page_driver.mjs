@@ -32,6 +32,8 @@ export function serve(root) {
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        // A page in a sandboxed frame has an origin of its own.
+        'Access-Control-Allow-Origin': '*',
       });
       response.end(body);
     } catch {
@@ -94,6 +96,11 @@ export function walkthrough(gameFolder, firstWord) {
   return typed;
 }
 
+// The room title on the status bar.
+export function roomTitle(row) {
+  return row.slice(1, row.lastIndexOf('|')).trim();
+}
+
 // One player at one page.
 export class Player {
   constructor(page) {
@@ -110,13 +117,18 @@ export class Player {
     await this.ready();
   }
 
-  // Opens a game's page, enters the folder waiting at the start prompt and
-  // goes on through the pauses to the first prompt in the game.
-  async start(url) {
+  // Opens a game's page, enters the folder waiting at the start prompt (when
+  // `folder` is given, it must be that one) and goes on through the pauses to
+  // the first prompt in the game.
+  async land(url, folder = null) {
     await this.open(url);
+    if (folder !== null) {
+      const field = await this.field();
+      if (field !== folder) throw new Error(`the field holds ${JSON.stringify(field)}, not ${folder}`);
+    }
     let mode = await this.enter();
     while (mode === 'key') mode = await this.key();
-    await this.expectMode('line');
+    if (mode !== 'line') throw new Error(`the game waits for ${mode}, not a line`);
   }
 
   async reload() {

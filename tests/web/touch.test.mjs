@@ -76,7 +76,7 @@ describe('a tap on a word', () => {
   test('puts the word at the end of the command, and the field keeps the focus', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.start(url);
+    await player.land(url);
     await page.keyboard.type('x');
     const kitbag = await wordPoint(page, 'kitbag');
     await player.tapAt(kitbag.x, kitbag.y);
@@ -121,7 +121,7 @@ describe('a tap on a word', () => {
   test('a mouse selects text and puts nothing into the field', async () => {
     const player = await newPlayer({ viewport: { width: 1000, height: 700 } });
     const { page } = player;
-    await player.start(url);
+    await player.land(url);
     const kitbag = await wordPoint(page, 'kitbag');
     await page.mouse.dblclick(kitbag.x, kitbag.y);
     assert.equal(await page.evaluate(() => getSelection().toString().trim()), 'kitbag');
@@ -133,7 +133,7 @@ describe('the command buttons', () => {
   test('each sends its command; SAVE and LOAD wait for the name', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.start(url);
+    await player.land(url);
     const button = (name) => page.locator('#commands').getByRole('button', { name, exact: true });
     for (const name of ['INV', 'UNDO', 'SAVE', 'LOAD', 'Again']) {
       const box = await button(name).boundingBox();
@@ -173,7 +173,7 @@ describe('the command buttons', () => {
   test('on a desktop they show only when asked, and the choice is kept', async () => {
     const player = await newPlayer({ viewport: { width: 1000, height: 700 } });
     const { page } = player;
-    await player.start(url);
+    await player.land(url);
     const row = page.locator('#commands');
     const toggle = page.getByRole('button', { name: 'Command buttons' });
     assert.equal(await row.isVisible(), false);
@@ -191,7 +191,7 @@ describe('the prompt stays in view', () => {
   test('after three A+, and when the phone turns', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.start(url);
+    await player.land(url);
     await player.play('north');
     assert.equal(await promptInView(page), true);
     for (let n = 1; n <= 3; n++) {

@@ -450,8 +450,13 @@ export class Screen {
     if (page) page.scrollTop = page.scrollHeight;
   }
 
-  // An empty screen, as before the interpreter starts.
+  // An empty screen, as before the interpreter starts: a wait of an earlier
+  // run is not answered any more, and the field is back after an end.
   reset() {
+    this.answer = null;
+    this.field.disabled = false;
+    this.form.hidden = false;
+    this.setMode('busy');
     this.rows = [];
     this.lines = [];
     this.text = '';
