@@ -167,7 +167,8 @@ describe('what a screen reader is told', () => {
       assert.equal(await goOn.isVisible(), false);
       await page.getByRole('textbox', { name: 'Keeper>' }).waitFor();
       assert.deepEqual(await controls(page), ['button: A+ larger text', 'button: A− smaller text',
-        'button: Command buttons', 'button: Download saves', 'button: Upload saves',
+        'button: Command buttons', 'button: Download saves', 'button: Download transcript',
+        'button: Upload saves',
         'textbox: Keeper>']);
     });
 
@@ -189,7 +190,8 @@ describe('what a screen reader is told', () => {
     await page.focus('#larger');
     const answer = page.evaluate(async (module) => {
       const { ask } = await import(module);
-      return ask(document, 'Really?', [{ label: 'Yes', value: 'yes' }, { label: 'No', value: 'no' }]);
+      return ask(document, 'Really?', [{ label: 'Yes', value: 'yes' },
+        { label: 'No', value: 'no', keeps: true }]);
     }, `${url}question.js`);
     await page.getByRole('alertdialog', { name: 'Really?' }).waitFor();
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Yes');

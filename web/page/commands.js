@@ -15,7 +15,7 @@ function stored(storage) {
   }
 }
 
-export function wireCommands(document, screen, { storage = globalThis.localStorage } = {}) {
+export function wireCommands(document, screen, { storage = null } = {}) {
   const row = document.getElementById('commands');
   const toggle = document.getElementById('show-commands');
   const touch = document.defaultView.matchMedia?.(TOUCH);

@@ -33,8 +33,11 @@ export function keptRecordProblem(record, rowsKept) {
   }
   let characters = screen.partial.length;
   for (const row of screen.rows) {
-    if (row !== null && typeof row !== 'string') return 'screen';
-    characters += row?.length ?? 0;
+    // A row is a text, null for a divider, or {room} for a room's heading.
+    const text = row === null || typeof row === 'string' ? row
+      : typeof row === 'object' && typeof row.room === 'string' ? row.room : undefined;
+    if (text === undefined) return 'screen';
+    characters += text?.length ?? 0;
     if (characters > SCREEN_CHARACTERS) return 'screen';
   }
   return null;

@@ -358,7 +358,7 @@ async function start() {
   const saveButtons = wireSaveButtons(() => session, page.config.folder, page.screen);
   wireTranscriptButton(() => session, page);
   wireWordTaps(document, page.screen);
-  wireCommands(document, page.screen);
+  wireCommands(document, page.screen, { storage: localStore() });
   window.korqunTiming = page.screen.timing;
   await openStores(page);
   session.mayPlay = page.lock.held;

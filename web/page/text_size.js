@@ -15,7 +15,7 @@ function stored(storage) {
   }
 }
 
-export function wireTextSize(document, { storage = globalThis.localStorage, onChange = () => {} } = {}) {
+export function wireTextSize(document, { storage = null, onChange = () => {} } = {}) {
   const smaller = document.getElementById('smaller');
   const larger = document.getElementById('larger');
   let index = SIZES.indexOf(stored(storage));
