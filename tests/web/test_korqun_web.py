@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """korqun-web packs a game folder into a page: it checks the game first and
-refuses one with problems unless --force, puts the game's title into the
-page and copies the page's runtime beside the game's data, or writes all of
-it into one HTML file. It packs only what the interpreter reads, and writes
+refuses one with problems unless --force, puts the game's title and the
+interpreter's licence into the page and copies the page's runtime beside the
+game's data, or writes all of it into one HTML file. It packs only what the interpreter reads, and writes
 nothing until the page is whole. A stand-in runtime is used, so these tests
 need no browser build."""
 import base64
@@ -20,6 +20,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import korqun_testlib as lib  # noqa: E402
 
 PACKER = ["python3", lib.KORQUN_WEB]
+# A stand-in licence with a "--", which would end an HTML comment.
+LICENCE = "A licence -- of sorts.\n"
+
+
+def licence_comment(page):
+    """The licence comment after the page's doctype, or None."""
+    match = re.match(r"<!doctype html>\n<!--\n(.*?)-->\n", page, re.S)
+    return match and match.group(1)
 
 
 def pack_paths(data):
@@ -46,11 +54,12 @@ class KorqunWeb(unittest.TestCase):
         os.makedirs(self.runtime)
         for name, text in (("korqun.js", "export default 1;\n"), ("korqun.wasm", "wasm"),
                            ("page.css", "body {}\n"),
-                           ("main.js", "import run from './korqun.js';\nrun;\n")):
+                           ("main.js", "import run from './korqun.js';\nrun;\n"),
+                           ("LICENSE.txt", LICENCE)):
             with open(os.path.join(self.runtime, name), "w") as f:
                 f.write(text)
         with open(os.path.join(self.runtime, "index.html"), "w") as f:
-            f.write("<title>@TITLE@</title>\n<!-- page files -->\n<script src=main.js></script>\n"
+            f.write("<!doctype html>\n<title>@TITLE@</title>\n<!-- page files -->\n<script src=main.js></script>\n"
                     "<!-- end of page files -->\n<!-- served only -->\n<p>serve me</p>\n"
                     "<!-- end of served only -->\n")
         self.game = lib.write_game(os.path.join(self.scratch, "mygame"), {
@@ -72,11 +81,17 @@ class KorqunWeb(unittest.TestCase):
         result = self.pack()
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(self.out)),
-                         ["game.json", "game.pack", "index.html", "korqun.js", "korqun.wasm",
-                          "main.js", "page.css"])
+                         ["LICENSE.txt", "game.json", "game.pack", "index.html", "korqun.js",
+                          "korqun.wasm", "main.js", "page.css"])
+        with open(os.path.join(self.out, "LICENSE.txt"), encoding="utf-8") as f:
+            notice = f.read()
+        self.assertTrue(notice.startswith("The Kor-QUN interpreter in this page"), notice)
+        self.assertTrue(notice.endswith("\n\n" + LICENCE), notice)
         with open(os.path.join(self.out, "index.html"), encoding="utf-8") as f:
-            self.assertTrue(f.read().startswith(
-                "<title>Tom &amp; Jerry&#x27;s &lt;Café&gt;</title>\n"))
+            page = f.read()
+        # The whole notice in a comment that nothing in it can end early.
+        self.assertEqual(licence_comment(page), notice.replace("--", "- -"))
+        self.assertIn("-->\n<title>Tom &amp; Jerry&#x27;s &lt;Café&gt;</title>\n", page)
         with open(os.path.join(self.out, "game.json"), encoding="utf-8") as f:
             config = json.load(f)
         self.assertEqual(config["folder"], "mygame")
@@ -127,6 +142,7 @@ class KorqunWeb(unittest.TestCase):
         with open(page, encoding="utf-8") as f:
             text = f.read()
         self.assertIn("<style>\nbody {}\n</style>", text)
+        self.assertIn("A licence - - of sorts.", licence_comment(text))
         self.assertNotIn("src=", text)
         self.assertNotIn("serve me", text)
         embedded = json.loads(re.search(
