@@ -192,6 +192,18 @@ class KorqunWeb(unittest.TestCase):
         with open(os.path.join(self.out, "index.html")) as f:
             self.assertIn("<title>", f.read())
 
+    def test_the_manual_page_documents_every_option_of_the_help(self):
+        help_text = lib.run([*PACKER, "--help"], text=True).stdout
+        listed = help_text[help_text.index("\noptions:\n"):]
+        options = set(re.findall(r"^  (-[\w-]+)(?:, (--[\w-]+))?", listed, re.M))
+        options = {name for pair in options for name in pair if name}
+        self.assertTrue({"--single-file", "--list", "--force", "-h", "--help"} <= options, options)
+        with open(os.path.join(lib.SOURCE_DIR, "docs", "man", "korqun-web.1")) as f:
+            manual = f.read().replace("\\-", "-")
+        section = manual[manual.index(".SH OPTIONS\n"):manual.index(".SH EXIT STATUS")]
+        items = " ".join(re.findall(r"^\.TP\n(.*)$", section, re.M))
+        self.assertEqual(options, set(re.findall(r"-[\w-]+", items)))
+
     def test_usage_errors(self):
         cases = [
             (["--runtime", self.runtime, os.path.join(self.scratch, "none"), self.out], 2,
