@@ -180,6 +180,34 @@ class KorqunWeb(unittest.TestCase):
         with open(os.path.join(self.out, "index.html")) as f:
             self.assertEqual(f.read(), "the page from before")
 
+    def test_a_descriptor_that_is_no_plain_file_is_refused_and_nothing_is_read_through_it(self):
+        outside = os.path.join(self.scratch, "outside.qun")
+        with open(outside, "wb") as f:
+            f.write(b"[KORQUN]\r\nSECRET LINE\r\nstart\r\nHero\r\n10\r\n")
+        descriptor = os.path.join(self.game, "int.qun")
+        cases = [
+            ("a link to a file outside", lambda: os.symlink(outside, descriptor),
+             "a symbolic link"),
+            ("a FIFO", lambda: os.mkfifo(descriptor), "no plain file"),
+            ("a folder", lambda: os.mkdir(descriptor), "a folder"),
+        ]
+        for name, make, kind in cases:
+            with self.subTest(name):
+                if os.path.isdir(descriptor) and not os.path.islink(descriptor):
+                    os.rmdir(descriptor)
+                else:
+                    os.unlink(descriptor)
+                make()
+                for extra, out in (((), self.out),
+                                   (("--single-file",), os.path.join(self.scratch, "one.html"))):
+                    result = self.pack(*extra, out=out)
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stderr, f"korqun-web: {descriptor}: the descriptor is "
+                                     f"{kind}, and a page holds plain files only (nothing is "
+                                     "read through a link)\n")
+                    self.assertNotIn("SECRET", result.stdout)
+                    self.assertFalse(os.path.exists(out))
+
     def test_a_page_packed_again_replaces_its_own_files_only(self):
         os.makedirs(self.out)
         for name in ("index.html", "mine.txt"):
