@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
 import korqun_testlib as lib  # noqa: E402
 
 PACKER = ["python3", lib.KORQUN_WEB]
+MIB = 1 << 20
 # A stand-in licence with a "--", which would end an HTML comment.
 LICENCE = "A licence -- of sorts.\n"
 
@@ -30,21 +31,27 @@ def licence_comment(page):
     return match and match.group(1)
 
 
-def pack_paths(data):
-    """The paths a game pack holds, folders with a trailing "/"."""
+def pack_sizes(data):
+    """The paths a game pack holds, folders with a trailing "/", and the
+    size of each file (None for a folder), in the pack's order."""
     assert data.startswith(b"KQPACK1\n")
-    at, paths = 8, []
+    at, sizes = 8, {}
     while at < len(data):
         name_length, data_length = struct.unpack_from("<II", data, at)
         at += 8
         name = data[at:at + name_length].decode("utf-8")
         at += name_length
         if data_length == 0xFFFFFFFF:
-            paths.append(name + "/")
+            sizes[name + "/"] = None
         else:
-            paths.append(name)
+            sizes[name] = data_length
             at += data_length
-    return paths
+    assert at == len(data), "the pack ends inside its last file"
+    return sizes
+
+
+def pack_paths(data):
+    return list(pack_sizes(data))
 
 
 class KorqunWeb(unittest.TestCase):
@@ -207,6 +214,107 @@ class KorqunWeb(unittest.TestCase):
                                      "read through a link)\n")
                     self.assertNotIn("SECRET", result.stdout)
                     self.assertFalse(os.path.exists(out))
+
+    def sized(self, relative, size):
+        """A file of the game that holds `size` zero bytes (on the disk, a hole)."""
+        path = os.path.join(self.game, relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.truncate(size)
+        return path
+
+    def assert_refused(self, message, *extra):
+        """Refused with this message alone, before the check ran, and
+        nothing written, in a folder or in one file."""
+        for mode, out in (((), self.out), (("--single-file",), self.out + ".html")):
+            result = self.pack(*extra, *mode, out=out)
+            self.assertEqual((result.returncode, result.stderr),
+                             (1, f"korqun-web: {message}\n"), mode)
+            self.assertFalse(os.path.exists(out), mode)
+            self.assertEqual([name for name in os.listdir(self.scratch) if name.startswith(".")],
+                             [])
+
+    def test_a_file_or_a_game_too_large_for_a_page_is_refused(self):
+        limit = "16 MiB (16777216 bytes) a game file on a page may have"
+        rooms = os.path.join(self.game, "rooms")
+
+        def many_rooms():
+            for i in range(100_000):
+                open(os.path.join(rooms, f"r{i}.rm"), "wb").close()
+
+        cases = [
+            ("a room file of 16 MiB and a byte",
+             lambda: self.sized("rooms/big.rm", 16 * MIB + 1),
+             f"{rooms}/big.rm: 16777217 bytes, more than the {limit}"),
+            ("a global action file of 100 MB",
+             lambda: self.sized("act.qun", 100_000_000),
+             f"{self.game}/act.qun: 100000000 bytes, more than the {limit}"),
+            ("five rooms of 13 MiB",
+             lambda: [self.sized(f"rooms/sub/big{i}.rm", 13 * MIB) for i in range(5)],
+             f"{self.game}: the game's files take more than the 64 MiB (67108864 bytes) a "
+             "page's game.pack may hold"),
+            ("100,000 rooms beside the first", many_rooms,
+             f"{self.game}: more than the 100,000 files and folders a page's game.pack may hold"),
+        ]
+        for name, make, message in cases:
+            with self.subTest(name):
+                lib.write_game(self.game, {"act.qun": [b"[ACTION]", b"@SING", b"SAY La.", b"END"]})
+                shutil.rmtree(rooms)
+                lib.write_game(self.game, {"rooms/start.rm": [
+                    b"[KORQUN ROOM]", b"Start", b"&DESC", b"A room.", b"%H"]})
+                make()
+                self.assert_refused(message, "--force")
+
+    def test_a_game_at_the_limits_is_packed_whole_in_little_memory(self):
+        gnu_time = "/usr/bin/time"
+        lib.require(os.access(gnu_time, os.X_OK), "GNU time is not installed")
+        # 64 MiB less the pack's own bytes; every file is read at its size.
+        sizes = [16 * MIB] * 3 + [16 * MIB - 600]
+        for i, size in enumerate(sizes):
+            self.sized(f"rooms/big{i}.rm", size)
+        for mode, out in (((), self.out), (("--single-file",), self.out + ".html")):
+            with self.subTest(mode=mode):
+                peak = os.path.join(self.scratch, "peak")
+                result = lib.run([gnu_time, "-f", "%M", "-o", peak, *PACKER, "--runtime",
+                                  self.runtime, "--checker", lib.CHECKER, "--force", *mode,
+                                  self.game, out], text=True)
+                self.assertEqual(result.returncode, 0, result.stderr[-2000:])
+                if mode:
+                    with open(out, encoding="utf-8") as f:
+                        page = f.read()
+                    embedded = re.search(r'id="korqun-embedded">(.*?)</script>', page).group(1)
+                    data = base64.b64decode(json.loads(embedded)["pack"])
+                    del page, embedded
+                else:
+                    with open(os.path.join(out, "game.pack"), "rb") as f:
+                        data = f.read()
+                self.assertLessEqual(len(data), 64 * MIB)
+                small = {name: os.path.getsize(os.path.join(self.game, name))
+                         for name in ("int.qun", "act.qun", "rooms/start.rm")}
+                self.assertEqual(pack_sizes(data), {
+                    "int.qun": small["int.qun"], "act.qun": small["act.qun"], "SAVES/": None,
+                    "rooms/": None, **{f"rooms/big{i}.rm": size for i, size in enumerate(sizes)},
+                    "rooms/start.rm": small["rooms/start.rm"]})
+                del data
+                with open(peak) as f:
+                    kib = int(f.read().split()[-1])
+                print(f"[ korqun-web ] a pack of 64 MiB, {mode or 'a folder'}: peak {kib} KiB",
+                      file=sys.stderr)
+                self.assertLess(kib, 64 * 1024)
+
+    def test_a_file_that_changes_while_the_page_is_made_is_never_packed_torn(self):
+        # A "checker" that runs between the walk of the game and its packing.
+        grower = os.path.join(self.scratch, "grower")
+        with open(grower, "w") as f:
+            f.write(f"#!/bin/sh\nprintf 'more' >> '{self.game}/rooms/start.rm'\n")
+        os.chmod(grower, 0o755)
+        for mode, out in (((), self.out), (("--single-file",), self.out + ".html")):
+            result = lib.run([*PACKER, "--runtime", self.runtime, "--checker", grower, *mode,
+                              self.game, out], text=True)
+            self.assertEqual((result.returncode, result.stderr),
+                             (1, f"korqun-web: {self.game}/rooms/start.rm: changed while the page "
+                              "was made; pack it again\n"), mode)
+            self.assertFalse(os.path.exists(out), mode)
 
     def test_a_page_packed_again_replaces_its_own_files_only(self):
         os.makedirs(self.out)
