@@ -70,7 +70,8 @@ class KorqunWeb(unittest.TestCase):
                     "<!-- end of page files -->\n<!-- served only -->\n<p>serve me</p>\n"
                     "<!-- end of served only -->\n")
         self.game = lib.write_game(os.path.join(self.scratch, "mygame"), {
-            "int.qun": [b"# comment lines do not count", b"[KORQUN]", b"Tom & Jerry's <Caf\x82>",
+            "int.qun": [b"# comment lines do not count", b"[KORQUN]",
+                        b"Tom & Jerry's <Caf\x82>\x1b]0;x\x07",
                         b"start", b"Hero", b"10"],
             "act.qun": [b"[ACTION]", b"@SING", b"SAY La.", b"END"],
             "rooms/start.rm": [b"[KORQUN ROOM]", b"Start", b"&DESC", b"A room.", b"%H"],
@@ -98,11 +99,12 @@ class KorqunWeb(unittest.TestCase):
             page = f.read()
         # The whole notice in a comment that nothing in it can end early.
         self.assertEqual(licence_comment(page), notice.replace("--", "- -"))
-        self.assertIn("-->\n<title>Tom &amp; Jerry&#x27;s &lt;Café&gt;</title>\n", page)
+        # The title as the interpreter shows it, as korqun-check tells it.
+        self.assertIn("-->\n<title>Tom &amp; Jerry&#x27;s &lt;Café&gt;^[]0;x^G</title>\n", page)
         with open(os.path.join(self.out, "game.json"), encoding="utf-8") as f:
             config = json.load(f)
         self.assertEqual(config["folder"], "mygame")
-        self.assertEqual(config["title"], "Tom & Jerry's <Café>")
+        self.assertEqual(config["title"], "Tom & Jerry's <Café>^[]0;x^G")
         self.assertIn("python3 -m http.server", result.stdout)
 
     def test_a_game_with_problems_is_packed_only_when_forced(self):
@@ -125,16 +127,26 @@ class KorqunWeb(unittest.TestCase):
             ".hidden.rm": b"x", "inv.qun": b"lamp\r\n", "tmpinv": b"", "SAVES/A.sav": b" 0\r\n",
             "SAVES/A.inv": b"", "rooms/notes.txt": b"x", "rooms/.old.rm": b"x",
             "rooms/sub/deep.rm": b"[KORQUN ROOM]\r\n", "rooms/sub/.git/x.rm": b"x",
-            "rooms/empty/readme": b"x", ".git/config": b"x",
+            "rooms/empty/readme": b"x", ".git/config": b"x", "rooms/b.rm": b"[KORQUN ROOM]\r\n",
+            "rooms/a/b/c.rm": b"[KORQUN ROOM]\r\n",
         }
         lib.write_game(self.game, extra)
-        expected = ["int.qun", "act.qun", "SAVES/", "rooms/", "rooms/start.rm", "rooms/sub/",
-                    "rooms/sub/deep.rm"]
+        # What is no plain file is left out and named, its name made harmless.
+        rooms = os.path.join(self.game, "rooms")
+        os.symlink(os.path.join(rooms, "start.rm"), os.path.join(rooms, "c\x1b[2J.rm"))
+        os.symlink(os.path.join(rooms, "sub"), os.path.join(rooms, "linked"))
+        os.mkfifo(os.path.join(rooms, "fifo.rm"))
+        expected = ["int.qun", "act.qun", "SAVES/", "rooms/", "rooms/b.rm", "rooms/start.rm",
+                    "rooms/a/", "rooms/a/b/", "rooms/a/b/c.rm", "rooms/sub/", "rooms/sub/deep.rm"]
+        left_out = [f"korqun-web: {rooms}/{name}: not a plain file, left out"
+                    for name in ("c\\x1b[2J.rm", "fifo.rm")]
         listed = lib.run([*PACKER, "--list", self.game], text=True)
         self.assertEqual(listed.returncode, 0)
         self.assertEqual(listed.stdout.splitlines(), expected)
+        self.assertEqual(listed.stderr.splitlines(), left_out)
         result = self.pack("--force")
         self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.splitlines()[:2], left_out)
         with open(os.path.join(self.out, "game.pack"), "rb") as f:
             self.assertEqual(pack_paths(f.read()), expected)
 
@@ -306,7 +318,8 @@ class KorqunWeb(unittest.TestCase):
         # A "checker" that runs between the walk of the game and its packing.
         grower = os.path.join(self.scratch, "grower")
         with open(grower, "w") as f:
-            f.write(f"#!/bin/sh\nprintf 'more' >> '{self.game}/rooms/start.rm'\n")
+            f.write(f"#!/bin/sh\nprintf 'more' >> '{self.game}/rooms/start.rm'\n"
+                    """echo '{"title": "", "summary": "no problems found", "findings": []}'\n""")
         os.chmod(grower, 0o755)
         for mode, out in (((), self.out), (("--single-file",), self.out + ".html")):
             result = lib.run([*PACKER, "--runtime", self.runtime, "--checker", grower, *mode,
@@ -347,6 +360,8 @@ class KorqunWeb(unittest.TestCase):
             (["--runtime", self.scratch, self.game, self.out], 1, "not the page's runtime"),
             ([self.game], 2, "OUTDIR"),
             (["--list", self.game, self.out], 2, "--list takes only GAME"),
+            (["--runtime", self.runtime, "--checker", "/bin/false", self.game, self.out], 1,
+             "korqun-check could not check the game"),
         ]
         for args, status, message in cases:
             result = lib.run([*PACKER, *args], text=True)
