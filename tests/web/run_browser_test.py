@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs the web page's tests with node: the browser test (the packed sample
-game in headless Chromium) or, with --scripts, the page's scripts alone.
+game in headless Chromium), with --offline the page installed and played
+offline (offline.test.mjs), or with --scripts the page's scripts alone.
 
 What they need may be missing on a developer's machine (Emscripten, node,
 playwright-core from `npm ci --prefix tests/web`, Chromium): then the test
@@ -43,7 +44,8 @@ def main():
         if not (os.environ.get("KORQUN_CHROMIUM") or shutil.which("chromium")
                 or shutil.which("chromium-browser")):
             missing("chromium not found on PATH (or name it in KORQUN_CHROMIUM)")
-        test = os.path.join(HERE, "browser.test.mjs")
+        test = os.path.join(HERE, "offline.test.mjs" if "--offline" in sys.argv[1:]
+                            else "browser.test.mjs")
     sys.exit(subprocess.run([node, "--test", test]).returncode)
 
 

@@ -2,9 +2,11 @@
 """korqun-web packs a game folder into a page: it checks the game first and
 refuses one with problems unless --force, puts the game's title and the
 interpreter's licence into the page and copies the page's runtime beside the
-game's data, or writes all of it into one HTML file. It packs only what the interpreter reads, and writes
-nothing until the page is whole. A stand-in runtime is used, so these tests
-need no browser build."""
+game's data with a manifest, icons and a service worker for play offline, or
+writes all of it into one HTML file. It packs only what the interpreter
+reads, within its limits and never through a link, and writes nothing until
+the page is whole. A stand-in runtime is used, so these tests need no
+browser build."""
 import base64
 import json
 import os
@@ -14,6 +16,7 @@ import struct
 import sys
 import tempfile
 import unittest
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "support"))
@@ -65,8 +68,16 @@ class KorqunWeb(unittest.TestCase):
                            ("LICENSE.txt", LICENCE)):
             with open(os.path.join(self.runtime, name), "w") as f:
                 f.write(text)
+        # The templates of the page's manifest and service worker, as built.
+        for name in ("manifest.webmanifest", "sw.js"):
+            shutil.copyfile(os.path.join(lib.SOURCE_DIR, "web", "page", name),
+                            os.path.join(self.runtime, name))
         with open(os.path.join(self.runtime, "index.html"), "w") as f:
-            f.write("<!doctype html>\n<title>@TITLE@</title>\n<!-- page files -->\n<script src=main.js></script>\n"
+            f.write("<!doctype html>\n<title>@TITLE@</title>\n<!-- page files -->\n"
+                    '<meta name="theme-color" media="(prefers-color-scheme: light)" '
+                    'content="#fbfbf8">\n<meta name="theme-color" media="(prefers-color-scheme: '
+                    'dark)" content="#0c0c0c">\n<link rel="manifest" href="manifest.webmanifest">\n'
+                    '<script src=main.js></script>\n'
                     "<!-- end of page files -->\n<!-- served only -->\n<p>serve me</p>\n"
                     "<!-- end of served only -->\n")
         self.game = lib.write_game(os.path.join(self.scratch, "mygame"), {
@@ -89,8 +100,9 @@ class KorqunWeb(unittest.TestCase):
         result = self.pack()
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(sorted(os.listdir(self.out)),
-                         ["LICENSE.txt", "game.json", "game.pack", "index.html", "korqun.js",
-                          "korqun.wasm", "main.js", "page.css"])
+                         ["LICENSE.txt", "game.json", "game.pack", "icon-192.png", "icon-512.png",
+                          "index.html", "korqun.js", "korqun.wasm", "main.js",
+                          "manifest.webmanifest", "page.css", "sw.js"])
         with open(os.path.join(self.out, "LICENSE.txt"), encoding="utf-8") as f:
             notice = f.read()
         self.assertTrue(notice.startswith("The Kor-QUN interpreter in this page"), notice)
@@ -106,6 +118,56 @@ class KorqunWeb(unittest.TestCase):
         self.assertEqual(config["folder"], "mygame")
         self.assertEqual(config["title"], "Tom & Jerry's <Café>^[]0;x^G")
         self.assertIn("python3 -m http.server", result.stdout)
+
+    def test_a_page_in_a_folder_installs_and_keeps_every_file_for_play_offline(self):
+        def packed(title):
+            lib.write_game(self.game, {"int.qun": [b"[KORQUN]", title, b"start", b"Hero", b"10"]})
+            result = self.pack()
+            self.assertEqual(result.returncode, 0, result.stderr)
+            with open(os.path.join(self.out, "manifest.webmanifest"), encoding="utf-8") as f:
+                manifest = json.load(f)
+            with open(os.path.join(self.out, "sw.js"), encoding="utf-8") as f:
+                worker = f.read()
+            version = re.search(r"^const VERSION = \"([0-9a-f]{16})\";$", worker, re.M).group(1)
+            files = json.loads(re.search(r"^const FILES = (.*);$", worker, re.M).group(1))
+            return manifest, version, files
+
+        # The names a home screen shows: whole words from the start, at most
+        # 12 characters; the folder's name where the title is empty.
+        for title, name, short in [
+                (b"The Light on Skerry Rock", "The Light on Skerry Rock", "The Light on"),
+                (b"Lighthouse", "Lighthouse", "Lighthouse"),
+                (b"Supercalifragilistic tale", "Supercalifragilistic tale", "Supercalifra"),
+                (b"Caf\x82 \x1b[2J", "Café ^[[2J", "Café ^[[2J"),
+                (b"", "mygame", "mygame")]:
+            with self.subTest(title=title):
+                manifest, version, files = packed(title)
+                self.assertEqual((manifest["name"], manifest["short_name"]), (name, short))
+        self.assertEqual({key: manifest[key] for key in ("start_url", "scope", "display",
+                                                         "theme_color", "background_color")},
+                         {"start_url": "./", "scope": "./", "display": "standalone",
+                          "theme_color": "#fbfbf8", "background_color": "#fbfbf8"})
+        self.assertEqual(manifest["user_preferences"]["color_scheme_dark"],
+                         {"theme_color": "#0c0c0c", "background_color": "#0c0c0c"})
+        for icon in manifest["icons"]:
+            with open(os.path.join(self.out, icon["src"]), "rb") as f:
+                data = f.read()
+            width, height = struct.unpack(">II", data[16:24])
+            self.assertEqual(f"{width}x{height}", icon["sizes"])
+            at = data.index(b"IDAT")
+            (length,) = struct.unpack(">I", data[at - 4:at])
+            pixels = zlib.decompress(data[at + 4:at + 4 + length])
+            self.assertEqual(len(pixels), height * (1 + 3 * width))
+        self.assertEqual({icon["sizes"] for icon in manifest["icons"]}, {"192x192", "512x512"})
+        # The worker keeps every file of the page, and the page itself as "./".
+        self.assertEqual(files,
+                         ["./"] + sorted(set(os.listdir(self.out)) - {"index.html", "sw.js"}))
+        # Its version follows the page: the same game gives the same one, a
+        # changed room another.
+        self.assertEqual(packed(b"")[1], version)
+        lib.write_game(self.game, {"rooms/start.rm": [b"[KORQUN ROOM]", b"Start", b"&DESC",
+                                                       b"A new room.", b"%H"]})
+        self.assertNotEqual(packed(b"")[1], version)
 
     def test_a_game_with_problems_is_packed_only_when_forced(self):
         lib.write_game(self.game, {"rooms/start.rm": [
@@ -163,6 +225,7 @@ class KorqunWeb(unittest.TestCase):
         self.assertIn("<style>\nbody {}\n</style>", text)
         self.assertIn("A licence - - of sorts.", licence_comment(text))
         self.assertNotIn("src=", text)
+        self.assertNotIn("manifest", text)  # a file opened from the disk installs nothing
         self.assertNotIn("serve me", text)
         embedded = json.loads(re.search(
             r'<script type="application/json" id="korqun-embedded">(.*?)</script>', text).group(1))
