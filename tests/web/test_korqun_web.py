@@ -375,7 +375,8 @@ class KorqunWeb(unittest.TestCase):
                     kib = int(f.read().split()[-1])
                 print(f"[ korqun-web ] a pack of 64 MiB, {mode or 'a folder'}: peak {kib} KiB",
                       file=sys.stderr)
-                self.assertLess(kib, 64 * 1024)
+                if not lib.SANITIZE:  # the sanitized checker's own memory is no measure
+                    self.assertLess(kib, 64 * 1024)
 
     def test_a_file_that_changes_while_the_page_is_made_is_never_packed_torn(self):
         # A "checker" that runs between the walk of the game and its packing.
