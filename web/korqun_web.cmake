@@ -59,7 +59,9 @@ if(KORQUN_TESTS AND NOT KORQUN_SANITIZE)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/run_browser_test.py)
   add_test(NAME web.page_scripts
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/run_browser_test.py --scripts)
-  set_tests_properties(web.browser web.page_scripts PROPERTIES
+  add_test(NAME web.offline
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/run_browser_test.py --offline)
+  set_tests_properties(web.browser web.page_scripts web.offline PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 600
     ENVIRONMENT "KORQUN_BIN=$<TARGET_FILE:korqun>;KORQUN_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORQUN_BUILD_DIR=${PROJECT_BINARY_DIR};KORQUN_WEB_DIR=${KORQUN_WEB_DIR}")
 endif()

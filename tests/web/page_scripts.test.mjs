@@ -243,7 +243,8 @@ describe('game pack', () => {
       const packed = python(`
 import runpy, sys
 packer = runpy.run_path(sys.argv[1])
-sys.stdout.buffer.write(packer["pack_bytes"](packer["pack_entries"](sys.argv[2])))`, join(SOURCE, 'web', 'korqun-web'), game);
+packer["write_pack"](sys.stdout.buffer, sys.argv[2], packer["pack_entries"](sys.argv[2]))`,
+      join(SOURCE, 'web', 'korqun-web'), game);
       const entries = readPack(new Uint8Array(packed));
       assert.deepEqual(entries.map((entry) => entry.path),
         ['int.qun', 'SAVES', 'rooms', 'rooms/start.rm']);

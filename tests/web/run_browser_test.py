@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Runs the web page's tests with node: the browser tests (every *.test.mjs
-here but page_scripts.test.mjs: packed games in headless Chromium) or, with
---scripts, the page's scripts alone.
+here but page_scripts.test.mjs and offline.test.mjs: packed games in headless
+Chromium), with --offline the page installed and played offline
+(offline.test.mjs), or with --scripts the page's scripts alone.
 
 What they need may be missing on a developer's machine (Emscripten, node,
 playwright-core and axe-core from `npm ci --prefix tests/web`, Chromium):
@@ -44,8 +45,14 @@ def main():
             missing("chromium not found on PATH (or name it in KORQUN_CHROMIUM)")
         if not os.path.isdir(os.path.join(HERE, "node_modules", "axe-core")):
             missing("axe-core not installed: npm ci --prefix tests/web")
-    tests = [os.path.join(HERE, name) for name in sorted(os.listdir(HERE))
-             if name.endswith(".test.mjs") and (name == "page_scripts.test.mjs") == scripts]
+    if scripts:
+        chosen = ["page_scripts.test.mjs"]
+    elif "--offline" in sys.argv[1:]:
+        chosen = ["offline.test.mjs"]
+    else:
+        chosen = [name for name in sorted(os.listdir(HERE)) if name.endswith(".test.mjs")
+                  and name not in ("page_scripts.test.mjs", "offline.test.mjs")]
+    tests = [os.path.join(HERE, name) for name in chosen]
     sys.exit(subprocess.run([node, "--test", *tests]).returncode)
 
 
