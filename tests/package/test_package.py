@@ -149,7 +149,8 @@ class PackageTest(unittest.TestCase):
         if self.web:
             runtime = os.listdir(os.path.join(lib.SOURCE_DIR, "web", "page"))
             expected["korqun-tools"] |= {"/usr/bin/korqun-web", man + "man1/korqun-web.1.gz"} | {
-                "/usr/share/korqun/web/" + name for name in runtime + ["korqun.js", "korqun.wasm"]}
+                "/usr/share/korqun/web/" + name
+                for name in runtime + ["korqun.js", "korqun.wasm", "LICENSE.txt"]}
         programs = {"/usr/games/korqun", "/usr/bin/korqun-check", "/usr/bin/korqun-test",
                     "/usr/bin/korqun-web"}
         for package, files in expected.items():

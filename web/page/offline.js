@@ -24,8 +24,11 @@ if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
   // Where the browser allows no worker (storage denied, an embedded page),
   // the page plays as before, with the network.
   whenStarted(() => {
-    navigator.serviceWorker.register('sw.js').catch((error) => {
-      console.warn(`This page will not play offline: ${error.message}`);
-    });
+    const notOffline = (error) => console.warn(`This page will not play offline: ${error.message}`);
+    try {
+      navigator.serviceWorker.register('sw.js').catch(notOffline);
+    } catch (error) {
+      notOffline(error);  // a sandboxed page may not even look at its workers
+    }
   });
 }
