@@ -89,15 +89,30 @@ std::string StateFolderName(std::string_view realPath) {
   return std::string(name.substr(0, kLongestName)) + "-" + digits;
 }
 
+bool IsInstalledGame(FileSystem& files, const std::string& realPath,
+                     const std::vector<std::string>& installedFolders) {
+  for (const std::string& folder : installedFolders) {
+    std::string real;
+    if (files.RealPath(folder, real) != 0) continue;
+    if (realPath == real || realPath.starts_with(real.ends_with('/') ? real : real + '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 int FindStateFolder(FileSystem& files, int gameFolder, const std::string& gamePath,
-                    const std::string& stateHome, std::string& where) {
+                    const std::string& stateHome,
+                    const std::vector<std::string>& installedFolders, std::string& where) {
   where.clear();
   if (stateHome.empty()) return 0;
   FileSystem::FolderAccess access;
   if (int error = files.InspectFolder(gameFolder, access)) return error;
-  if (access.writable) return 0;
   std::string real;
-  if (int error = files.RealPath(gamePath, real)) return error;
+  if (!access.writable || !installedFolders.empty()) {
+    if (int error = files.RealPath(gamePath, real)) return error;
+  }
+  if (access.writable && !IsInstalledGame(files, real, installedFolders)) return 0;
   where = Joined(Joined(stateHome, "korqun"), StateFolderName(real));
   return 0;
 }
@@ -110,7 +125,8 @@ int SettleStateFolder(Game& game, std::string& failed) {
   int gameFolder = -1;
   if (int error = HoldGameFolder(game, gameFolder)) return error;
   std::string where;
-  if (int error = FindStateFolder(files, gameFolder, gamePath, game.stateHome, where)) {
+  if (int error = FindStateFolder(files, gameFolder, gamePath, game.stateHome,
+                                  game.installedFolders, where)) {
     return error;
   }
   if (where.empty()) {

@@ -2,7 +2,8 @@
 // their temporaries, the commit marks, the SAVES folder and the folder lock.
 // A game folder this user may write keeps them itself, exactly as ever. One
 // that cannot be written (read-only media, a system folder, a folder shared
-// read-only between users) gets a state folder of the user's own:
+// read-only between users), and every installed game, whoever plays it,
+// gets a state folder of the user's own:
 // STATE_HOME/korqun/NAME-HASH, NAME the game folder's name and HASH eight hex
 // digits of a hash of its real path, so that two games of one name never
 // share one. The game's own files are still read from the game folder.
@@ -10,6 +11,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gamefiles/file_system.h"
 
@@ -21,14 +23,21 @@ struct Game;
 // step, and the FNV-1a hash (32 bits) of the whole path in lower-case hex.
 std::string StateFolderName(std::string_view realPath);
 
+// Whether the game folder at `realPath` lies in one of `installedFolders`
+// (the folder itself or anything below it; folders that cannot be found
+// hold nothing).
+bool IsInstalledGame(FileSystem& files, const std::string& realPath,
+                     const std::vector<std::string>& installedFolders);
+
 // Where the game folder `gamePath` (from the working directory, held open as
 // `gameFolder`) keeps its state: 0 with `where` empty when it is the game
-// folder itself, which this user may write (or when `stateHome` is empty: no
-// state folders); else 0 with `where` the state folder's path under
-// `stateHome`, which need not exist yet. An errno value when the game folder
-// cannot be looked at.
+// folder itself, which this user may write and which lies in none of
+// `installedFolders` (or when `stateHome` is empty: no state folders); else
+// 0 with `where` the state folder's path under `stateHome`, which need not
+// exist yet. An errno value when the game folder cannot be looked at.
 int FindStateFolder(FileSystem& files, int gameFolder, const std::string& gamePath,
-                    const std::string& stateHome, std::string& where);
+                    const std::string& stateHome,
+                    const std::vector<std::string>& installedFolders, std::string& where);
 
 // Decides, once per run when a game is loaded, where the game's state goes;
 // for a state folder, makes what is missing of it (with its SAVES folder)

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "gamefiles/paths.h"
+#include "support/memory_file_system.h"
 
 namespace korqun {
 namespace {
@@ -24,6 +26,34 @@ TEST(StateFolderTest, IsNamedByTheGameFolderAndAHashOfItsRealPath) {
   const std::string name = StateFolderName("/g/" + std::string(300, 'x'));
   EXPECT_EQ(name.size(), 200u + 9u);
   EXPECT_TRUE(name.starts_with(std::string(200, 'x') + "-"));
+}
+
+TEST(StateFolderTest, AnInstalledGameIsOneInOrBelowAnInstalledGamesFolder) {
+  MemoryFileSystem files;
+  files.AddFolder("usr/share/games/korqun/lighthouse/rooms");
+  files.AddFolder("usr/share/games/korqun2/lighthouse");
+  files.AddFolder("opt/games");
+  files.AddLink("usr/local/share/games/korqun", "/opt/games");
+  const std::vector<std::string> installed{"/usr/local/share/games/korqun", "/nowhere/games",
+                                           "/usr/share/games/korqun/"};
+  const struct {
+    std::string realPath;
+    bool installed;
+  } cases[] = {
+      {"/usr/share/games/korqun/lighthouse", true},
+      {"/usr/share/games/korqun/lighthouse/rooms", true},
+      {"/usr/share/games/korqun", true},
+      // A folder whose name only begins with an installed one's.
+      {"/usr/share/games/korqun2/lighthouse", false},
+      // Reached through a link: the folder's real path counts.
+      {"/opt/games/vault", true},
+      {"/home/me/games/lighthouse", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsInstalledGame(files, c.realPath, installed), c.installed) << c.realPath;
+  }
+  EXPECT_TRUE(IsInstalledGame(files, "/anything", {"/"}));
+  EXPECT_FALSE(IsInstalledGame(files, "/usr/share/games/korqun/lighthouse", {}));
 }
 
 TEST(StateFolderTest, MessagesNameTheWrittenFilesWhereTheyAre) {

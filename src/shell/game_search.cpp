@@ -158,11 +158,12 @@ std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment) {
   return FindGames(folders);
 }
 
-int StateFolderOf(const std::string& path, const std::string& stateHome, std::string& where) {
+int StateFolderOf(const std::string& path, const Environment& environment, std::string& where) {
   FileSystem& files = RealFileSystem();
   int folder = -1;
   if (int error = files.OpenFolder(path, folder)) return error;
-  int error = FindStateFolder(files, folder, path, stateHome, where);
+  int error = FindStateFolder(files, folder, path, StateHome(environment),
+                              InstalledGameFolders(environment), where);
   if (error == 0 && where.empty()) error = files.RealPath(path, where);
   files.CloseFolder(folder);
   return error;

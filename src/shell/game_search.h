@@ -66,9 +66,9 @@ std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment);
 
 // The folder that holds the state files and saved games of the game folder
 // at `path`: the game folder itself (its real path) when this user may write
-// it, else its state folder under `stateHome`, which need not exist yet.
-// 0 or an errno value.
-int StateFolderOf(const std::string& path, const std::string& stateHome, std::string& where);
+// it and it is no installed game, else its state folder under the state
+// home, which need not exist yet. 0 or an errno value.
+int StateFolderOf(const std::string& path, const Environment& environment, std::string& where);
 
 // For a plain name that is no folder here: the DidYouMean line for the games
 // found one or two edits from it, when there are any.

@@ -47,7 +47,7 @@ int ShowWhere(const std::string& game, const Environment& environment) {
   std::string path = place.name;
   if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
   std::string where;
-  if (int error = StateFolderOf(path, StateHome(environment), where)) {
+  if (int error = StateFolderOf(path, environment, where)) {
     std::optional<std::string> suggestion;
     if (error == ENOENT && !SplitGamePath(game)) suggestion = NearGamesLine(game, environment);
     if (suggestion) {
@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   run.debugTrace = command.trace;
   run.gameAnswer = command.game;
   run.stateHome = StateHome(environment);
+  run.installedFolders = InstalledGameFolders(environment);
   std::string changedInto;
   if (command.game) {
     GamePath game = PlaceOfGame(*command.game, environment);

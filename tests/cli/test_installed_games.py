@@ -3,10 +3,13 @@
 NAME of the working directory, or else the first installed one
 ($XDG_DATA_HOME/korqun/games, then games/korqun under each of
 $XDG_DATA_DIRS); the start prompt looks in the working directory only;
---list and --where; and the standard-error line that names the games one or
-two edits from a name not found, with the screen's dialogue unchanged."""
+--list and --where; the standard-error line that names the games one or
+two edits from a name not found, with the screen's dialogue unchanged; and
+an installed game that root plays, which is never written."""
+import hashlib
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -23,6 +26,36 @@ def write_game(folder, title):
         "act.qun": [],
         "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]"],
         "SAVES/": None})
+
+
+def fnv1a(data):
+    value = 2166136261
+    for byte in data:
+        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
+    return f"{value:08x}"
+
+
+def state_folder(state_home, game):
+    name = os.path.basename(game) + "-" + fnv1a(os.path.realpath(game).encode())
+    return os.path.join(state_home, "korqun", name)
+
+
+def tree(folder):
+    """Every entry below a folder: a digest of a file's bytes, None for a folder."""
+    found = {}
+    for top, names, files in os.walk(folder):
+        for name in names:
+            found[os.path.relpath(os.path.join(top, name), folder)] = None
+        for name in files:
+            with open(os.path.join(top, name), "rb") as f:
+                found[os.path.relpath(os.path.join(top, name), folder)] = \
+                    hashlib.sha256(f.read()).hexdigest()
+    return found
+
+
+def changes(before, after):
+    """The entries added, removed or changed."""
+    return sorted(set(before) ^ set(after) | {p for p in before if after.get(p, 0) != before[p]})
 
 
 class InstalledGamesTest(unittest.TestCase):
@@ -78,8 +111,9 @@ class InstalledGamesTest(unittest.TestCase):
 
     def test_where_names_the_folder_that_holds_the_state(self):
         # Writable game folders hold their own; a state folder is shown without being made.
-        for game, folder in [("g", f"{self.work}/g"),
-                             ("lighthouse", f"{self.root}/data1/games/korqun/lighthouse"),
+        # An installed game keeps its state in a state folder, even where it may be written.
+        installed = state_folder(f"{self.root}/state", f"{self.root}/data1/games/korqun/lighthouse")
+        for game, folder in [("g", f"{self.work}/g"), ("lighthouse", installed),
                              ("./g/", f"{self.work}/g")]:
             with self.subTest(game):
                 self.assertEqual(self.korqun("--where", game), (0, folder.encode() + b"\n", b""))
@@ -109,6 +143,50 @@ class InstalledGamesTest(unittest.TestCase):
                 self.assertEqual(got, errors)
                 if arguments != ["elsewhere/lighthose"]:
                     self.assertTrue(shown.endswith(screen), shown)
+
+
+
+class RootAndInstalledGamesTest(unittest.TestCase):
+    """Root may write anything: an installed game is still played with its
+    state in root's own state folder, and the installed tree stays as it was
+    installed, byte for byte, however the game is named."""
+
+    def test_root_never_writes_an_installed_game(self):
+        if os.geteuid() != 0:
+            self.skipTest("only root can write an installed game")
+        lib.require(shutil.which("cmake"), "cmake is missing")
+        scratch = os.path.realpath(tempfile.mkdtemp(prefix="korqun-root-"))
+        self.addCleanup(shutil.rmtree, scratch, True)
+        prefix = os.path.join(scratch, "prefix")
+        subprocess.run(["cmake", "--install", lib.BUILD_DIR, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        korqun = os.path.join(prefix, "games", "korqun")
+        games = os.path.join(prefix, "share", "games", "korqun")
+        lighthouse = os.path.join(games, "lighthouse")
+        work = os.path.join(scratch, "work")
+        os.mkdir(work)
+        state_home = os.path.join(scratch, "state")
+        environment = dict(os.environ, HOME=os.path.join(scratch, "home"),
+                           XDG_DATA_DIRS=os.path.join(prefix, "share"), XDG_STATE_HOME=state_home)
+        environment.pop("XDG_DATA_HOME", None)
+        installed = tree(prefix)
+        saves = os.path.join(state_folder(state_home, lighthouse), "SAVES")
+        # A key after loading and two for the boatman's story, then SAVE and QUIT.
+        for how, cwd, arguments, typed in [
+                ("by name", work, ["lighthouse"], b"\n\n\nsave one\nquit\n"),
+                ("by its path", work, [lighthouse], b"\n\n\nsave two\nquit\n"),
+                ("typed at the prompt in its folder", games, [],
+                 b"lighthouse\n\n\n\nsave three\nquit\n")]:
+            with self.subTest(how):
+                done = lib.run([korqun, *arguments], typed, cwd=cwd, env=environment)
+                self.assertEqual((done.returncode, done.stderr), (0, b""), done.stdout[-300:])
+                self.assertIn(b"Game saved as ", done.stdout)
+                self.assertEqual(changes(installed, tree(prefix)), [])
+        self.assertEqual(sorted(os.listdir(saves)), [f"{name}.{ext}" for name in
+                                                     ("ONE", "THREE", "TWO")
+                                                     for ext in ("inv", "sav", "tim")])
+        done = lib.run([korqun, "--where", "lighthouse"], cwd=work, env=environment)
+        self.assertEqual(done.stdout, os.path.dirname(saves).encode() + b"\n")
 
 
 if __name__ == "__main__":
