@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
@@ -101,59 +102,78 @@ bool IsInstalledGame(FileSystem& files, const std::string& realPath,
   return false;
 }
 
-int FindStateFolder(FileSystem& files, int gameFolder, const std::string& gamePath,
-                    const std::string& stateHome,
-                    const std::vector<std::string>& installedFolders, std::string& where) {
-  where.clear();
-  if (stateHome.empty()) return 0;
+int FindStatePlace(FileSystem& files, int gameFolder, const std::string& gamePath,
+                   const std::string& stateHome, const std::vector<std::string>& installedFolders,
+                   StatePlace& place) {
+  place = {};
   FileSystem::FolderAccess access;
   if (int error = files.InspectFolder(gameFolder, access)) return error;
   std::string real;
   if (!access.writable || !installedFolders.empty()) {
     if (int error = files.RealPath(gamePath, real)) return error;
   }
-  if (access.writable && !IsInstalledGame(files, real, installedFolders)) return 0;
-  where = Joined(Joined(stateHome, "korqun"), StateFolderName(real));
+  place.installed = IsInstalledGame(files, real, installedFolders);
+  place.inStateFolder = place.installed || !access.writable;
+  if (place.inStateFolder && !stateHome.empty()) {
+    place.stateFolder = Joined(Joined(stateHome, "korqun"), StateFolderName(real));
+  }
   return 0;
 }
 
-int SettleStateFolder(Game& game, std::string& failed) {
-  if (game.stateSettled) return 0;
+std::string StateFolderProblem::Reason() const {
+  if (stateFolder.empty() && failed.empty()) {
+    return "an installed game keeps its state in a state folder, and there is no folder for "
+           "state folders";
+  }
+  std::string reason = "the state folder cannot be made: ";
+  if (failed != stateFolder) reason += failed + ": ";
+  return reason + std::strerror(error);
+}
+
+bool SettleStateFolder(Game& game, StateFolderProblem& problem) {
+  if (game.stateSettled) return true;
   FileSystem& files = game.files;
   const std::string gamePath = GameFolderPath(game.state.gameFolder);
-  failed = gamePath;
+  problem = {0, gamePath, {}};
   int gameFolder = -1;
-  if (int error = HoldGameFolder(game, gameFolder)) return error;
-  std::string where;
-  if (int error = FindStateFolder(files, gameFolder, gamePath, game.stateHome,
-                                  game.installedFolders, where)) {
-    return error;
+  if ((problem.error = HoldGameFolder(game, gameFolder)) != 0) return false;
+  StatePlace place;
+  problem.error =
+      FindStatePlace(files, gameFolder, gamePath, game.stateHome, game.installedFolders, place);
+  if (problem.error != 0) return false;
+  if (place.installed && place.stateFolder.empty()) {
+    problem = {ENOENT, {}, {}};
+    return false;
   }
-  if (where.empty()) {
+  if (place.stateFolder.empty()) {
     game.stateSettled = true;
-    return 0;
+    return true;
   }
+  const std::string& where = place.stateFolder;
+  problem.stateFolder = where;
   FolderHold home(files);
-  if (int error = HoldStateHome(files, game.stateHome, home, failed)) return error;
+  if ((problem.error = HoldStateHome(files, game.stateHome, home, problem.failed)) != 0) {
+    return false;
+  }
   FolderHold korqun(files);
-  failed = Joined(game.stateHome, "korqun");
-  if (int error = HoldOwnFolder(files, home.folder, "korqun", korqun)) return error;
+  problem.failed = Joined(game.stateHome, "korqun");
+  if ((problem.error = HoldOwnFolder(files, home.folder, "korqun", korqun)) != 0) return false;
   FolderHold state(files);
-  failed = where;
-  if (int error = HoldOwnFolder(files, korqun.folder, where.substr(where.rfind('/') + 1), state)) {
-    return error;
-  }
+  problem.failed = where;
+  problem.error = HoldOwnFolder(files, korqun.folder, where.substr(where.rfind('/') + 1), state);
+  if (problem.error != 0) return false;
   // A game folder's SAVES folder is the author's to make; a state folder's is ours.
-  int error = files.MakeFolder(state.folder, "SAVES");
-  if (error != 0 && error != EEXIST) {
-    failed = Joined(where, "SAVES");
-    return error;
+  problem.error = files.MakeFolder(state.folder, "SAVES");
+  if (problem.error != 0 && problem.error != EEXIST) {
+    problem.failed = Joined(where, "SAVES");
+    return false;
   }
+  problem = {};
   files.CloseFolder(game.heldFolder);
   game.heldFolder = state.Take();
   game.stateFolder = where;
   game.stateSettled = true;
-  return 0;
+  return true;
 }
 
 }  // namespace korqun

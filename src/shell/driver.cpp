@@ -53,7 +53,11 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             roomFile.reset();
             ResumeKeptTurn(game, roomFile, *options.keptTurn);
           case Transfer::Kind::kEndProgram: {
-            RunEnd end{next.exitStatus, std::move(next.failedFile), std::move(next.reason), {}};
+            RunEnd end{next.exitStatus,
+                       std::move(next.failedFile),
+                       std::move(next.reason),
+                       {},
+                       next.stateFolderFailed};
             if (game.armedReaction == Reaction::kGameNotFound && end.exitStatus != kExitSuccess) {
               end.gameNotFound = game.state.gameFolder;
             }

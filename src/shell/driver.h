@@ -38,6 +38,8 @@ struct RunEnd {
   std::string reason;
   // The game folder's name, when "Game not found" ended the run.
   std::optional<std::string> gameNotFound{};
+  // The failure was that of the player's state folder (gamefiles/state_folder.h).
+  bool stateFolderFailed = false;
 };
 
 // Runs the interpreter from its banner to its end. Room entries, new games

@@ -162,20 +162,34 @@ int StateFolderOf(const std::string& path, const Environment& environment, std::
   FileSystem& files = RealFileSystem();
   int folder = -1;
   if (int error = files.OpenFolder(path, folder)) return error;
-  int error = FindStateFolder(files, folder, path, StateHome(environment),
-                              InstalledGameFolders(environment), where);
+  StatePlace place;
+  int error = FindStatePlace(files, folder, path, StateHome(environment),
+                             InstalledGameFolders(environment), place);
+  where = place.stateFolder;
   if (error == 0 && where.empty()) error = files.RealPath(path, where);
   files.CloseFolder(folder);
   return error;
 }
 
-std::optional<std::string> NearGamesLine(const std::string& name, const Environment& environment) {
-  if (!IsPlainGameName(name) || IsFolder(name)) return std::nullopt;
+std::vector<std::string> GameNotFoundLines(const std::string& name, bool installedSearched,
+                                           const Environment& environment) {
+  if (!IsPlainGameName(name) || IsFolder(name)) return {};
+  std::vector<std::string> lines;
   std::vector<std::string> names;
   for (FoundGame& game : GamesHereAndInstalled(environment)) names.push_back(std::move(game.name));
-  std::vector<std::string> near = NearNames(name, names);
-  if (near.empty()) return std::nullopt;
-  return DidYouMean(name, near);
+  if (std::vector<std::string> near = NearNames(name, names); !near.empty()) {
+    lines.push_back(DidYouMean(name, near));
+  }
+  if (installedSearched) {
+    std::string searched =
+        lines.empty() ? "no game folder \"" + name + "\" here or installed; folders searched: "
+                      : "folders searched: ";
+    std::error_code error;
+    searched += std::filesystem::current_path(error).string();
+    for (const std::string& folder : InstalledGameFolders(environment)) searched += ", " + folder;
+    lines.push_back(std::move(searched));
+  }
+  return lines;
 }
 
 std::size_t EditDistance(std::string_view from, std::string_view to) {

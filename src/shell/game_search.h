@@ -70,9 +70,16 @@ std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment);
 // home, which need not exist yet. 0 or an errno value.
 int StateFolderOf(const std::string& path, const Environment& environment, std::string& where);
 
-// For a plain name that is no folder here: the DidYouMean line for the games
-// found one or two edits from it, when there are any.
-std::optional<std::string> NearGamesLine(const std::string& name, const Environment& environment);
+// What standard error says of a game folder `name` that was not found, for a
+// plain name that is no folder here: the DidYouMean line for the games found
+// one or two edits from it, when there are any; then, when the name was
+// looked for among the installed games too (`installedSearched`), the
+// folders searched, the working directory first:
+//   no game folder "NAME" here or installed; folders searched: /w, /a, /b
+// (after a DidYouMean line, "folders searched: /w, /a, /b"). Nothing when
+// there is none of these: the file and its reason say it then.
+std::vector<std::string> GameNotFoundLines(const std::string& name, bool installedSearched,
+                                           const Environment& environment);
 
 // Edits (a byte added, removed or changed, two neighbours swapped) that
 // turn one name into the other.

@@ -48,13 +48,11 @@ int ShowWhere(const std::string& game, const Environment& environment) {
   if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
   std::string where;
   if (int error = StateFolderOf(path, environment, where)) {
-    std::optional<std::string> suggestion;
-    if (error == ENOENT && !SplitGamePath(game)) suggestion = NearGamesLine(game, environment);
-    if (suggestion) {
-      SayOnError(*suggestion);
-    } else {
-      Complain(path, std::strerror(error));
-    }
+    std::vector<std::string> notFound;
+    if (error == ENOENT && !SplitGamePath(game))
+      notFound = GameNotFoundLines(game, true, environment);
+    for (const std::string& line : notFound) SayOnError(line);
+    if (notFound.empty()) Complain(path, std::strerror(error));
     return kExitFailure;
   }
   where = VisibleText(where, ::isatty(STDOUT_FILENO) == 1) + "\n";
@@ -129,15 +127,20 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }  // the terminal is given back here, before anything goes to standard error
   if (!end.reason.empty()) {
-    // A plain name that names no game here may be a slip of the keyboard.
-    std::optional<std::string> suggestion;
+    // A plain name that names no game here may be a slip of the keyboard;
+    // one of the command line was looked for among the installed games too.
+    std::vector<std::string> notFound;
     if (end.gameNotFound && !(command.game && SplitGamePath(*command.game))) {
-      suggestion = NearGamesLine(*end.gameNotFound, environment);
+      notFound =
+          GameNotFoundLines(*end.gameNotFound, end.gameNotFound == command.game, environment);
     }
-    if (suggestion) {
-      SayOnError(*suggestion);
-    } else {
-      Complain(ShownPath(changedInto, end.failedFile), end.reason);
+    for (const std::string& line : notFound) SayOnError(line);
+    if (notFound.empty()) Complain(ShownPath(changedInto, end.failedFile), end.reason);
+    if (end.stateFolderFailed) {
+      SayOnError("the state folders of games go in $XDG_STATE_HOME/korqun (" +
+                 (run.stateHome.empty() ? std::string("XDG_STATE_HOME and HOME are not set")
+                                        : "now " + run.stateHome + "/korqun") +
+                 "); set XDG_STATE_HOME to a folder you may write");
     }
   }
   if (transcriptError != 0) {

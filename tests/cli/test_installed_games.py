@@ -119,20 +119,33 @@ class InstalledGamesTest(unittest.TestCase):
                 self.assertEqual(self.korqun("--where", game), (0, folder.encode() + b"\n", b""))
         self.assertFalse(os.path.exists(os.path.join(self.root, "state")))
         self.assertEqual(self.korqun("--where", "nothere"),
-                         (1, b"", b"korqun: nothere: No such file or directory\n"))
+                         (1, b"", b'korqun: no game folder "nothere" here or installed; '
+                          b"folders searched: " + self.searched() + b"\n"))
         self.assertEqual(self.korqun("--where", "lighthose"), (1, b"", b'korqun: no game folder '
-                         b'"lighthose" here; did you mean "lighthouse"?\n'))
+                         b'"lighthose" here; did you mean "lighthouse"?\n'
+                         b"korqun: folders searched: " + self.searched() + b"\n"))
+
+    def searched(self):
+        """The folders a name of the command line is looked for in, as standard error lists them."""
+        r = self.root
+        return (f"{self.work}, {r}/datahome/korqun/games, {r}/data1/games/korqun, "
+                f"{r}/data2/games/korqun").encode()
 
     def test_a_name_not_found_is_answered_with_the_names_near_it(self):
         screen = b"Game not found\nPress any key to exit...\n"
+        searched = b"folders searched: " + self.searched() + b"\n"
         cases = [
+            # A name of the command line was looked for among the installed games too.
             (["lighthose"], b"\n", b'korqun: no game folder "lighthose" here; '
-             b'did you mean "lighthouse"?\n'),
+             b'did you mean "lighthouse"?\nkorqun: ' + searched),
+            (["ow"], b"\n", b'korqun: no game folder "ow" here; did you mean "own" or "g"?\n'
+             b"korqun: " + searched),
+            (["nothere"], b"\n", b'korqun: no game folder "nothere" here or installed; ' + searched),
+            # The start prompt looks here only.
             ([], b"lighthose\n\n", b'korqun: no game folder "lighthose" here; '
              b'did you mean "lighthouse"?\n'),
-            (["ow"], b"\n", b'korqun: no game folder "ow" here; did you mean "own" or "g"?\n'),
-            # Nothing near, or a folder that is there but no game: the file and the reason.
-            (["nothere"], b"\n", b"korqun: nothere/int.qun: No such file or directory\n"),
+            ([], b"nothere\n\n", b"korqun: nothere/int.qun: No such file or directory\n"),
+            # A folder that is there but no game, or a path: the file and the reason.
             (["notagame"], b"\n", b"korqun: notagame/int.qun: No such file or directory\n"),
             (["elsewhere/lighthose"], b"\n", b"korqun: elsewhere: No such file or directory\n"),
         ]

@@ -57,11 +57,16 @@ struct Played {
   std::string transcript;
 };
 
-Played Play(MemoryFileSystem& files, const std::string& input = kInput) {
-  Played played;
-  PlainConsole console(input, &played.transcript);
+RunOptions StateOptions() {
   RunOptions options;
   options.stateHome = kStateHome;
+  return options;
+}
+
+Played Play(MemoryFileSystem& files, const std::string& input = kInput,
+            const RunOptions& options = StateOptions()) {
+  Played played;
+  PlainConsole console(input, &played.transcript);
   played.end = RunKorqun(console, files, options);
   console.Flush();
   return played;
@@ -121,12 +126,40 @@ TEST(ReadOnlyGameTest, AGameThatCannotBeWrittenPlaysAsAWritableCopyDoes) {
   EXPECT_EQ(Outside(readOnly), before);
 }
 
+// An installed game is played as one that cannot be written, though it can:
+// nothing is written in it. With no state home it is not played at all.
+TEST(ReadOnlyGameTest, AnInstalledGameIsNeverWrittenThoughItCouldBe) {
+  MemoryFileSystem writable = Fixture(false);
+  const Played expected = Play(writable);
+  RunOptions installed = StateOptions();
+  installed.installedFolders = {"/nowhere", "/"};  // the working directory holds installed games
+  MemoryFileSystem files = Fixture(false);
+  const FileMap before = files.FilesIn("");
+  const Played played = Play(files, kInput, installed);
+  EXPECT_EQ(played.end.exitStatus, 0);
+  EXPECT_EQ(played.transcript, expected.transcript);
+  EXPECT_EQ(Outside(files), before);
+  EXPECT_EQ(Written(files, StateFolder()), Written(writable, "vault"));
+
+  installed.stateHome.clear();
+  MemoryFileSystem homeless = Fixture(false);
+  const Played refused = Play(homeless, kInput, installed);
+  EXPECT_EQ(refused.end.exitStatus, 1);
+  EXPECT_TRUE(refused.end.stateFolderFailed);
+  EXPECT_EQ(refused.end.failedFile, "./vault");
+  EXPECT_TRUE(refused.transcript.ends_with(
+      "Game recognized. Loading...\nINT.QUN file corrupted or not found.\nPress any key to "
+      "exit...\n"))
+      << refused.transcript;
+  EXPECT_EQ(homeless.FilesIn(""), before);
+}
+
 TEST(ReadOnlyGameTest, AStateFolderThatIsNotThePlayersAloneIsRefused) {
   const std::string korqun = std::string(kStateHome) + "/korqun";
   const struct {
     const char* what;
     std::function<void(MemoryFileSystem&)> prepare;
-    std::string failed;  // the path standard error names
+    std::string failed;  // the step that standard error names, after the state folder
   } cases[] = {
       {"korqun is a link",
        [&](MemoryFileSystem& files) {
@@ -165,7 +198,12 @@ TEST(ReadOnlyGameTest, AStateFolderThatIsNotThePlayersAloneIsRefused) {
     const FileMap before = files.FilesIn("");
     const Played played = Play(files);
     EXPECT_EQ(played.end.exitStatus, 1) << c.what;
-    EXPECT_EQ(played.end.failedFile, c.failed) << c.what;
+    // Standard error names the state folder, the step that failed and why.
+    EXPECT_EQ(played.end.failedFile, StateFolder()) << c.what;
+    EXPECT_TRUE(played.end.stateFolderFailed) << c.what;
+    const std::string step = c.failed == StateFolder() ? "" : c.failed + ": ";
+    EXPECT_TRUE(played.end.reason.starts_with("the state folder cannot be made: " + step))
+        << c.what << ": " << played.end.reason;
     EXPECT_NE(played.transcript.find("Game recognized. Loading...\nINT.QUN file corrupted or not "
                                      "found.\nPress any key to exit...\n"),
               std::string::npos)

@@ -192,7 +192,7 @@ class ReadOnlyGameTest(unittest.TestCase):
         first.finish()
         self.assert_game_unchanged()
 
-    def test_a_state_folder_that_is_not_the_players_alone_is_refused(self):
+    def test_a_state_folder_that_cannot_be_made_or_is_not_the_players_alone_is_refused(self):
         korqun = os.path.join(self.home, ".local", "state", "korqun")
         elsewhere = self.player_folder("elsewhere")
 
@@ -204,20 +204,33 @@ class ReadOnlyGameTest(unittest.TestCase):
             os.makedirs(state)
             os.chmod(state, 0o777)
 
-        cases = [("korqun is a link", link, korqun, "Too many levels of symbolic links"),
+        # A home that is not there, as nobody's is.
+        nowhere = dict(self.environment, HOME="/nonexistent")
+        unmade = os.path.join("/nonexistent", ".local", "state")
+        cases = [("korqun is a link", link, korqun, "Too many levels of symbolic links",
+                  self.environment, self.state_folder()),
                  ("others may write in it", open_to_all, self.state_folder(),
-                  "Operation not permitted")]
-        for what, prepare, named, reason in cases:
+                  "Operation not permitted", self.environment, self.state_folder()),
+                 ("HOME is /nonexistent", lambda _: None, "/nonexistent", "Permission denied",
+                  nowhere, self.state_folder(unmade))]
+        for what, prepare, named, reason, environment, state in cases:
             with self.subTest(what):
                 shutil.rmtree(os.path.join(self.home, ".local"), ignore_errors=True)
                 prepare(self.state_folder())
                 if ROOT:
                     subprocess.run(["chown", "-R", "nobody:nogroup", self.home], check=True)
-                status, shown, errors = self.play(b"\ntake key\nsave new\n")
+                status, shown, errors = self.play(b"\ntake key\nsave new\n",
+                                                  environment=environment)
                 self.assertEqual(status, 1)
                 self.assertIn(b"Game recognized. Loading...\nINT.QUN file corrupted or not found."
                               b"\nPress any key to exit...\n", shown)
-                self.assertEqual(errors.decode(), f"korqun: {named}: {reason}\n")
+                # The state folder, the step that failed and why; then where state folders go.
+                step = "" if named == state else named + ": "
+                home = os.path.dirname(os.path.dirname(state))
+                self.assertEqual(errors.decode(), f"korqun: {state}: the state folder cannot be "
+                                 f"made: {step}{reason}\nkorqun: the state folders of games go in "
+                                 f"$XDG_STATE_HOME/korqun (now {home}/korqun); set XDG_STATE_HOME "
+                                 f"to a folder you may write\n")
                 self.assertEqual(os.listdir(elsewhere), [])
                 self.assert_game_unchanged()
 
