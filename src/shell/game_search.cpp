@@ -163,9 +163,14 @@ int StateFolderOf(const std::string& path, const Environment& environment, std::
   int folder = -1;
   if (int error = files.OpenFolder(path, folder)) return error;
   StatePlace place;
-  int error = FindStatePlace(files, folder, path, StateHome(environment),
-                             InstalledGameFolders(environment), place);
-  where = place.stateFolder;
+  int error = FindStatePlace(files, folder, path, InstalledGameFolders(environment), place);
+  const std::string stateHome = StateHome(environment);
+  where.clear();
+  if (error == 0 && place.inStateFolder && !stateHome.empty()) {
+    FoundStateFolder found;
+    error = LookUpStateFolder(files, stateHome, place.realPath, found);
+    where = found.path;
+  }
   if (error == 0 && where.empty()) error = files.RealPath(path, where);
   files.CloseFolder(folder);
   return error;

@@ -29,10 +29,11 @@ def write_game(folder, title):
 
 
 def fnv1a(data):
-    value = 2166136261
+    """The 64-bit FNV-1a hash in 16 hex digits, as a state folder's name has it."""
+    value = 14695981039346656037
     for byte in data:
-        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
-    return f"{value:08x}"
+        value = ((value ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return f"{value:016x}"
 
 
 def state_folder(state_home, game):

@@ -72,11 +72,12 @@ Played Play(MemoryFileSystem& files, const std::string& input = kInput,
   return played;
 }
 
-// The files the interpreter writes, by their path in the folder that holds them.
+// The files the interpreter writes for the game, by their path in the folder
+// that holds them (a state folder's record of its game left out).
 FileMap Written(const MemoryFileSystem& files, const std::string& folder) {
   FileMap written;
   for (auto& [rel, content] : files.FilesIn(folder)) {
-    if (!IsGameFile(rel)) written[rel] = content;
+    if (!IsGameFile(rel) && rel != kGameFolderRecord) written[rel] = content;
   }
   return written;
 }
@@ -106,6 +107,7 @@ TEST(ReadOnlyGameTest, AGameThatCannotBeWrittenPlaysAsAWritableCopyDoes) {
   EXPECT_EQ(played.transcript, expected.transcript);
   EXPECT_EQ(Outside(readOnly), before);
   EXPECT_EQ(Written(readOnly, StateFolder()), Written(writable, "vault"));
+  EXPECT_EQ(readOnly.File(StateFolder() + "/game-folder"), "/vault\n");
   // The folder lock is the state folder's.
   const bool locked =
       std::any_of(readOnly.Calls().begin(), readOnly.Calls().end(), [](const RecordedCall& call) {

@@ -25,10 +25,11 @@ ROOT = os.geteuid() == 0
 
 
 def fnv1a(data):
-    value = 2166136261
+    """The 64-bit FNV-1a hash in 16 hex digits, as a state folder's name has it."""
+    value = 14695981039346656037
     for byte in data:
-        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
-    return f"{value:08x}"
+        value = ((value ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return f"{value:016x}"
 
 
 def tree(folder):
@@ -135,7 +136,9 @@ class ReadOnlyGameTest(unittest.TestCase):
         state = self.state_folder()
         self.assertEqual(stat.S_IMODE(os.stat(state).st_mode), 0o700)
         self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(state)).st_mode), 0o700)
-        self.assertEqual(sorted(os.listdir(state)), ["SAVES", "inv.qun", "tim.qun"])
+        self.assertEqual(sorted(os.listdir(state)), ["SAVES", "game-folder", "inv.qun", "tim.qun"])
+        with open(os.path.join(state, "game-folder"), "rb") as f:
+            self.assertEqual(f.read(), os.path.realpath(self.game).encode() + b"\n")
         self.assertEqual(sorted(os.listdir(os.path.join(state, "SAVES"))),
                          ["NEW.inv", "NEW.sav", "NEW.tim"])
         for name in ("NEW.inv", "NEW.tim", "NEW.sav"):
@@ -148,7 +151,8 @@ class ReadOnlyGameTest(unittest.TestCase):
         self.assertEqual(where.stdout, state.encode() + b"\n")
         status, shown, _ = self.play(b"\nload new\ninv\nquit\n")
         self.assertIn(b"You are carrying: torch, key.\n", shown)
-        self.assertEqual(sorted(os.listdir(state)), ["SAVES"])  # QUIT deletes the state files
+        # QUIT deletes the state files.
+        self.assertEqual(sorted(os.listdir(state)), ["SAVES", "game-folder"])
         self.assert_game_unchanged()
 
     def test_a_kill_during_save_is_finished_or_undone_at_the_next_start(self):
