@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korqun {
 
@@ -68,6 +69,13 @@ class FileSystem {
     (void)path, (void)real;
     return ENOTSUP;
   }
+  // The entries of a folder named from the working directory, in no order,
+  // "." and ".." left out; `folder` is set for a folder or a link to one.
+  struct FolderEntry {
+    std::string name;
+    bool folder = false;
+  };
+  virtual int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
 
   virtual int Open(int folder, const std::string& path, Access access, int& handle) = 0;
   // The size of a file opened for reading, when the open learnt it: a reader
@@ -120,6 +128,9 @@ class ForwardingFileSystem : public FileSystem {
     return files_.OpenFolder(path, folder);
   }
   int CloseFolder(int folder) override { return files_.CloseFolder(folder); }
+  int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+    return files_.ListFolder(path, entries);
+  }
   int LockFolder(int folder) override { return files_.LockFolder(folder); }
   int Open(int folder, const std::string& path, Access access, int& handle) override {
     return files_.Open(folder, path, access, handle);

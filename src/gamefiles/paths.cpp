@@ -73,6 +73,16 @@ GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
   return Written(folder, std::move(entry));
 }
 
+GameFilePath SavedGamePathIn(std::string_view saves, std::string_view name,
+                             std::string_view extension) {
+  std::string path(saves);
+  path += '/';
+  path.append(name);
+  path += '.';
+  path.append(extension);
+  return {std::move(path), {}};
+}
+
 GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension) {
   return Written(folder, "SAVES/tmp" + std::string(extension));
 }

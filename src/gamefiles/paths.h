@@ -38,6 +38,10 @@ GameFilePath SavesFolderPath(std::string_view folder);
 // extension is "inv", "tim" or "sav".
 GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
                            std::string_view extension);
+// A saved game's file in the SAVES folder `saves` (its path from the working
+// directory), read by that path: the other place LOAD looks in.
+GameFilePath SavedGamePathIn(std::string_view saves, std::string_view name,
+                             std::string_view extension);
 // The temporaries of a SAVE, "tmp" + extension, and the commit mark of the
 // saved game's files, in the SAVES folder.
 GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension);

@@ -36,6 +36,7 @@ constexpr Option kOptions[] = {
      .name = "--where",
      .operand = "GAME",
      .help = "show the folder that holds GAME's state and saved games\n"
+             "(and the other one, where saved games lie there too)\n"
              "and exit"},
     {.id = kHelp, .name = "--help", .shortName = "-h", .help = "show this help and exit"},
     {.id = kVersion, .name = "--version", .help = "show the version and exit"},

@@ -158,22 +158,40 @@ std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment) {
   return FindGames(folders);
 }
 
-int StateFolderOf(const std::string& path, const Environment& environment, std::string& where) {
+// Whether the folder at `path` holds a SAVES folder with a saved game in it.
+bool HoldsSavedGames(FileSystem& files, const std::string& path) {
+  std::vector<FileSystem::FolderEntry> entries;
+  if (files.ListFolder(Joined(path, "SAVES"), entries) != 0) return false;
+  return std::any_of(entries.begin(), entries.end(), [](const FileSystem::FolderEntry& entry) {
+    return !entry.folder && entry.name.ends_with(".sav");
+  });
+}
+
+int StateFoldersOf(const std::string& path, const Environment& environment,
+                   std::vector<std::string>& where) {
   FileSystem& files = RealFileSystem();
+  where.clear();
   int folder = -1;
   if (int error = files.OpenFolder(path, folder)) return error;
   StatePlace place;
   int error = FindStatePlace(files, folder, path, InstalledGameFolders(environment), place);
-  const std::string stateHome = StateHome(environment);
-  where.clear();
-  if (error == 0 && place.inStateFolder && !stateHome.empty()) {
-    FoundStateFolder found;
-    error = LookUpStateFolder(files, stateHome, place.realPath, found);
-    where = found.path;
-  }
-  if (error == 0 && where.empty()) error = files.RealPath(path, where);
   files.CloseFolder(folder);
-  return error;
+  std::string real;
+  if (error == 0) error = files.RealPath(path, real);
+  if (error != 0) return error;
+  const std::string stateHome = StateHome(environment);
+  FoundStateFolder found;
+  if (!stateHome.empty()) {
+    if (int failed = LookUpStateFolder(files, stateHome, real, found)) return failed;
+  }
+  if (place.inStateFolder && !stateHome.empty()) {
+    where.push_back(found.path);
+    if (HoldsSavedGames(files, real)) where.push_back(real);
+  } else {
+    where.push_back(real);
+    if (found.exists && HoldsSavedGames(files, found.path)) where.push_back(found.path);
+  }
+  return 0;
 }
 
 std::vector<std::string> GameNotFoundLines(const std::string& name, bool installedSearched,

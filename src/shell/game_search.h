@@ -64,11 +64,14 @@ GamePath PlaceOfGame(const std::string& game, const Environment& environment);
 // The games of the working directory, then the installed ones (--list).
 std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment);
 
-// The folder that holds the state files and saved games of the game folder
-// at `path`: the game folder itself (its real path) when this user may write
-// it and it is no installed game, else its state folder under the state
-// home, which need not exist yet. 0 or an errno value.
-int StateFolderOf(const std::string& path, const Environment& environment, std::string& where);
+// The folders that hold the state files and saved games of the game folder
+// at `path`: first the one SAVE writes to, the game folder itself (its real
+// path) when this user may write it and it is no installed game, else its
+// state folder under the state home, which need not exist yet; then the
+// other of the two when saved games lie there too, which LOAD also finds.
+// 0 or an errno value.
+int StateFoldersOf(const std::string& path, const Environment& environment,
+                   std::vector<std::string>& where);
 
 // What standard error says of a game folder `name` that was not found, for a
 // plain name that is no folder here: the DidYouMean line for the games found

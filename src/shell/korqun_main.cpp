@@ -46,8 +46,8 @@ int ShowWhere(const std::string& game, const Environment& environment) {
   const GamePath place = PlaceOfGame(game, environment);
   std::string path = place.name;
   if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
-  std::string where;
-  if (int error = StateFolderOf(path, environment, where)) {
+  std::vector<std::string> where;
+  if (int error = StateFoldersOf(path, environment, where)) {
     std::vector<std::string> notFound;
     if (error == ENOENT && !SplitGamePath(game))
       notFound = GameNotFoundLines(game, true, environment);
@@ -55,8 +55,10 @@ int ShowWhere(const std::string& game, const Environment& environment) {
     if (notFound.empty()) Complain(path, std::strerror(error));
     return kExitFailure;
   }
-  where = VisibleText(where, ::isatty(STDOUT_FILENO) == 1) + "\n";
-  std::fwrite(where.data(), 1, where.size(), stdout);
+  for (const std::string& folder : where) {
+    const std::string line = VisibleText(folder, ::isatty(STDOUT_FILENO) == 1) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
   return kExitSuccess;
 }
 

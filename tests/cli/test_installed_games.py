@@ -125,6 +125,18 @@ class InstalledGamesTest(unittest.TestCase):
         self.assertEqual(self.korqun("--where", "lighthose"), (1, b"", b'korqun: no game folder '
                          b'"lighthose" here; did you mean "lighthouse"?\n'
                          b"korqun: folders searched: " + self.searched() + b"\n"))
+        # Saved games in both places (g's state folder is left from a time it could
+        # not be written, the installed game's SAVES came with it): both are named,
+        # the one SAVE writes to first.
+        own = state_folder(f"{self.root}/state", f"{self.work}/g")
+        lib.write_game(own, {"game-folder": b"%s/g\n" % self.work.encode(),
+                             "SAVES/A.sav": [b" 0", b"hall", b" 1 "]})
+        lib.write_game(f"{self.root}/data1/games/korqun/lighthouse", {"SAVES/B.sav": [b" 0"]})
+        for game, folders in [("g", [f"{self.work}/g", own]),
+                              ("lighthouse", [installed, f"{self.root}/data1/games/korqun/lighthouse"])]:
+            with self.subTest(game):
+                self.assertEqual(self.korqun("--where", game),
+                                 (0, "".join(f + "\n" for f in folders).encode(), b""))
 
     def searched(self):
         """The folders a name of the command line is looked for in, as standard error lists them."""

@@ -128,6 +128,39 @@ TEST(ReadOnlyGameTest, AGameThatCannotBeWrittenPlaysAsAWritableCopyDoes) {
   EXPECT_EQ(Outside(readOnly), before);
 }
 
+// A saved game in the game folder's SAVES and one in the state folder's both
+// load, whichever of the two holds the state files now (the folder could
+// not be written when one was saved, and can now, or the other way round);
+// a name in both is the game folder's.
+TEST(ReadOnlyGameTest, LoadFindsASavedGameInTheGameFolderOrTheStateFolder) {
+  auto addSave = [](MemoryFileSystem& files, const std::string& saves, const std::string& name,
+                    const std::string& item) {
+    files.AddFile(saves + "/" + name + ".inv", item + "\r\n");
+    files.AddFile(saves + "/" + name + ".tim", "");
+    files.AddFile(saves + "/" + name + ".sav", " 0\r\nhall\r\n 5 \r\n");
+  };
+  const std::string input =
+      "vault\n\nload here\ninv\nload there\ninv\nload both\ninv\nload none\ninv\n";
+  for (bool readOnly : {true, false}) {
+    MemoryFileSystem files = Fixture(readOnly);
+    files.Erase("vault/inv.qun");
+    addSave(files, "vault/SAVES", "HERE", "gem");
+    addSave(files, "vault/SAVES", "BOTH", "key");
+    files.AddFile(StateFolder() + "/game-folder", "/vault\n");
+    addSave(files, StateFolder() + "/SAVES", "THERE", "coin");
+    addSave(files, StateFolder() + "/SAVES", "BOTH", "lamp");
+    const Played played = Play(files, input);
+    const std::string& shown = played.transcript;
+    std::size_t at = 0;
+    for (const char* carried : {"gem, torch", "coin, torch", "key, torch"}) {
+      at = shown.find("You are carrying: " + std::string(carried) + ".\n", at);
+      EXPECT_NE(at, std::string::npos) << carried << (readOnly ? " (read-only)" : "") << shown;
+    }
+    EXPECT_NE(shown.find("Savegame not found or corrupt.\n", at), std::string::npos) << shown;
+    EXPECT_EQ(played.end.exitStatus, 0);
+  }
+}
+
 // An installed game is played as one that cannot be written, though it can:
 // nothing is written in it. With no state home it is not played at all.
 TEST(ReadOnlyGameTest, AnInstalledGameIsNeverWrittenThoughItCouldBe) {

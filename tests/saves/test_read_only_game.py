@@ -145,12 +145,14 @@ class ReadOnlyGameTest(unittest.TestCase):
             with open(os.path.join(state, "SAVES", name), "rb") as f, \
                  open(os.path.join(writable, "vault", "SAVES", name), "rb") as g:
                 self.assertEqual(f.read(), g.read(), name)
-        # --where names the folder, and a later run loads what was saved there.
+        # --where names the folder, then the game folder, whose SAVES holds OLD;
+        # a later run loads what was saved in either.
         where = lib.run(self.as_player([self.binary, "--where", self.game]), cwd=self.work,
                         env=self.environment)
-        self.assertEqual(where.stdout, state.encode() + b"\n")
-        status, shown, _ = self.play(b"\nload new\ninv\nquit\n")
+        self.assertEqual(where.stdout, state.encode() + b"\n" + self.game.encode() + b"\n")
+        status, shown, _ = self.play(b"\nload new\ninv\nload old\ninv\nquit\n")
         self.assertIn(b"You are carrying: torch, key.\n", shown)
+        self.assertIn(b"You are carrying: torch, gem.\n", shown)
         # QUIT deletes the state files.
         self.assertEqual(sorted(os.listdir(state)), ["SAVES", "game-folder"])
         self.assert_game_unchanged()
