@@ -253,8 +253,9 @@ std::vector<std::string> NearNames(std::string_view name, const std::vector<std:
 
 std::string DidYouMean(std::string_view name, const std::vector<std::string>& near) {
   std::string line = "no game folder \"" + std::string(name) + "\" here; did you mean ";
-  for (std::size_t i = 0; i < near.size(); ++i) {
-    if (i > 0) line += i + 1 == near.size() ? " or " : ", ";
+  const std::size_t named = std::min(near.size(), kMostNearNames);
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) line += i + 1 == named ? " or " : ", ";
     line += "\"" + near[i] + "\"";
   }
   line += "?";

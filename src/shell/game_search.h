@@ -91,7 +91,8 @@ std::size_t EditDistance(std::string_view from, std::string_view to);
 // each once.
 std::vector<std::string> NearNames(std::string_view name, const std::vector<std::string>& names);
 // `no game folder "NAME" here; did you mean "A"?`, the names joined by ", "
-// and a last " or ".
+// and a last " or ": the first kMostNearNames of them.
+inline constexpr std::size_t kMostNearNames = 5;
 std::string DidYouMean(std::string_view name, const std::vector<std::string>& near);
 
 }  // namespace korqun

@@ -67,6 +67,10 @@ TEST(GameSearchTest, SuggestsTheNamesOneOrTwoEditsAway) {
             "no game folder \"lighthose\" here; did you mean \"lighthouse\"?");
   EXPECT_EQ(DidYouMean("vaul", {"vault", "vaults", "haul"}),
             "no game folder \"vaul\" here; did you mean \"vault\", \"vaults\" or \"haul\"?");
+  // Five names at most, the nearest.
+  EXPECT_EQ(DidYouMean("ab", {"a", "b", "abc", "xab", "aab", "bb", "ac"}),
+            "no game folder \"ab\" here; did you mean \"a\", \"b\", \"abc\", \"xab\" or "
+            "\"aab\"?");
 }
 
 }  // namespace

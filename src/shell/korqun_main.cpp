@@ -31,11 +31,25 @@ void Complain(const std::string& what, const std::string& reason) {
   SayOnError(what + ": " + reason);
 }
 
+// One column of --list: the visible form, and a tab too in caret form, so
+// that a game's name or title cannot make columns of its own.
+std::string ListColumn(std::string_view text, bool terminal) {
+  std::string column;
+  for (char c : VisibleText(text, terminal)) {
+    if (c == '\t') {
+      AppendCaretForm(column, static_cast<unsigned char>(c));
+    } else {
+      column += c;
+    }
+  }
+  return column;
+}
+
 int ListGames(const Environment& environment) {
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
   for (const FoundGame& game : GamesHereAndInstalled(environment)) {
-    std::string line = VisibleText(game.name, terminal) + "\t" + VisibleText(game.title, terminal) +
-                       "\t" + VisibleText(game.path, terminal) + "\n";
+    std::string line = ListColumn(game.name, terminal) + "\t" + ListColumn(game.title, terminal) +
+                       "\t" + ListColumn(game.path, terminal) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   return kExitSuccess;

@@ -99,6 +99,9 @@ class InstalledGamesTest(unittest.TestCase):
 
     def test_list_shows_the_games_here_then_the_installed_ones(self):
         r = self.root
+        # A tab or a control byte of a name or title is shown in its visible form:
+        # it cannot make a column of its own.
+        write_game(os.path.join(r, "data2", "games", "korqun", "tab\tbed"), "A\tB\x1b[2J")
         environment = dict(self.environment, XDG_DATA_DIRS=f"{r}/data1:{r}/data2:{r}/data1")
         status, shown, errors = self.korqun("--list", environment=environment)
         self.assertEqual((status, errors), (0, b""))
@@ -108,6 +111,7 @@ class InstalledGamesTest(unittest.TestCase):
             f"g\tShadowed\t{r}/data1/games/korqun/g",
             f"lighthouse\tFirst Light\t{r}/data1/games/korqun/lighthouse",
             f"lighthouse\tSecond Light\t{r}/data2/games/korqun/lighthouse",
+            f"tab^Ibed\tA^IB^[[2J\t{r}/data2/games/korqun/tab^Ibed",
         ])
 
     def test_where_names_the_folder_that_holds_the_state(self):

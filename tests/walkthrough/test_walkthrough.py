@@ -324,6 +324,8 @@ class Walkthroughs(unittest.TestCase):
                               (("--timeout", "soon", WALKTHROUGH),
                                "option '--timeout' takes a number of seconds, not \"soon\""),
                               (("--game",), "option '--game' needs a value (FOLDER)"),
+                              (("--game=", WALKTHROUGH),
+                               "option '--game' needs a value (FOLDER), not an empty one"),
                               (("missing.txt",), "missing.txt: cannot be read")]:
             with self.subTest(args=args):
                 self.assertEqual(self.run_tester(*args), (2, "", "korqun-test: " + message + usage))
