@@ -145,6 +145,14 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
+  int IsFolder(const std::string& path, bool& isFolder) override {
+    if (HoldsNul(path) || path.empty()) return EINVAL;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno;
+    isFolder = S_ISDIR(info.st_mode);
+    return 0;
+  }
+
   int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
     if (HoldsNul(path) || path.empty()) return EINVAL;
     DIR* listing = ::opendir(path.c_str());

@@ -1,12 +1,10 @@
 #include "shell/game_search.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "gamefiles/file_system.h"
@@ -36,8 +34,7 @@ std::string Joined(std::string folder, std::string_view name) {
 // The title of the game whose descriptor is at `path`: its second script
 // line, read by the interpreter's own line rules; nothing when the file is no
 // game descriptor.
-std::optional<std::string> TitleOf(const std::string& path) {
-  FileSystem& files = RealFileSystem();
+std::optional<std::string> TitleOf(FileSystem& files, const std::string& path) {
   int handle = -1;
   if (files.Open(path, Access::kRead, handle) != 0) return std::nullopt;
   std::optional<std::string> title;
@@ -100,62 +97,61 @@ bool IsPlainGameName(std::string_view name) {
          kBlanks.find(name.back()) == std::string_view::npos;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool IsFolder(FileSystem& files, const std::string& path) {
+  bool folder = false;
+  return files.IsFolder(path, folder) == 0 && folder;
 }
 
-std::optional<std::string> FindInstalledGame(const std::vector<std::string>& folders,
+std::optional<std::string> FindInstalledGame(FileSystem& files,
+                                             const std::vector<std::string>& folders,
                                              std::string_view name) {
   for (const std::string& folder : folders) {
-    if (IsFolder(Joined(folder, name))) return folder;
+    if (IsFolder(files, Joined(folder, name))) return folder;
   }
   return std::nullopt;
 }
 
-std::vector<FoundGame> FindGames(const std::vector<std::string>& folders) {
-  namespace fs = std::filesystem;
+std::vector<FoundGame> FindGames(FileSystem& files, const std::vector<std::string>& folders) {
   std::vector<FoundGame> games;
-  std::set<fs::path> seen;
+  std::set<std::string> seen;
   for (const std::string& folder : folders) {
-    std::error_code error;
     std::string shownFolder = folder;
-    if (folder == ".") shownFolder = fs::current_path(error).string();
-    if (error) continue;
+    if (folder == "." && files.RealPath(folder, shownFolder) != 0) continue;
+    std::vector<FileSystem::FolderEntry> entries;
+    if (files.ListFolder(folder, entries) != 0) continue;
     std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      std::error_code notFolder;
-      if (it->is_directory(notFolder)) names.push_back(it->path().filename().string());
+    for (FileSystem::FolderEntry& entry : entries) {
+      if (entry.folder) names.push_back(std::move(entry.name));
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
       const std::string path = Joined(folder, name);
-      std::optional<std::string> title = TitleOf(Joined(path, "int.qun"));
-      fs::path real = fs::canonical(path, error);
-      if (!title || error || !seen.insert(real).second) continue;
+      std::optional<std::string> title = TitleOf(files, Joined(path, "int.qun"));
+      std::string real;
+      if (!title || files.RealPath(path, real) != 0 || !seen.insert(real).second) continue;
       games.push_back({name, std::move(*title), Joined(shownFolder, name)});
     }
   }
   return games;
 }
 
-GamePath PlaceOfGame(const std::string& game, const Environment& environment) {
+GamePath PlaceOfGame(FileSystem& files, const std::string& game, const Environment& environment) {
   if (std::optional<GamePath> path = SplitGamePath(game)) return *path;
-  if (IsPlainGameName(game) && !IsFolder(game)) {
+  if (IsPlainGameName(game) && !IsFolder(files, game)) {
     if (std::optional<std::string> folder =
-            FindInstalledGame(InstalledGameFolders(environment), game)) {
+            FindInstalledGame(files, InstalledGameFolders(environment), game)) {
       return {*folder, game};
     }
   }
   return {"", game};
 }
 
-std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment) {
+std::vector<FoundGame> GamesHereAndInstalled(FileSystem& files, const Environment& environment) {
   std::vector<std::string> folders{"."};
   for (std::string& folder : InstalledGameFolders(environment)) {
     folders.push_back(std::move(folder));
   }
-  return FindGames(folders);
+  return FindGames(files, folders);
 }
 
 // Whether the folder at `path` holds a SAVES folder with a saved game in it.
@@ -167,9 +163,8 @@ bool HoldsSavedGames(FileSystem& files, const std::string& path) {
   });
 }
 
-int StateFoldersOf(const std::string& path, const Environment& environment,
+int StateFoldersOf(FileSystem& files, const std::string& path, const Environment& environment,
                    std::vector<std::string>& where) {
-  FileSystem& files = RealFileSystem();
   where.clear();
   int folder = -1;
   if (int error = files.OpenFolder(path, folder)) return error;
@@ -194,12 +189,14 @@ int StateFoldersOf(const std::string& path, const Environment& environment,
   return 0;
 }
 
-std::vector<std::string> GameNotFoundLines(const std::string& name, bool installedSearched,
-                                           const Environment& environment) {
-  if (!IsPlainGameName(name) || IsFolder(name)) return {};
+std::vector<std::string> GameNotFoundLines(FileSystem& files, const std::string& name,
+                                           bool installedSearched, const Environment& environment) {
+  if (!IsPlainGameName(name) || IsFolder(files, name)) return {};
   std::vector<std::string> lines;
   std::vector<std::string> names;
-  for (FoundGame& game : GamesHereAndInstalled(environment)) names.push_back(std::move(game.name));
+  for (FoundGame& game : GamesHereAndInstalled(files, environment)) {
+    names.push_back(std::move(game.name));
+  }
   if (std::vector<std::string> near = NearNames(name, names); !near.empty()) {
     lines.push_back(DidYouMean(name, near));
   }
@@ -207,8 +204,9 @@ std::vector<std::string> GameNotFoundLines(const std::string& name, bool install
     std::string searched =
         lines.empty() ? "no game folder \"" + name + "\" here or installed; folders searched: "
                       : "folders searched: ";
-    std::error_code error;
-    searched += std::filesystem::current_path(error).string();
+    std::string here = ".";
+    files.RealPath(here, here);
+    searched += here;
     for (const std::string& folder : InstalledGameFolders(environment)) searched += ", " + folder;
     lines.push_back(std::move(searched));
   }

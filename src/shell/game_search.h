@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamefiles/file_system.h"
 #include "shell/command_line.h"
 
 namespace korqun {
@@ -38,10 +39,12 @@ std::vector<std::string> InstalledGameFolders(const Environment& environment);
 // leading quote, no blanks or tabs at either end).
 bool IsPlainGameName(std::string_view name);
 
-bool IsFolder(const std::string& path);
+// Whether `path` names a folder (a failing look finds none).
+bool IsFolder(FileSystem& files, const std::string& path);
 
 // The first of `folders` that holds a folder `name`.
-std::optional<std::string> FindInstalledGame(const std::vector<std::string>& folders,
+std::optional<std::string> FindInstalledGame(FileSystem& files,
+                                             const std::vector<std::string>& folders,
                                              std::string_view name);
 
 struct FoundGame {
@@ -52,17 +55,18 @@ struct FoundGame {
 // The games in `folders`, in their order and by name within each: every
 // folder there whose int.qun begins with the descriptor's header. A folder
 // reached twice (by a link, or named twice) is listed once. "." stands for
-// the working directory, shown by its absolute path.
-std::vector<FoundGame> FindGames(const std::vector<std::string>& folders);
+// the working directory, shown by its absolute path. A folder or a game that
+// cannot be looked at is passed over.
+std::vector<FoundGame> FindGames(FileSystem& files, const std::vector<std::string>& folders);
 
 // Where a GAME of the command line is played: the folder to change into
 // ("" for none) and the game folder's name there. A GAME with a "/" lies in
 // its folder; a plain name that is no folder here is looked for among the
 // installed games.
-GamePath PlaceOfGame(const std::string& game, const Environment& environment);
+GamePath PlaceOfGame(FileSystem& files, const std::string& game, const Environment& environment);
 
 // The games of the working directory, then the installed ones (--list).
-std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment);
+std::vector<FoundGame> GamesHereAndInstalled(FileSystem& files, const Environment& environment);
 
 // The folders that hold the state files and saved games of the game folder
 // at `path`: first the one SAVE writes to, the game folder itself (its real
@@ -70,7 +74,7 @@ std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment);
 // state folder under the state home, which need not exist yet; then the
 // other of the two when saved games lie there too, which LOAD also finds.
 // 0 or an errno value.
-int StateFoldersOf(const std::string& path, const Environment& environment,
+int StateFoldersOf(FileSystem& files, const std::string& path, const Environment& environment,
                    std::vector<std::string>& where);
 
 // What standard error says of a game folder `name` that was not found, for a
@@ -81,8 +85,8 @@ int StateFoldersOf(const std::string& path, const Environment& environment,
 //   no game folder "NAME" here or installed; folders searched: /w, /a, /b
 // (after a DidYouMean line, "folders searched: /w, /a, /b"). Nothing when
 // there is none of these: the file and its reason say it then.
-std::vector<std::string> GameNotFoundLines(const std::string& name, bool installedSearched,
-                                           const Environment& environment);
+std::vector<std::string> GameNotFoundLines(FileSystem& files, const std::string& name,
+                                           bool installedSearched, const Environment& environment);
 
 // Edits (a byte added, removed or changed, two neighbours swapped) that
 // turn one name into the other.

@@ -47,7 +47,7 @@ std::string ListColumn(std::string_view text, bool terminal) {
 
 int ListGames(const Environment& environment) {
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-  for (const FoundGame& game : GamesHereAndInstalled(environment)) {
+  for (const FoundGame& game : GamesHereAndInstalled(RealFileSystem(), environment)) {
     std::string line = ListColumn(game.name, terminal) + "\t" + ListColumn(game.title, terminal) +
                        "\t" + ListColumn(game.path, terminal) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
@@ -57,14 +57,14 @@ int ListGames(const Environment& environment) {
 
 // Prints the folder that holds a game's state files and saved games.
 int ShowWhere(const std::string& game, const Environment& environment) {
-  const GamePath place = PlaceOfGame(game, environment);
+  const GamePath place = PlaceOfGame(RealFileSystem(), game, environment);
   std::string path = place.name;
   if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
   std::vector<std::string> where;
-  if (int error = StateFoldersOf(path, environment, where)) {
+  if (int error = StateFoldersOf(RealFileSystem(), path, environment, where)) {
     std::vector<std::string> notFound;
     if (error == ENOENT && !SplitGamePath(game))
-      notFound = GameNotFoundLines(game, true, environment);
+      notFound = GameNotFoundLines(RealFileSystem(), game, true, environment);
     for (const std::string& line : notFound) SayOnError(line);
     if (notFound.empty()) Complain(path, std::strerror(error));
     return kExitFailure;
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
   run.installedFolders = InstalledGameFolders(environment);
   std::string changedInto;
   if (command.game) {
-    GamePath game = PlaceOfGame(*command.game, environment);
+    GamePath game = PlaceOfGame(RealFileSystem(), *command.game, environment);
     if (!game.folder.empty()) {
       if (::chdir(game.folder.c_str()) != 0) {
         Complain(game.folder, std::strerror(errno));
@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
     // one of the command line was looked for among the installed games too.
     std::vector<std::string> notFound;
     if (end.gameNotFound && !(command.game && SplitGamePath(*command.game))) {
-      notFound =
-          GameNotFoundLines(*end.gameNotFound, end.gameNotFound == command.game, environment);
+      notFound = GameNotFoundLines(RealFileSystem(), *end.gameNotFound,
+                                   end.gameNotFound == command.game, environment);
     }
     for (const std::string& line : notFound) SayOnError(line);
     if (notFound.empty()) Complain(ShownPath(changedInto, end.failedFile), end.reason);

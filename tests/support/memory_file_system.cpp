@@ -95,6 +95,8 @@ std::string_view FileCallName(FileCall call) {
       return "real path";
     case FileCall::kListFolder:
       return "list folder";
+    case FileCall::kIsFolder:
+      return "is folder";
   }
   return "?";
 }
@@ -360,6 +362,18 @@ int MemoryFileSystem::RealPath(const std::string& path, std::string& real) {
   if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
   if (folders_.count(normal) == 0 && files_.count(normal) == 0) return Finish(ENOENT);
   real = "/" + normal;
+  return Finish(0);
+}
+
+int MemoryFileSystem::IsFolder(const std::string& path, bool& isFolder) {
+  if (int error = Begin(FileCall::kIsFolder, path)) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
+  isFolder = folders_.count(normal) != 0;
+  if (!isFolder && files_.count(normal) == 0) {
+    return Finish(CheckFolderOf(normal) == ENOTDIR ? ENOTDIR : ENOENT);
+  }
   return Finish(0);
 }
 

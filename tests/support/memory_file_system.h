@@ -50,8 +50,9 @@ enum class FileCall {
   kInspectFolder,
   kRealPath,
   kListFolder,
+  kIsFolder,
 };
-inline constexpr std::size_t kFileCallKinds = 17;
+inline constexpr std::size_t kFileCallKinds = 18;
 std::string_view FileCallName(FileCall call);
 
 struct RecordedCall {
@@ -148,6 +149,7 @@ class MemoryFileSystem final : public FileSystem {
   int InspectFolder(int folder, FolderAccess& access) override;
   // "/" + the normalised path: the working directory is the root.
   int RealPath(const std::string& path, std::string& real) override;
+  int IsFolder(const std::string& path, bool& isFolder) override;
   int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
   int LockFolder(int folder) override;
   int Open(int folder, const std::string& path, Access access, int& handle) override;
