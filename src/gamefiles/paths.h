@@ -18,6 +18,10 @@ struct GameFilePath {
   std::string inFolder;
 };
 
+// The one join of a folder and a name in it: "/" between them, unless the
+// folder ends with one already ("/" and "a" give "/a").
+std::string JoinedPath(std::string_view folder, std::string_view name);
+
 // The game folder itself, which the run holds open.
 std::string GameFolderPath(std::string_view folder);
 

@@ -69,12 +69,6 @@ int HoldOwnFolder(FileSystem& files, int parent, const std::string& name, Folder
   return error == 0 && !access.own ? EPERM : error;
 }
 
-std::string Joined(std::string folder, std::string_view name) {
-  if (!folder.ends_with('/')) folder += '/';
-  folder.append(name);
-  return folder;
-}
-
 // Names beyond this many others' (a flood of colliding folders) are not
 // looked at.
 constexpr int kMostNames = 100;
@@ -210,21 +204,21 @@ std::string FormerStateFolderName(std::string_view realPath) {
 
 int LookUpStateFolder(FileSystem& files, const std::string& stateHome, const std::string& realPath,
                       FoundStateFolder& found) {
-  const std::string korqunPath = Joined(stateHome, "korqun");
+  const std::string korqunPath = JoinedPath(stateHome, "korqun");
   FolderHold korqun(files);
   int error = files.OpenFolder(korqunPath, korqun.folder);
   if (error != 0 && error != ENOENT && error != ENOTDIR) return error;
   Candidate candidate;
   std::string failed;
   if ((error = Search(files, korqun.folder, realPath, candidate, failed)) != 0) return error;
-  found = {Joined(korqunPath, candidate.name), candidate.exists};
+  found = {JoinedPath(korqunPath, candidate.name), candidate.exists};
   return 0;
 }
 
 int HoldStateFolder(FileSystem& files, const std::string& stateHome, const std::string& realPath,
                     HeldStateFolder& held) {
-  const std::string korqunPath = Joined(stateHome, "korqun");
-  held = {-1, Joined(korqunPath, StateFolderName(realPath)), {}};
+  const std::string korqunPath = JoinedPath(stateHome, "korqun");
+  held = {-1, JoinedPath(korqunPath, StateFolderName(realPath)), {}};
   FolderHold home(files);
   if (int error = HoldStateHome(files, stateHome, home, held.failed)) return error;
   FolderHold korqun(files);
@@ -233,10 +227,10 @@ int HoldStateFolder(FileSystem& files, const std::string& stateHome, const std::
   Candidate candidate;
   std::string name;
   if (int error = Search(files, korqun.folder, realPath, candidate, name)) {
-    held.failed = Joined(korqunPath, name);
+    held.failed = JoinedPath(korqunPath, name);
     return error;
   }
-  held.path = Joined(korqunPath, candidate.name);
+  held.path = JoinedPath(korqunPath, candidate.name);
   held.failed = held.path;
   FolderHold state(files);
   if (int error = HoldOwnFolder(files, korqun.folder, candidate.name, state)) return error;
@@ -244,14 +238,14 @@ int HoldStateFolder(FileSystem& files, const std::string& stateHome, const std::
     // A folder made just now, one whose making a killed run cut short, or
     // an earlier version's: the record says whose it is from now on.
     if (int error = WriteRecord(files, state.folder, realPath)) {
-      held.failed = Joined(held.path, kGameFolderRecord);
+      held.failed = JoinedPath(held.path, kGameFolderRecord);
       return error;
     }
   }
   // A game folder's SAVES folder is the author's to make; a state folder's is ours.
   int error = files.MakeFolder(state.folder, "SAVES");
   if (error != 0 && error != EEXIST) {
-    held.failed = Joined(held.path, "SAVES");
+    held.failed = JoinedPath(held.path, "SAVES");
     return error;
   }
   held.failed.clear();

@@ -57,7 +57,7 @@ std::optional<std::string> StateFolderSaves(Game& game) {
   if (LookUpStateFolder(game.files, game.stateHome, real, found) != 0 || !found.exists) {
     return std::nullopt;
   }
-  return found.path + "/SAVES";
+  return JoinedPath(found.path, "SAVES");
 }
 
 // A SAVES folder LOAD looks in: the held folder's, or one read by its path.
@@ -83,7 +83,7 @@ SavesPlace OpenSavedInventory(Game& game, const std::string& name, std::optional
   };
   const bool inStateFolder = !game.stateFolder.empty();
   const SavesPlace gameFolder =
-      inStateFolder ? SavesPlace{false, GameFolderPath(folder) + "/SAVES"} : SavesPlace{};
+      inStateFolder ? SavesPlace{false, JoinedPath(GameFolderPath(folder), "SAVES")} : SavesPlace{};
   int error = 0;
   if (open(gameFolder, error)) return gameFolder;
   if (error == ENOENT) {

@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "gamefiles/paths.h"
+
 namespace korqun {
 
 namespace {
@@ -118,6 +120,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
     }
   }
+  if (command.game) command.gamePath = SplitGamePath(*command.game);
   if (command.action == CommandLine::Action::kList && command.game) {
     return usageError("option '--list' takes no GAME");
   }
@@ -143,10 +146,7 @@ std::string ShownPath(std::string_view changedInto, std::string_view path) {
   path.remove_prefix(2);
   while (path.starts_with("/")) path.remove_prefix(1);  // "./" + "/x": still relative
   if (changedInto.empty() || changedInto == ".") return std::string(path);
-  std::string shown(changedInto);
-  if (!shown.ends_with('/')) shown += '/';
-  shown.append(path);
-  return shown;
+  return JoinedPath(changedInto, path);
 }
 
 }  // namespace korqun

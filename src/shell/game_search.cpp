@@ -10,6 +10,7 @@
 #include "gamefiles/file_system.h"
 #include "gamefiles/line_reader.h"
 #include "gamefiles/load_game.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/state_folder.h"
 
 namespace korqun {
@@ -23,12 +24,6 @@ std::optional<std::string> Variable(const char* name) {
 
 bool IsAbsolute(const std::optional<std::string>& path) {
   return path && path->starts_with('/');
-}
-
-std::string Joined(std::string folder, std::string_view name) {
-  if (!folder.ends_with('/')) folder += '/';
-  folder.append(name);
-  return folder;
 }
 
 // The title of the game whose descriptor is at `path`: its second script
@@ -68,16 +63,16 @@ Environment ProcessEnvironment() {
 
 std::string StateHome(const Environment& environment) {
   if (IsAbsolute(environment.stateHome)) return *environment.stateHome;
-  if (IsAbsolute(environment.home)) return Joined(*environment.home, ".local/state");
+  if (IsAbsolute(environment.home)) return JoinedPath(*environment.home, ".local/state");
   return {};
 }
 
 std::vector<std::string> InstalledGameFolders(const Environment& environment) {
   std::vector<std::string> folders;
   if (IsAbsolute(environment.dataHome)) {
-    folders.push_back(Joined(*environment.dataHome, "korqun/games"));
+    folders.push_back(JoinedPath(*environment.dataHome, "korqun/games"));
   } else if (IsAbsolute(environment.home)) {
-    folders.push_back(Joined(*environment.home, ".local/share/korqun/games"));
+    folders.push_back(JoinedPath(*environment.home, ".local/share/korqun/games"));
   }
   std::string_view dirs = environment.dataDirs ? std::string_view(*environment.dataDirs)
                                                : std::string_view("/usr/local/share:/usr/share");
@@ -85,7 +80,7 @@ std::vector<std::string> InstalledGameFolders(const Environment& environment) {
     std::size_t colon = dirs.find(':');
     std::string_view dir = dirs.substr(0, colon);
     dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
-    if (dir.starts_with('/')) folders.push_back(Joined(std::string(dir), "games/korqun"));
+    if (dir.starts_with('/')) folders.push_back(JoinedPath(dir, "games/korqun"));
   }
   return folders;
 }
@@ -106,7 +101,7 @@ std::optional<std::string> FindInstalledGame(FileSystem& files,
                                              const std::vector<std::string>& folders,
                                              std::string_view name) {
   for (const std::string& folder : folders) {
-    if (IsFolder(files, Joined(folder, name))) return folder;
+    if (IsFolder(files, JoinedPath(folder, name))) return folder;
   }
   return std::nullopt;
 }
@@ -125,18 +120,19 @@ std::vector<FoundGame> FindGames(FileSystem& files, const std::vector<std::strin
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-      const std::string path = Joined(folder, name);
-      std::optional<std::string> title = TitleOf(files, Joined(path, "int.qun"));
+      const std::string path = JoinedPath(folder, name);
+      std::optional<std::string> title = TitleOf(files, JoinedPath(path, "int.qun"));
       std::string real;
       if (!title || files.RealPath(path, real) != 0 || !seen.insert(real).second) continue;
-      games.push_back({name, std::move(*title), Joined(shownFolder, name)});
+      games.push_back({name, std::move(*title), JoinedPath(shownFolder, name)});
     }
   }
   return games;
 }
 
-GamePath PlaceOfGame(FileSystem& files, const std::string& game, const Environment& environment) {
-  if (std::optional<GamePath> path = SplitGamePath(game)) return *path;
+GamePath PlaceOfGame(FileSystem& files, const std::string& game,
+                     const std::optional<GamePath>& split, const Environment& environment) {
+  if (split) return *split;
   if (IsPlainGameName(game) && !IsFolder(files, game)) {
     if (std::optional<std::string> folder =
             FindInstalledGame(files, InstalledGameFolders(environment), game)) {
@@ -157,7 +153,7 @@ std::vector<FoundGame> GamesHereAndInstalled(FileSystem& files, const Environmen
 // Whether the folder at `path` holds a SAVES folder with a saved game in it.
 bool HoldsSavedGames(FileSystem& files, const std::string& path) {
   std::vector<FileSystem::FolderEntry> entries;
-  if (files.ListFolder(Joined(path, "SAVES"), entries) != 0) return false;
+  if (files.ListFolder(JoinedPath(path, "SAVES"), entries) != 0) return false;
   return std::any_of(entries.begin(), entries.end(), [](const FileSystem::FolderEntry& entry) {
     return !entry.folder && entry.name.ends_with(".sav");
   });

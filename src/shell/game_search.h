@@ -61,9 +61,10 @@ std::vector<FoundGame> FindGames(FileSystem& files, const std::vector<std::strin
 
 // Where a GAME of the command line is played: the folder to change into
 // ("" for none) and the game folder's name there. A GAME with a "/" lies in
-// its folder; a plain name that is no folder here is looked for among the
-// installed games.
-GamePath PlaceOfGame(FileSystem& files, const std::string& game, const Environment& environment);
+// its folder (`split`, its parts); a plain name that is no folder here is
+// looked for among the installed games.
+GamePath PlaceOfGame(FileSystem& files, const std::string& game,
+                     const std::optional<GamePath>& split, const Environment& environment);
 
 // The games of the working directory, then the installed ones (--list).
 std::vector<FoundGame> GamesHereAndInstalled(FileSystem& files, const Environment& environment);

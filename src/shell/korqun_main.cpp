@@ -9,6 +9,7 @@
 
 #include "console/plain/transcript_console.h"
 #include "console/text/visible_text.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
 #include "shell/console_factory.h"
@@ -56,15 +57,16 @@ int ListGames(const Environment& environment) {
 }
 
 // Prints the folder that holds a game's state files and saved games.
-int ShowWhere(const std::string& game, const Environment& environment) {
-  const GamePath place = PlaceOfGame(RealFileSystem(), game, environment);
-  std::string path = place.name;
-  if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
+int ShowWhere(const CommandLine& command, const Environment& environment) {
+  const std::string& game = *command.game;
+  const GamePath place = PlaceOfGame(RealFileSystem(), game, command.gamePath, environment);
+  const std::string path = place.folder.empty() ? place.name : JoinedPath(place.folder, place.name);
   std::vector<std::string> where;
   if (int error = StateFoldersOf(RealFileSystem(), path, environment, where)) {
     std::vector<std::string> notFound;
-    if (error == ENOENT && !SplitGamePath(game))
+    if (error == ENOENT && !command.gamePath) {
       notFound = GameNotFoundLines(RealFileSystem(), game, true, environment);
+    }
     for (const std::string& line : notFound) SayOnError(line);
     if (notFound.empty()) Complain(path, std::strerror(error));
     return kExitFailure;
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kList:
       return ListGames(ProcessEnvironment());
     case CommandLine::Action::kWhere:
-      return ShowWhere(*command.game, ProcessEnvironment());
+      return ShowWhere(command, ProcessEnvironment());
     case CommandLine::Action::kPlay:
       break;
   }
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
   run.installedFolders = InstalledGameFolders(environment);
   std::string changedInto;
   if (command.game) {
-    GamePath game = PlaceOfGame(RealFileSystem(), *command.game, environment);
+    GamePath game = PlaceOfGame(RealFileSystem(), *command.game, command.gamePath, environment);
     if (!game.folder.empty()) {
       if (::chdir(game.folder.c_str()) != 0) {
         Complain(game.folder, std::strerror(errno));
@@ -146,7 +148,7 @@ int main(int argc, char** argv) {
     // A plain name that names no game here may be a slip of the keyboard;
     // one of the command line was looked for among the installed games too.
     std::vector<std::string> notFound;
-    if (end.gameNotFound && !(command.game && SplitGamePath(*command.game))) {
+    if (end.gameNotFound && !command.gamePath) {
       notFound = GameNotFoundLines(RealFileSystem(), *end.gameNotFound,
                                    end.gameNotFound == command.game, environment);
     }
