@@ -157,8 +157,9 @@ int LookAt(FileSystem& files, int korqun, const std::string& name, const std::st
   return 0;
 }
 
-// Finds the game's state folder in the held korqun/ folder (-1: there is
-// none yet). 0 or an errno value with `failed` the folder looked at.
+// Finds the game's state folder in the held korqun/ folder (`korqun` -1
+// when there is no such folder yet: the first name is free). 0 or an errno
+// value with `failed` the name of the folder looked at.
 int Search(FileSystem& files, int korqun, const std::string& realPath, Candidate& found,
            std::string& failed) {
   const std::string base = StateFolderName(realPath);
