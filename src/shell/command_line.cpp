@@ -1,5 +1,7 @@
 #include "shell/command_line.h"
 
+#include "gamefiles/paths.h"
+
 namespace korqun {
 
 namespace {
@@ -36,6 +38,7 @@ constexpr Option kOptions[] = {
      .name = "--where",
      .operand = "GAME",
      .help = "show the folder that holds GAME's state and saved games\n"
+             "(and the other one, where saved games lie there too)\n"
              "and exit"},
     {.id = kHelp, .name = "--help", .shortName = "-h", .help = "show this help and exit"},
     {.id = kVersion, .name = "--version", .help = "show the version and exit"},
@@ -59,9 +62,10 @@ constexpr std::string_view kHelpTail =
     "keep a game in the game folder's SAVES folder and bring it back.\n"
     "\n"
     "A game folder you may write keeps the inventory, the timers and the saved\n"
-    "games itself. One you cannot write (an installed game, read-only media)\n"
-    "keeps them in a folder of your own, $XDG_STATE_HOME/korqun/NAME-HASH\n"
-    "(~/.local/state/korqun/NAME-HASH when XDG_STATE_HOME is not set).\n"
+    "games itself. An installed game, whoever plays it, and one you cannot\n"
+    "write (read-only media) keep them in a folder of your own,\n"
+    "$XDG_STATE_HOME/korqun/NAME-HASH (~/.local/state/korqun/NAME-HASH when\n"
+    "XDG_STATE_HOME is not set): nothing is written in the installed games.\n"
     "\n"
     "Exit status: 0 when the game is over or quit, or the input ends; 1 when a\n"
     "game or one of its files cannot be used, or the transcript cannot be\n"
@@ -116,6 +120,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
     }
   }
+  if (command.game) command.gamePath = SplitGamePath(*command.game);
   if (command.action == CommandLine::Action::kList && command.game) {
     return usageError("option '--list' takes no GAME");
   }
@@ -141,10 +146,7 @@ std::string ShownPath(std::string_view changedInto, std::string_view path) {
   path.remove_prefix(2);
   while (path.starts_with("/")) path.remove_prefix(1);  // "./" + "/x": still relative
   if (changedInto.empty() || changedInto == ".") return std::string(path);
-  std::string shown(changedInto);
-  if (!shown.ends_with('/')) shown += '/';
-  shown.append(path);
-  return shown;
+  return JoinedPath(changedInto, path);
 }
 
 }  // namespace korqun

@@ -12,11 +12,20 @@
 
 namespace korqun {
 
+// A GAME that holds a "/": the folder to change into and the game folder's
+// name in it.
+struct GamePath {
+  std::string folder;
+  std::string name;
+};
+
 struct CommandLine {
   // kList: the games found, one a line; kWhere: the folder of GAME's state.
   enum class Action { kPlay, kHelp, kVersion, kList, kWhere, kUsageError };
   Action action = Action::kPlay;
   std::optional<std::string> game;
+  // GAME split once into its folder and name, when it holds a "/".
+  std::optional<GamePath> gamePath;
   std::optional<std::string> transcript;
   bool plain = false;
   bool classicColours = false;
@@ -33,12 +42,8 @@ std::string HelpText();
 inline constexpr std::string_view kUsageLine =
     "usage: korqun [OPTION]... [GAME] (see korqun --help)";
 
-// A GAME that holds a "/": the folder to change into and the game folder's
-// name in it. Nothing for a plain name.
-struct GamePath {
-  std::string folder;
-  std::string name;
-};
+// GAME's folder and name, for a GAME that holds a "/"; nothing for a plain
+// name.
 std::optional<GamePath> SplitGamePath(std::string_view game);
 
 // A path of the interpreter's ("./" + game folder + ...), as the player named

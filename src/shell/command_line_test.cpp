@@ -71,7 +71,9 @@ TEST(CommandLineTest, AGameWithASlashIsPlayedFromItsFolder) {
       {"/lighthouse", true, "/", "lighthouse"},
   };
   for (const auto& c : cases) {
-    std::optional<GamePath> path = SplitGamePath(c.game);
+    // Split once, by the command line, for the rest of the program.
+    const CommandLine command = ParseCommandLine({c.game});
+    const std::optional<GamePath>& path = command.gamePath;
     ASSERT_EQ(path.has_value(), c.split) << c.game;
     if (!path) continue;
     EXPECT_EQ(path->folder, c.folder) << c.game;

@@ -17,6 +17,7 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
   Game game(console, files);
   game.debugTrace = options.debugTrace;
   game.stateHome = options.stateHome;
+  game.installedFolders = options.installedFolders;
   game.watch = options.watch;
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
@@ -52,7 +53,11 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             roomFile.reset();
             ResumeKeptTurn(game, roomFile, *options.keptTurn);
           case Transfer::Kind::kEndProgram: {
-            RunEnd end{next.exitStatus, std::move(next.failedFile), std::move(next.reason), {}};
+            RunEnd end{next.exitStatus,
+                       std::move(next.failedFile),
+                       std::move(next.reason),
+                       {},
+                       next.stateFolderFailed};
             if (game.armedReaction == Reaction::kGameNotFound && end.exitStatus != kExitSuccess) {
               end.gameNotFound = game.state.gameFolder;
             }
