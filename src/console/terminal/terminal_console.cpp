@@ -74,7 +74,7 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, ColourScheme colours
   device_.EnterKeyMode();
   SetShutdownAtExit(ShutdownAtExit, this);
   // Nothing is drawn yet: a crash now only needs the modes back.
-  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), "");
+  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), kPasteMarksOff);
   ReadSize();
   screen_ = ScreenModel(ModelRows(), ModelColumns());
   if (mode_ == Mode::kLines) {
@@ -122,12 +122,13 @@ int TerminalConsole::ModelColumns() const {
 }
 
 void TerminalConsole::PublishRestore() {
+  std::string restore(kPasteMarksOff);
   if (mode_ == Mode::kScreen) {
-    PublishCrashRestore(device_.OutputFd(), device_.SavedModes(),
-                        RestoreSequence(screen_.LastUsedRow()));
+    restore += RestoreSequence(screen_.LastUsedRow());
   } else {
-    PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), lines_.RestoreSequence());
+    restore += lines_.RestoreSequence();
   }
+  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), restore);
 }
 
 // Draws the screen, or what stands in for it while the player looks back or
@@ -204,7 +205,7 @@ bool TerminalConsole::WaitForMore() {
   {
     FlagWhile waiting(moreShown_);
     Draw();  // also when keys have come already: the page is to be seen
-    NextKey();
+    NextKey(KeyUse::kAnswer);
   }
   AllSeen();
   return layouts_ != layouts;
@@ -372,14 +373,14 @@ void TerminalConsole::Resize() {
   Flush();
 }
 
-Key TerminalConsole::NextKey() {
+Key TerminalConsole::NextKey(KeyUse use) {
   Key key;
   for (;;) {
     // Keys that have come already are taken without drawing in between: the
     // screen is drawn once they have all been taken, before the wait for more.
-    if (!device_.TakeArrivedKey(key)) {
+    if (!device_.TakeArrivedKey(key, use)) {
       Show();
-      InputEvent event = device_.Next(key);
+      InputEvent event = device_.Next(key, use);
       if (event != InputEvent::kKey) {
         TakeEvent(event);
         if (moreShown_ && mode_ == Mode::kLines) return Key{};  // plain lines do not page
@@ -477,7 +478,7 @@ void TerminalConsole::EditLine(LineEditor& editor) {
       lines_.ShowEditedLine(editor);
       unshown = false;
     }
-    const Key key = NextKey();
+    const Key key = NextKey(KeyUse::kLine);
     if (refused.Refuses(key, editor)) {
       device_.SkipArrivedText();
       continue;
@@ -514,7 +515,7 @@ void TerminalConsole::EndEditedLine(const std::string& line) {
 }
 
 void TerminalConsole::WaitForKey() {
-  NextKey();
+  NextKey(KeyUse::kAnswer);
   AllSeen();
 }
 

@@ -8,6 +8,9 @@
 // and a resize switches between the two whenever the terminal crosses that
 // size.
 //
+// Pasted text is line input only: it never answers [MORE] or a pause, and
+// its lines wait for the prompts that follow (device.h).
+//
 // On the full screen no text is lost before the player has seen it. The rows
 // shown since the player last answered (a typed line, a key at a pause) are
 // unseen; before a new row would push one of them out at the top of the
@@ -78,7 +81,7 @@ class TerminalConsole final : public Console {
   void Suspend();
   void Redraw(bool midRow);
   void Resize();
-  Key NextKey();
+  Key NextKey(KeyUse use);
   void BeginEditedLine(const LineEditor& editor);
   void EditLine(LineEditor& editor);
   bool ShowEditedLine(const std::string& line, std::size_t cursor, bool force);
