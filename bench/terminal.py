@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The terminal back end's own figures, taken on a pseudo-terminal of a given
-size: peak memory (max RSS, as GNU time reports it, from wait4) after the
+size: peak memory (max RSS, as GNU time reports it) after the
 screen's history has filled with 1 MiB of text and PgUp has looked back over
 it, at 80x25, 400x120 and 1000x500; and how long a run of 300 PgUp keys,
 sent at once at 80x25 over that history, takes until the key after them
@@ -28,6 +28,7 @@ FILL_WIDTH = 1100
 SIZES = ((80, 25), (400, 120), (1000, 500))
 STORM = 300
 TIMEOUT = 120
+TIME = "/usr/bin/time"
 
 
 def write_game(folder):
@@ -52,6 +53,9 @@ class Terminal:
     """korqun on a pseudo-terminal of the given size, its output read away."""
 
     def __init__(self, korqun, cwd, columns, rows):
+        # GNU time runs korqun: the peak memory of a child forked by this
+        # script would count the script's own pages.
+        self.usage = os.path.join(cwd, "usage")
         self.pid, self.master = pty.fork()
         if self.pid == 0:
             try:
@@ -59,7 +63,7 @@ class Terminal:
                 os.chdir(cwd)
                 env = dict(os.environ, TERM="xterm-256color")
                 env.pop("NO_COLOR", None)
-                os.execve(korqun, [korqun], env)
+                os.execve(TIME, [TIME, "-f", "%M %x", "-o", self.usage, korqun], env)
             finally:
                 os._exit(127)
         self.output = bytearray()
@@ -107,11 +111,13 @@ class Terminal:
         self.send(b"\x15quit\r")
         while self.read(5):
             pass
-        _, status, usage = os.wait4(self.pid, 0)
+        os.waitpid(self.pid, 0)
         os.close(self.master)
-        if not os.WIFEXITED(status) or os.WEXITSTATUS(status) != 0:
-            raise SystemExit("korqun ended with status %r" % status)
-        return usage.ru_maxrss
+        with open(self.usage) as f:
+            kib, status = f.read().split()[-2:]
+        if status != "0":
+            raise SystemExit("korqun ended with status %s" % status)
+        return int(kib)
 
     def kill(self):
         try:
@@ -161,6 +167,8 @@ def measure(korqun, folder):
 
 
 def report(korqun, tmp=None):
+    if not os.access(TIME, os.X_OK):
+        return ["terminal: GNU time is missing (%s): not measured" % TIME]
     work = tempfile.mkdtemp(prefix="korqun-bench-terminal-", dir=tmp)
     try:
         write_game(work)

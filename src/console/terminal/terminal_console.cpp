@@ -388,13 +388,13 @@ Key TerminalConsole::NextKey(KeyUse use) {
       }
     }
     const bool pageKey = key.kind == KeyKind::kPageUp || key.kind == KeyKind::kPageDown;
+    // Drawn once the keys that have come are all taken: a run of them is one move.
     if (pageKey && mode_ == Mode::kScreen) {
       if (key.kind == KeyKind::kPageUp) {
         review_.PageUp(history_, screen_);
       } else {
-        review_.PageDown(history_, screen_);
+        review_.PageDown(screen_);
       }
-      Draw();
       continue;
     }
     if (review_.Active()) {  // any other key: back to the live screen, then the key
