@@ -8,11 +8,10 @@ namespace {
 // The packed form's bytes that are no glyph of their own.
 constexpr char kStatusStyle = '\x01';  // the cells from here on are in the status style
 constexpr char kTextStyle = '\x02';    // ... in the text style
-constexpr char kSpelledOut =
-    '\x03';  // a cell follows: its width, its glyph's length (2 bytes), the glyph
+constexpr char kSpelledOut = '\x03';   // a cell follows: its width, its glyph's length, the glyph
 
 bool IsPlainAscii(const Cell& cell) {
-  return cell.width == 1 && cell.glyph.size() == 1 && cell.glyph[0] >= 0x20 && cell.glyph[0] < 0x7F;
+  return cell.Width() == 1 && cell.Character() >= 0x20 && cell.Character() < 0x7F;
 }
 
 // The rows of the view: the window but its last row, which holds the note.
@@ -34,51 +33,47 @@ void PackedRows::Take(const Cell* row, int columns) {
   CellStyle style = CellStyle::kText;
   for (int column = 0; column < end; ++column) {
     const Cell& cell = row[column];
-    if (cell.style != style) {
-      style = cell.style;
+    if (cell.Style() != style) {
+      style = cell.Style();
       bytes_ += style == CellStyle::kStatus ? kStatusStyle : kTextStyle;
     }
     if (IsPlainAscii(cell)) {
-      bytes_ += cell.glyph;
+      bytes_ += static_cast<char>(cell.Character());
       continue;
     }
-    const std::size_t length = std::min<std::size_t>(cell.glyph.size(), 0xFFFF);
+    const std::string glyph = cell.Glyph();  // at most Cell::kLongestCluster bytes
     bytes_ += kSpelledOut;
-    bytes_ += static_cast<char>(cell.width);
-    bytes_ += static_cast<char>(length >> 8);
-    bytes_ += static_cast<char>(length & 0xFF);
-    bytes_.append(cell.glyph, 0, length);
+    bytes_ += static_cast<char>(cell.Width());
+    bytes_ += static_cast<char>(glyph.size());
+    bytes_ += glyph;
   }
 }
 
-void PackedRows::Clear() {
+void PackedRows::Clear(std::size_t room) {
   bytes_.clear();
+  bytes_.shrink_to_fit();
+  bytes_.reserve(room);
   starts_.clear();
 }
 
 std::vector<Cell> PackedRows::Row(std::size_t index, int columns) const {
   std::vector<Cell> cells(static_cast<std::size_t>(columns));
   const std::size_t end = index + 1 < starts_.size() ? starts_[index + 1] : bytes_.size();
+  const std::string_view bytes = bytes_;
   CellStyle style = CellStyle::kText;
   std::size_t column = 0;
   for (std::size_t at = starts_[index]; at < end && column < cells.size();) {
-    const char byte = bytes_[at++];
+    const char byte = bytes[at++];
     if (byte == kStatusStyle || byte == kTextStyle) {
       style = byte == kStatusStyle ? CellStyle::kStatus : CellStyle::kText;
-      continue;
+    } else if (byte != kSpelledOut) {
+      cells[column++] = Cell(bytes.substr(at - 1, 1), 1, style);
+    } else {
+      const int width = static_cast<unsigned char>(bytes[at]);
+      const std::size_t length = static_cast<unsigned char>(bytes[at + 1]);
+      cells[column++] = Cell(bytes.substr(at + 2, length), width, style);
+      at += 2 + length;
     }
-    Cell& cell = cells[column++];
-    cell.style = style;
-    if (byte != kSpelledOut) {
-      cell.glyph.assign(1, byte);
-      continue;
-    }
-    cell.width = static_cast<unsigned char>(bytes_[at]);
-    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(bytes_[at + 1]))
-                                   << 8 |
-                               static_cast<unsigned char>(bytes_[at + 2]);
-    cell.glyph = bytes_.substr(at + 3, length);
-    at += 3 + length;
   }
   return cells;
 }
@@ -88,7 +83,9 @@ void ScreenReview::LayOut(const ScreenHistory& history, const ScreenModel& live)
       laidOutColumns_ == live.Columns()) {
     return;
   }
-  rows_.Clear();
+  // Mostly a byte for each byte of text the history keeps: room for that
+  // and a little more, so that the rows do not grow to twice their size.
+  rows_.Clear(history.BytesKept() + history.BytesKept() / 8);
   history.LayOutRows(live.Rows(), live.Columns(), rows_);
   laidOut_ = true;
   laidOutSteps_ = history.StepsAdded();

@@ -25,7 +25,8 @@ inline constexpr std::string_view kShortReviewNote = "-- review --";
 class PackedRows final : public RowSink {
  public:
   void Take(const Cell* row, int columns) override;
-  void Clear();
+  // Empties the rows, with room for about this many bytes of them.
+  void Clear(std::size_t room);
   std::size_t Count() const { return starts_.size(); }
   // The row's cells, blank up to the width given.
   std::vector<Cell> Row(std::size_t index, int columns) const;

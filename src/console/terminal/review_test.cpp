@@ -147,8 +147,8 @@ TEST(ScreenReviewTest, AShortHistoryShowsFromItsFirstRow) {
   ScreenModel picture = review.Picture(screen);
   EXPECT_EQ(Trimmed(picture.RowText(1)), "only line");
   EXPECT_EQ(Trimmed(picture.RowText(8)), std::string(kReviewNote));
-  EXPECT_EQ(picture.At(8, 1).style, CellStyle::kStatus);  // the note in inverse video
-  EXPECT_EQ(picture.At(8, 39).style, CellStyle::kText);
+  EXPECT_EQ(picture.At(8, 1).Style(), CellStyle::kStatus);  // the note in inverse video
+  EXPECT_EQ(picture.At(8, 39).Style(), CellStyle::kText);
   EXPECT_EQ(picture.Row(), 8);
 }
 

@@ -335,7 +335,7 @@ void TerminalConsole::Redraw(bool midRow) {
     return;
   }
   if (editor_ != nullptr) {
-    lines_.RestartEdit(editStart_.TextBeforeCursor(), midRow);
+    lines_.RestartEdit(screenLine_.TextBefore(), midRow);
     lines_.ShowEditedLine(*editor_);
   }
   Flush();
@@ -350,8 +350,8 @@ void TerminalConsole::Resize() {
   review_.Leave();
   screen_ = history_.Replay(ModelRows(), ModelColumns(), &unseenFrom_);
   if (editor_ != nullptr) {
-    editStart_ = screen_;
-    ShowEditedLine(editor_->Line(), editor_->Cursor(), true);
+    screenLine_.Begin(screen_);
+    screenLine_.Show(screen_, editor_->Line(), editor_->Cursor(), true);
   }
   if (mode_ == Mode::kScreen) {
     painter_.Invalidate();
@@ -363,7 +363,7 @@ void TerminalConsole::Resize() {
     lines_.Begin(rows_, columns_);
     if (history_.Status()) lines_.DrawStatusLine(history_.Status()->View());
     if (editor_ != nullptr) {
-      lines_.RestartEdit(editStart_.TextBeforeCursor(), false);
+      lines_.RestartEdit(screenLine_.TextBefore(), false);
       lines_.ShowEditedLine(*editor_);
     }
   } else {
@@ -409,39 +409,6 @@ Key TerminalConsole::NextKey(KeyUse use) {
   }
 }
 
-// Puts the edited line over the screen as it was before it. Returns false,
-// showing nothing, when the line would push its own start out of the window,
-// unless forced (the terminal has shrunk under it).
-bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor, bool force) {
-  ScreenModel shown = editStart_;
-  long scrolledBefore = shown.TotalScrolled();
-  bool cursorInside = false;
-  int cursorRow = 0;
-  int cursorColumn = 0;
-  long scrolledAtCursor = 0;
-  GlyphStream glyphs(line);
-  for (Glyph glyph; glyphs.Next(glyph);) {
-    if (!cursorInside && glyph.source >= cursor) {
-      cursorInside = true;
-      cursorRow = shown.Row(), cursorColumn = shown.Column();
-      scrolledAtCursor = shown.TotalScrolled();
-    }
-    shown.Put(glyph, Wrap::kCharacters);
-  }
-  auto scrolled = static_cast<int>(shown.TotalScrolled() - scrolledBefore);
-  if (!force && editStart_.Row() - scrolled < editStart_.WindowTop()) return false;
-  if (scrolled > 0) {
-    editStart_.ScrollWithCursor(scrolled);
-    editStart_.ForgetScrolls();
-  }
-  if (cursorInside) {  // at the end the cursor is where printing left it
-    shown.MoveCursor(cursorRow - static_cast<int>(shown.TotalScrolled() - scrolledAtCursor),
-                     cursorColumn);
-  }
-  screen_.Replace(shown);
-  return true;
-}
-
 std::string TerminalConsole::ReadLine(std::string_view prompt) {
   Print(prompt);
   LineEditor editor(typed_);
@@ -458,8 +425,7 @@ std::string TerminalConsole::ReadLine(std::string_view prompt) {
 
 // The line is edited after what stands on the screen now.
 void TerminalConsole::BeginEditedLine(const LineEditor& editor) {
-  editStart_ = screen_;
-  editStart_.ForgetScrolls();
+  screenLine_.Begin(screen_);
   if (mode_ == Mode::kLines) {
     lines_.BeginEdit();
     lines_.ShowEditedLine(editor);
@@ -474,7 +440,7 @@ void TerminalConsole::EditLine(LineEditor& editor) {
   bool unshown = false;
   for (;;) {
     if (unshown && !device_.InputArrived()) {
-      ShowEditedLine(editor.Line(), editor.Cursor(), true);
+      screenLine_.Show(screen_, editor.Line(), editor.Cursor(), true);
       lines_.ShowEditedLine(editor);
       unshown = false;
     }
@@ -491,7 +457,7 @@ void TerminalConsole::EditLine(LineEditor& editor) {
     if (key.kind == KeyKind::kText && editor.Line().size() == before.Line().size()) {
       taken = false;  // the line is as long as it can be
     } else if (mode_ == Mode::kScreen) {
-      taken = ShowEditedLine(editor.Line(), editor.Cursor(), false);
+      taken = screenLine_.Show(screen_, editor.Line(), editor.Cursor(), false);
       if (!taken) editor = before;
     } else {
       unshown = true;
@@ -503,7 +469,8 @@ void TerminalConsole::EditLine(LineEditor& editor) {
 // The entered line stands whole after its prompt, and the history of what
 // the screen showed takes it.
 void TerminalConsole::EndEditedLine(const std::string& line) {
-  ShowEditedLine(line, line.size(), true);
+  screenLine_.Show(screen_, line, line.size(), true);
+  screenLine_.End();
   screen_.LineEnd();
   history_.Print(line, Wrap::kCharacters);
   history_.LineEnd();

@@ -37,6 +37,7 @@
 #include "console/terminal/output.h"
 #include "console/terminal/review.h"
 #include "console/terminal/screen.h"
+#include "console/terminal/screen_line.h"
 #include "console/text/line_editor.h"
 
 namespace korqun {
@@ -84,7 +85,6 @@ class TerminalConsole final : public Console {
   Key NextKey(KeyUse use);
   void BeginEditedLine(const LineEditor& editor);
   void EditLine(LineEditor& editor);
-  bool ShowEditedLine(const std::string& line, std::size_t cursor, bool force);
   void EndEditedLine(const std::string& line);
   void PublishRestore();
 
@@ -106,11 +106,9 @@ class TerminalConsole final : public Console {
   int layouts_ = 0;         // resizes so far
   ScreenReview review_;
 
-  // While a line is edited: the editor, and the screen as it was before the
-  // line, scrolled as far as the line has needed so far; the line is put anew
-  // over it after every key.
+  // While a line is edited: the editor, and the line's place on the screen.
   const LineEditor* editor_ = nullptr;
-  ScreenModel editStart_;
+  ScreenLine screenLine_;
 };
 
 }  // namespace korqun

@@ -37,8 +37,8 @@ TEST(StatusLayoutTest, KeepsTheScoreAtTheRightEdgeAndFitsTheTitle) {
     ASSERT_EQ(layout.row.size(), static_cast<std::size_t>(c.width));
     std::string row;
     for (const Cell& cell : layout.row) {
-      row += cell.glyph;
-      EXPECT_EQ(cell.style, CellStyle::kStatus);
+      row += cell.Glyph();
+      EXPECT_EQ(cell.Style(), CellStyle::kStatus);
     }
     EXPECT_EQ(row, c.row) << c.width << " " << c.title;
     EXPECT_TRUE(layout.runOn.empty());
