@@ -115,4 +115,25 @@ std::string PlainStatusRow(const StatusLine& status) {
   return text;
 }
 
+namespace {
+
+std::string_view TrimmedBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+// The score part is "|", the score, "/", the maximum and a blank.
+std::string SpokenStatusLine(const StatusLine& status) {
+  std::string_view part = TrimmedBlanks(status.scorePart);
+  if (part.starts_with('|')) part.remove_prefix(1);
+  const std::size_t slash = part.find('/');
+  std::string score = "score " + std::string(TrimmedBlanks(part.substr(0, slash)));
+  if (slash != std::string_view::npos)
+    score += " of " + std::string(TrimmedBlanks(part.substr(slash + 1)));
+  return status.title.empty() ? score : std::string(status.title) + ", " + score;
+}
+
 }  // namespace korqun

@@ -37,4 +37,10 @@ std::string StatusRowText(const StatusLine& status);
 // dropped.
 std::string PlainStatusRow(const StatusLine& status);
 
+// The status line as one line of words, for a screen reader:
+// "The Headland, score 0 of 50" (the score and the maximum as the score part
+// gives them, without its blanks); just the score without a title. The
+// title's bytes are as the game gave them.
+std::string SpokenStatusLine(const StatusLine& status);
+
 }  // namespace korqun

@@ -83,5 +83,22 @@ TEST(StatusLayoutTest, TheRowTextIsTheEightyColumnRow) {
   }
 }
 
+TEST(SpokenStatusLineTest, SaysTheTitleAndTheScoreInWords) {
+  const struct {
+    std::string title;
+    std::string score;
+    std::string spoken;
+  } cases[] = {
+      {"The Headland", "| 0/50 ", "The Headland, score 0 of 50"},
+      {"Hall", "|-5/100 ", "Hall, score -5 of 100"},
+      {"Hall", "| 32767/-10 ", "Hall, score 32767 of -10"},
+      {"", "| 5/10 ", "score 5 of 10"},
+      {"Caf\xE9  ", "| 0/10 ", "Caf\xE9  , score 0 of 10"},  // the title's bytes as they are
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SpokenStatusLine(StatusLine{c.title, c.score, 72}), c.spoken) << c.title;
+  }
+}
+
 }  // namespace
 }  // namespace korqun
