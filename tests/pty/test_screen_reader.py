@@ -78,6 +78,27 @@ class ScreenReaderTest(terminal.TerminalTestCase):
         at = history.index("Hero> many")
         self.assertEqual(history[at + 1:at + 3], ["Line 1.", "Line 2."])
 
+    def test_a_stop_and_fg_write_the_prompt_and_the_line_again(self):
+        write_game(self.folder)
+        pane = terminal.Pane(self.folder, interactive_shell=True, args=("--screen-reader",))
+        self.panes.append(pane)
+        pane.wait_text(terminal.START_PROMPT)
+        pane.type_line("g")
+        pane.wait_text("Press any key")
+        pane.keys("x")
+        pane.wait_text("Hero>")
+        pane.literal("hal")
+        pane.wait_text("Hero> hal")
+        pane.keys("C-z")
+        pane.wait_text("Stopped")
+        pane.wait_for(lambda: self.process_state(pane.pid()) == "T", "korqun stopped")
+        pane.type_line("fg")
+        pane.wait_for(lambda: pane.text().count("Hero> hal") == 2, "the line again")
+        pane.type_line("l")
+        pane.wait_text("I don`t know what `hall` means.")
+        pane.type_line("quit")
+        self.assert_given_back(pane)
+
     def test_the_dialogue_is_the_plain_lines_but_the_status_rows(self):
         write_game(self.folder)
         transcript = os.path.join(self.folder, "log.txt")

@@ -31,6 +31,16 @@ class EditingLine {
   const LineEditor*& slot_;
 };
 
+// The columns a row has taken after text that has no line end, from
+// `columns` on: a tab goes on to the next multiple of eight.
+long ColumnsAfter(long columns, std::string_view text) {
+  GlyphStream glyphs(text);
+  for (Glyph glyph; glyphs.Next(glyph);) {
+    columns = glyph.text == "\t" ? (columns / 8 + 1) * 8 : columns + glyph.width;
+  }
+  return columns;
+}
+
 // The bytes form of a text, as the plain lines count it.
 std::string BytesForm(std::string_view text) {
   std::string visible;
@@ -82,21 +92,16 @@ void ScreenReaderConsole::Flush() {
 void ScreenReaderConsole::Write(std::string_view visible) {
   const std::size_t from = out_.size();
   AppendVisibleUtf8(out_, visible);
-  if (rowText_.size() + (out_.size() - from) <= kLongestRowText) {
-    rowText_.append(out_, from);
-  } else {
-    rowText_.assign(kLongestRowText + 1, ' ');  // too long to write again
-  }
-  GlyphStream glyphs(visible);
-  for (Glyph glyph; glyphs.Next(glyph);) {
-    rowColumns_ = glyph.text == "\t" ? (rowColumns_ / 8 + 1) * 8 : rowColumns_ + glyph.width;
-  }
+  rowTextKept_ = rowTextKept_ && rowText_.size() + (out_.size() - from) <= kLongestRowText;
+  if (rowTextKept_) rowText_.append(out_, from);
+  rowColumns_ = ColumnsAfter(rowColumns_, visible);
 }
 
 void ScreenReaderConsole::LineEnd() {
   out_ += '\n';
   rowColumns_ = 0;
   rowText_.clear();
+  rowTextKept_ = true;
 }
 
 void ScreenReaderConsole::ClearWindow() {
@@ -145,20 +150,21 @@ void ScreenReaderConsole::Printed() {
 void ScreenReaderConsole::TakeEvent(InputEvent event) {
   switch (event) {
     case InputEvent::kSuspend:
-      if (rowColumns_ > 0 || editor_ != nullptr) out_ += '\n';
+      if (rowColumns_ > 0 || editor_ != nullptr)
+        out_ += '\n';  // the shell's line on a row of its own
       device_.Write(out_);
       out_.clear();
       WithdrawCrashRestore();
       device_.Suspend();
-      RestartLine(false);
+      RestartRow(false);
       break;
     case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
       device_.EnterKeyMode();
-      RestartLine(false);
+      RestartRow(true);
       break;
     case InputEvent::kResized:
       ReadColumns();
-      RestartLine(true);  // the terminal may have wrapped the row anew
+      if (editor_ != nullptr) RestartRow(true);  // the terminal may have wrapped the row anew
       break;
     case InputEvent::kKey:
       break;
@@ -177,7 +183,7 @@ Key ScreenReaderConsole::NextKey(KeyUse use) {
       }
     }
     if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
-      RestartLine(true);
+      RestartRow(true);
       continue;
     }
     return key;
@@ -191,11 +197,15 @@ void ScreenReaderConsole::StartLine() {
   echo_.Begin(column, columns_, out_);
 }
 
-// The edited line again on a row of its own, after the row's text.
-void ScreenReaderConsole::RestartLine(bool midRow) {
+// What stood on the row again, on a row of its own (from a fresh row, or
+// after a line end when midRow), and the edited line after it.
+void ScreenReaderConsole::RestartRow(bool midRow) {
+  if (midRow && (rowColumns_ > 0 || editor_ != nullptr)) out_ += '\n';
+  if (!rowTextKept_) rowText_.clear();
+  out_ += rowText_;
+  rowColumns_ = ColumnsAfter(0, rowText_);
+  rowTextKept_ = true;
   if (editor_ == nullptr) return;
-  if (midRow) out_ += '\n';
-  if (rowText_.size() <= kLongestRowText) out_ += rowText_;
   StartLine();
   echo_.Show(editor_->Line(), editor_->Cursor(), out_);
 }

@@ -52,7 +52,7 @@ class ScreenReaderConsole final : public Console {
   void TakeEvent(InputEvent event);
   void EditLine(LineEditor& editor);
   void StartLine();
-  void RestartLine(bool midRow);
+  void RestartRow(bool midRow);
   void ReadColumns();
 
   TerminalDevice device_;
@@ -61,7 +61,8 @@ class ScreenReaderConsole final : public Console {
   int columns_ = kScreenColumns;
   long rowColumns_ = 0;  // the columns written since the last line end
   std::string rowText_;  // what they hold, while it is short (a prompt)
-  std::string status_;   // the status line written last
+  bool rowTextKept_ = true;
+  std::string status_;  // the status line written last
   bool roomEntered_ = true;
   LineHistory typed_;
   const LineEditor* editor_ = nullptr;  // while a line is edited
