@@ -8,6 +8,7 @@ namespace {
 
 enum OptionId : int {
   kPlain,
+  kScreenReader,
   kTranscript,
   kClassicColours,
   kTrace,
@@ -19,6 +20,10 @@ enum OptionId : int {
 
 constexpr Option kOptions[] = {
     {.id = kPlain, .name = "--plain", .help = "plain lines, even in a terminal"},
+    {.id = kScreenReader,
+     .name = "--screen-reader",
+     .help = "lines for a screen reader: no cursor movement, no [MORE],\n"
+             "the status as a line when it changes; line editing stays"},
     {.id = kTranscript,
      .name = "--transcript",
      .argument = "FILE",
@@ -111,6 +116,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
       case kPlain:
         command.plain = true;
+        break;
+      case kScreenReader:
+        command.screenReader = true;
         break;
       case kClassicColours:
         command.classicColours = true;

@@ -28,6 +28,7 @@ struct CommandLine {
   std::optional<GamePath> gamePath;
   std::optional<std::string> transcript;
   bool plain = false;
+  bool screenReader = false;
   bool classicColours = false;
   bool trace = false;
   std::string error;  // for kUsageError: what is wrong, in a few words

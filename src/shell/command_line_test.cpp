@@ -54,6 +54,8 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
   }
   CommandLine all = ParseCommandLine({"--plain", "--trace", "--classic-colours"});
   EXPECT_TRUE(all.plain && all.trace && all.classicColours);
+  EXPECT_FALSE(all.screenReader);
+  EXPECT_TRUE(ParseCommandLine({"--screen-reader", "g"}).screenReader);
 }
 
 TEST(CommandLineTest, AGameWithASlashIsPlayedFromItsFolder) {

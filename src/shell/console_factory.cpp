@@ -7,6 +7,7 @@
 
 #include "console/plain/plain_console.h"
 #include "console/stop_signals.h"
+#include "console/terminal/screen_reader_console.h"
 #include "console/terminal/terminal_console.h"
 
 namespace korqun {
@@ -28,6 +29,9 @@ std::unique_ptr<Console> CreateConsole(const ConsoleOptions& options) {
   InstallStopSignals();
   if (options.plain || !TerminalCanDraw() || !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
     return std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO);
+  }
+  if (options.screenReader) {
+    return std::make_unique<ScreenReaderConsole>(STDIN_FILENO, STDOUT_FILENO);
   }
   // Inverse video is no colour: NO_COLOR only takes away the classic colours.
   bool classic = options.classicColours && !EnvironmentSet("NO_COLOR");

@@ -1,5 +1,6 @@
 // Smart or plain, chosen once at start-up: a terminal gets the terminal back
-// end, anything else gets plain lines.
+// end (the full screen, or lines for a screen reader), anything else gets
+// plain lines.
 #pragma once
 
 #include <memory>
@@ -11,10 +12,12 @@ namespace korqun {
 struct ConsoleOptions {
   bool plain = false;           // plain lines even in a terminal
   bool classicColours = false;  // grey on black, unless NO_COLOR is set
+  bool screenReader = false;    // a terminal's lines for a screen reader
 };
 
 // The plain back end when standard input or output is not a terminal, when
-// TERM is unset or "dumb", or when asked for; the terminal back end otherwise.
+// TERM is unset or "dumb", or when asked for; else the terminal back end, in
+// its screen reader's lines when asked for.
 std::unique_ptr<Console> CreateConsole(const ConsoleOptions& options);
 
 }  // namespace korqun

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
   RunEnd end;
   int transcriptError = 0;  // the first failure to write the transcript
   try {
-    std::unique_ptr<Console> console = CreateConsole({command.plain, command.classicColours});
+    std::unique_ptr<Console> console = CreateConsole({command.plain, command.classicColours, command.screenReader});
     if (transcript >= 0) {
       console =
           std::make_unique<TranscriptConsole>(std::move(console), transcript, transcriptError);
