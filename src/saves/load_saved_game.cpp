@@ -71,9 +71,12 @@ struct SavesPlace {
   }
 };
 
-// Opens the saved inventory of `name` where LOAD finds it: in the game
-// folder's SAVES first, then in the state folder's, where the game has both
-// (gamefiles/state_folder.h). A saved game in neither is one not found.
+// Opens the saved inventory of `name` where LOAD finds it: first where SAVE
+// writes (the held folder's SAVES), then in the other place, where the game
+// has both (gamefiles/state_folder.h): the game folder's SAVES while the state
+// is in the state folder, else the state folder's. So the game last saved
+// under a name is the one loaded under it. A saved game in neither is one
+// not found.
 SavesPlace OpenSavedInventory(Game& game, const std::string& name, std::optional<GameFile>& file) {
   const std::string& folder = game.state.gameFolder;
   auto open = [&](const SavesPlace& place, int& error) {
@@ -81,20 +84,18 @@ SavesPlace OpenSavedInventory(Game& game, const std::string& name, std::optional
     if (error != 0) file.reset();
     return error == 0;
   };
-  const bool inStateFolder = !game.stateFolder.empty();
-  const SavesPlace gameFolder =
-      inStateFolder ? SavesPlace{false, JoinedPath(GameFolderPath(folder), "SAVES")} : SavesPlace{};
+  const SavesPlace held;
   int error = 0;
-  if (open(gameFolder, error)) return gameFolder;
+  if (open(held, error)) return held;
   if (error == ENOENT) {
-    std::optional<SavesPlace> stateFolder;
-    if (inStateFolder) {
-      stateFolder = SavesPlace{};
+    std::optional<SavesPlace> other;
+    if (!game.stateFolder.empty()) {
+      other = SavesPlace{false, JoinedPath(GameFolderPath(folder), "SAVES")};
     } else if (std::optional<std::string> saves = StateFolderSaves(game)) {
-      stateFolder = SavesPlace{false, *saves};
+      other = SavesPlace{false, *saves};
     }
     int unused = 0;
-    if (stateFolder && open(*stateFolder, unused)) return *stateFolder;
+    if (other && open(*other, unused)) return *other;
   }
   Fail(game, FailureCodeFromErrno(error), SavedGamePath(folder, name, "inv").shown, error);
 }

@@ -131,7 +131,8 @@ TEST(ReadOnlyGameTest, AGameThatCannotBeWrittenPlaysAsAWritableCopyDoes) {
 // A saved game in the game folder's SAVES and one in the state folder's both
 // load, whichever of the two holds the state files now (the folder could
 // not be written when one was saved, and can now, or the other way round);
-// a name in both is the game folder's.
+// a name in both is the one where SAVE writes now, so SAVE then LOAD of a
+// name brings back what was just saved.
 TEST(ReadOnlyGameTest, LoadFindsASavedGameInTheGameFolderOrTheStateFolder) {
   auto addSave = [](MemoryFileSystem& files, const std::string& saves, const std::string& name,
                     const std::string& item) {
@@ -152,12 +153,23 @@ TEST(ReadOnlyGameTest, LoadFindsASavedGameInTheGameFolderOrTheStateFolder) {
     const Played played = Play(files, input);
     const std::string& shown = played.transcript;
     std::size_t at = 0;
-    for (const char* carried : {"gem, torch", "coin, torch", "key, torch"}) {
+    const char* inBoth = readOnly ? "lamp, torch" : "key, torch";
+    for (const char* carried : {"gem, torch", "coin, torch", inBoth}) {
       at = shown.find("You are carrying: " + std::string(carried) + ".\n", at);
       EXPECT_NE(at, std::string::npos) << carried << (readOnly ? " (read-only)" : "") << shown;
     }
     EXPECT_NE(shown.find("Savegame not found or corrupt.\n", at), std::string::npos) << shown;
     EXPECT_EQ(played.end.exitStatus, 0);
+
+    // Saved again under a name the other place holds too, the game loads as
+    // it was just saved.
+    MemoryFileSystem again = Fixture(readOnly);
+    addSave(again, "vault/SAVES", "A", "key");
+    again.AddFile(StateFolder() + "/game-folder", "/vault\n");
+    addSave(again, StateFolder() + "/SAVES", "A", "key");
+    const std::string resaved = Play(again, "vault\n\ntake coin\nsave a\nload a\ninv\n").transcript;
+    EXPECT_NE(resaved.find("You are carrying: torch, coin.\n"), std::string::npos)
+        << (readOnly ? "(read-only) " : "") << resaved;
   }
 }
 
