@@ -22,37 +22,27 @@ bool LineReader::Fill() {
       CheckNextChunk();
       continue;
     }
-    if (!ReadBlock()) return false;
-  }
-  return true;
-}
-
-bool LineReader::ReadBlock() {
-  if (ended_ || error_ != 0) return false;
-  std::size_t got = 0;
-  error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
-  if (error_ != 0 || got == 0) {
-    ended_ = true;
-    return false;
-  }
-  pos_ = len_ = 0;
-  raw_ = got;
-  if (sizeKnown_) {
-    // All of it is here: the read that would only report the end is spared.
-    unread_ -= std::min<std::uint64_t>(unread_, got);
-    if (unread_ == 0) ended_ = true;
+    if (ended_ || error_ != 0) return false;
+    std::size_t got = 0;
+    error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
+    if (error_ != 0 || got == 0) {
+      ended_ = true;
+      return false;
+    }
+    pos_ = len_ = 0;
+    raw_ = got;
+    if (sizeKnown_) {
+      // All of it is here: the read that would only report the end is spared.
+      unread_ -= std::min<std::uint64_t>(unread_, got);
+      if (unread_ == 0) ended_ = true;
+    }
   }
   return true;
 }
 
 void LineReader::CheckNextChunk() {
-  CheckUpTo(len_ + kChunk);
-}
-
-void LineReader::CheckUpTo(std::size_t end) {
   char* block = buffer_.get();
-  end = std::min(end, raw_);
-  if (end <= len_) return;
+  std::size_t end = std::min(raw_, len_ + kChunk);
   if (std::memchr(block + len_, 26, end - len_) == nullptr &&
       std::memchr(block + len_, '\0', end - len_) == nullptr) {
     len_ = end;
@@ -162,21 +152,14 @@ bool LineReader::IsLineEnd(std::size_t cr) const {
 namespace {
 
 // The places of a pass for a wanted line of n bytes: i where a line equal to
-// it may begin (its first and last byte there, and a CR after it at i + n),
-// or where the byte at i + n is a NUL or a Ctrl-Z, which the line rules must
-// settle first.
+// it may begin, its first byte there and its last at i + n - 1.
 struct Places {
   const char* bytes;
   std::size_t n;
-  unsigned char front;
-  unsigned char back;
+  char front;
+  char back;
 
-  bool At(std::size_t i) const {
-    const auto after = static_cast<unsigned char>(bytes[i + n]);
-    return (static_cast<unsigned char>(bytes[i]) == front &&
-            static_cast<unsigned char>(bytes[i + n - 1]) == back && after == '\r') ||
-           after == '\0' || after == 26;
-  }
+  bool At(std::size_t i) const { return bytes[i] == front && bytes[i + n - 1] == back; }
   // The first place in [i, last), or `last`, one at a time.
   std::size_t OneByOne(std::size_t i, std::size_t last) const {
     while (i < last && !At(i)) ++i;
@@ -188,21 +171,15 @@ struct Places {
 // 16 places at a time in SSE2, which every x86-64 processor has: one mask
 // of the places that are one.
 std::size_t NextPlace(const Places& p, std::size_t i, std::size_t last) {
-  const __m128i front = _mm_set1_epi8(static_cast<char>(p.front));
-  const __m128i back = _mm_set1_epi8(static_cast<char>(p.back));
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i nul = _mm_setzero_si128();
-  const __m128i stop = _mm_set1_epi8(26);
+  const __m128i front = _mm_set1_epi8(p.front);
+  const __m128i back = _mm_set1_epi8(p.back);
   auto load = [&p](std::size_t at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.bytes + at));
   };
   for (; i + 16 <= last; i += 16) {
-    const __m128i after = load(i + p.n);
-    const __m128i line = _mm_and_si128(
-        _mm_and_si128(_mm_cmpeq_epi8(load(i), front), _mm_cmpeq_epi8(load(i + p.n - 1), back)),
-        _mm_cmpeq_epi8(after, cr));
-    const __m128i settle = _mm_or_si128(_mm_cmpeq_epi8(after, nul), _mm_cmpeq_epi8(after, stop));
-    if (const int mask = _mm_movemask_epi8(_mm_or_si128(line, settle))) {
+    const __m128i places =
+        _mm_and_si128(_mm_cmpeq_epi8(load(i), front), _mm_cmpeq_epi8(load(i + p.n - 1), back));
+    if (const int mask = _mm_movemask_epi8(places)) {
       return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
   }
@@ -212,16 +189,13 @@ std::size_t NextPlace(const Places& p, std::size_t i, std::size_t last) {
 // Elsewhere 16 places at a time in the compiler's vectors, each stretch
 // that holds a place then one by one.
 std::size_t NextPlace(const Places& p, std::size_t i, std::size_t last) {
-  using Bytes = unsigned char __attribute__((vector_size(16)));
+  using Bytes = char __attribute__((vector_size(16)));
   for (; i + sizeof(Bytes) <= last; i += sizeof(Bytes)) {
     Bytes first;
     Bytes end;
-    Bytes after;
     std::memcpy(&first, p.bytes + i, sizeof(Bytes));
     std::memcpy(&end, p.bytes + i + p.n - 1, sizeof(Bytes));
-    std::memcpy(&after, p.bytes + i + p.n, sizeof(Bytes));
-    const auto places =
-        ((first == p.front) & (end == p.back) & (after == '\r')) | (after == 0) | (after == 26);
+    const auto places = (first == p.front) & (end == p.back);
     std::uint64_t words[2];
     std::memcpy(words, &places, sizeof(Bytes));
     if ((words[0] | words[1]) != 0) return p.OneByOne(i, last);
@@ -246,38 +220,27 @@ bool LineReader::SkipToLine(std::string_view wanted) {
   }
   const std::size_t n = wanted.size();
   for (;;) {
-    // The bytes read are enough: the pass checks them itself.
-    if (pos_ >= raw_ && !ReadBlock()) return false;
+    if (!Fill()) return false;
     const char* block = buffer_.get();
-    const Places places{block, n, static_cast<unsigned char>(wanted.front()),
-                        static_cast<unsigned char>(wanted.back())};
-    // A line that equals `wanted` and ends inside the bytes read. The bytes
-    // up to a place's CR are checked for NUL and Ctrl-Z as the pass goes: a
-    // place it finds with either settles the block first, and the pass goes
-    // on from where it was.
-    for (std::size_t at = pos_; at + n < raw_;) {
-      if (len_ < at + n) {
-        CheckUpTo(at + n);  // the bytes before the first place's CR
+    const Places places{block, n, wanted.front(), wanted.back()};
+    // A line that equals `wanted` and ends inside the block. Its places are
+    // looked for in one pass over the checked bytes, which grow a chunk at a
+    // time (CheckNextChunk) as the pass goes on.
+    for (std::size_t at = pos_;;) {
+      if (at + n >= len_) {  // the place's CR lies beyond the checked bytes
+        if (len_ == raw_) break;
+        CheckNextChunk();
         continue;
       }
-      at = NextPlace(places, at, raw_ - n);
-      if (at + n >= raw_) {
-        len_ = raw_;  // the pass has checked every byte read
-        break;
-      }
-      if (block[at + n] != '\r') {
-        CheckUpTo(at + n + 1);  // a NUL or Ctrl-Z: settled, the place looked at again
-        continue;
-      }
-      len_ = std::max(len_, at + n + 1);
-      if (std::memcmp(block + at, wanted.data(), n) == 0 && LineStartsAt(at)) {
+      at = NextPlace(places, at, len_ - n);
+      if (at + n >= len_) continue;
+      if (block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0 &&
+          LineStartsAt(at)) {
         pos_ = at;
         return NextLine(line);  // takes the line and its line end
       }
       ++at;
     }
-    CheckUpTo(raw_);
-    if (pos_ >= len_) continue;  // a Ctrl-Z ended the bytes: nothing left
     // Passes the whole lines; the line that runs beyond the checked bytes is
     // read as such. A CR as the last byte is left to it: its LF may follow.
     std::size_t next = pos_;

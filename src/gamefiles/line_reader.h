@@ -59,8 +59,7 @@ class LineReader {
   // Reads lines as NextLine does up to the first that equals `wanted`, and
   // past it; false at the end of the file or on a read error. A wanted line
   // without CR and LF is looked for in one pass over each block, 16 places
-  // at a time (its first and last byte and the CR after it), which checks
-  // for NUL and Ctrl-Z on the way, rather than line by line.
+  // at a time (its first and last byte), rather than line by line.
   bool SkipToLine(std::string_view wanted);
   // The next byte, not taken (NUL bytes skipped), or -1 at the end or on an
   // error.
@@ -85,13 +84,8 @@ class LineReader {
   int error() const { return error_; }
 
  private:
-  // Makes bytes ready at pos_ (read and checked); false at the end.
   bool Fill();
-  // Reads the next block in place of the one taken; false at the end.
-  bool ReadBlock();
   void CheckNextChunk();
-  // Checks the bytes read up to `end` (or to their end) for NUL and Ctrl-Z.
-  void CheckUpTo(std::size_t end);
   bool NextLineAcrossBlocks(std::string_view& line);
   // Keeps the first kLongestLine bytes of a line `length` bytes long.
   std::string_view Cut(std::string_view line, std::uint64_t length) {
@@ -105,7 +99,7 @@ class LineReader {
   static constexpr std::size_t kBlock = 64 * 1024;
   // NUL and Ctrl-Z are looked for a chunk at a time, as far as the block is
   // used: a search that stops early does not pay for the rest.
-  static constexpr std::size_t kChunk = 2 * 1024;
+  static constexpr std::size_t kChunk = 8 * 1024;
   FileSystem& files_;
   int handle_;
   std::unique_ptr<char[]> buffer_;
