@@ -214,6 +214,44 @@ TEST(InstallGroupTest, IsAllOldBeforeTheMarkAndAllNewAfterIt) {
   }
 }
 
+// The state files' group is not synced (the start of every game empties
+// both files), so it is owed what a disk that keeps its changes in their
+// order gives: a power cut at any moment of an install, on such a disk and
+// with the last write cut short, leaves both files old or both new once the
+// start of a game has finished or taken back what is left.
+TEST(InstallGroupTest, APowerCutLeavesTheStateFilesAllOldOrAllNew) {
+  const Files old = {{"inv.qun", "old inv\r\n"}, {"tim.qun", "old tim\r\n"}};
+  const Files installed = {{"inv.qun", "new inv\r\n"}, {"tim.qun", "new tim\r\n"}};
+  TestGame t;
+  for (const auto& [name, content] : old) t.files.AddFile("g/" + name, content);
+  t.game.state.gameFolder = "g";
+  t.game.ArmReaction(Reaction::kFileError);
+  int mixed = 0;
+  bool leftNew = false;
+  t.files.BeforeCall([&](FileCall call, const std::string& path) {
+    t.files.ForEachOrderedPowerCut([&](MemoryFileSystem& disk, const std::string& outcome) {
+      TestGame next;
+      next.files = std::move(disk);
+      next.game.state.gameFolder = "g";
+      CompletePendingStateFiles(next.game);
+      const Files left = next.files.FilesIn("g");
+      leftNew = leftNew || left == installed;
+      if (left != old && left != installed && ++mixed <= 5) {
+        ADD_FAILURE() << "before " << FileCallName(call) << " " << path << ", " << outcome;
+      }
+    });
+  });
+  StateFileReplacement inventory(t.game, StateFile::kInventory);
+  inventory.WriteLine("new inv");
+  StateFileReplacement timers(t.game, StateFile::kTimers);
+  timers.WriteLine("new tim");
+  InstallStateFiles(t.game, &inventory, &timers);
+  t.files.BeforeCall(nullptr);
+  EXPECT_EQ(mixed, 0);
+  EXPECT_TRUE(leftNew) << "no power cut fell after the commit";
+  EXPECT_EQ(t.files.FilesIn("g"), installed);
+}
+
 // The mark's sync fails and the mark cannot be removed: it is emptied, so
 // that nothing of the install that said it failed is ever renamed later.
 TEST(InstallGroupTest, TakesBackAMarkThatStaysByEmptyingIt) {

@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace korqun {
 
 LineReader::LineReader(FileSystem& files, int handle)
@@ -145,30 +149,97 @@ bool LineReader::IsLineEnd(std::size_t cr) const {
   return cr == pos_ || buffer_[cr - 1] != '\n' || LineStartsAt(cr);
 }
 
+namespace {
+
+// The places of a pass for a wanted line of n bytes: i where a line equal to
+// it may begin, its first byte there and its last at i + n - 1.
+struct Places {
+  const char* bytes;
+  std::size_t n;
+  char front;
+  char back;
+
+  bool At(std::size_t i) const { return bytes[i] == front && bytes[i + n - 1] == back; }
+  // The first place in [i, last), or `last`, one at a time.
+  std::size_t OneByOne(std::size_t i, std::size_t last) const {
+    while (i < last && !At(i)) ++i;
+    return i;
+  }
+};
+
+#if defined(__SSE2__)
+// 16 places at a time in SSE2, which every x86-64 processor has: one mask
+// of the places that are one.
+std::size_t NextPlace(const Places& p, std::size_t i, std::size_t last) {
+  const __m128i front = _mm_set1_epi8(p.front);
+  const __m128i back = _mm_set1_epi8(p.back);
+  auto load = [&p](std::size_t at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.bytes + at));
+  };
+  for (; i + 16 <= last; i += 16) {
+    const __m128i places =
+        _mm_and_si128(_mm_cmpeq_epi8(load(i), front), _mm_cmpeq_epi8(load(i + p.n - 1), back));
+    if (const int mask = _mm_movemask_epi8(places)) {
+      return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    }
+  }
+  return p.OneByOne(i, last);
+}
+#else
+// Elsewhere 16 places at a time in the compiler's vectors, each stretch
+// that holds a place then one by one.
+std::size_t NextPlace(const Places& p, std::size_t i, std::size_t last) {
+  using Bytes = char __attribute__((vector_size(16)));
+  for (; i + sizeof(Bytes) <= last; i += sizeof(Bytes)) {
+    Bytes first;
+    Bytes end;
+    std::memcpy(&first, p.bytes + i, sizeof(Bytes));
+    std::memcpy(&end, p.bytes + i + p.n - 1, sizeof(Bytes));
+    const auto places = (first == p.front) & (end == p.back);
+    std::uint64_t words[2];
+    std::memcpy(words, &places, sizeof(Bytes));
+    if ((words[0] | words[1]) != 0) return p.OneByOne(i, last);
+  }
+  return p.OneByOne(i, last);
+}
+#endif
+
+}  // namespace
+
 bool LineReader::SkipToLine(std::string_view wanted) {
   std::string_view line;
   // A wanted line that a cut could make (or that no line read can equal) is
   // looked for line by line.
   if (wanted.empty() || wanted.size() >= kLongestLine ||
-      wanted.find_first_of("\r\n") != std::string_view::npos) {
+      std::memchr(wanted.data(), '\r', wanted.size()) != nullptr ||
+      std::memchr(wanted.data(), '\n', wanted.size()) != nullptr) {
     while (NextLine(line)) {
       if (line == wanted) return true;
     }
     return false;
   }
+  const std::size_t n = wanted.size();
   for (;;) {
     if (!Fill()) return false;
     const char* block = buffer_.get();
-    const std::string_view checked(block + pos_, len_ - pos_);
-    // A line that equals `wanted` and ends inside the checked bytes.
-    for (std::size_t at = checked.find(wanted); at != std::string_view::npos;
-         at = checked.find(wanted, at + 1)) {
-      const std::size_t end = at + wanted.size();
-      if (end >= checked.size()) break;  // its end lies beyond: read as a line below
-      if (checked[end] == '\r' && LineStartsAt(pos_ + at)) {
-        pos_ += at;
+    const Places places{block, n, wanted.front(), wanted.back()};
+    // A line that equals `wanted` and ends inside the block. Its places are
+    // looked for in one pass over the checked bytes, which grow a chunk at a
+    // time (CheckNextChunk) as the pass goes on.
+    for (std::size_t at = pos_;;) {
+      if (at + n >= len_) {  // the place's CR lies beyond the checked bytes
+        if (len_ == raw_) break;
+        CheckNextChunk();
+        continue;
+      }
+      at = NextPlace(places, at, len_ - n);
+      if (at + n >= len_) continue;
+      if (block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0 &&
+          LineStartsAt(at)) {
+        pos_ = at;
         return NextLine(line);  // takes the line and its line end
       }
+      ++at;
     }
     // Passes the whole lines; the line that runs beyond the checked bytes is
     // read as such. A CR as the last byte is left to it: its LF may follow.

@@ -58,7 +58,8 @@ class LineReader {
   std::uint64_t LastCutLength() const { return lastCutLength_; }
   // Reads lines as NextLine does up to the first that equals `wanted`, and
   // past it; false at the end of the file or on a read error. A wanted line
-  // without CR and LF is looked for in whole blocks rather than line by line.
+  // without CR and LF is looked for in one pass over each block, 16 places
+  // at a time (its first and last byte), rather than line by line.
   bool SkipToLine(std::string_view wanted);
   // The next byte, not taken (NUL bytes skipped), or -1 at the end or on an
   // error.

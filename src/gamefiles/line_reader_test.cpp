@@ -263,6 +263,39 @@ TEST(LineReaderTest, SkipToLineStopsWhereALineByLineSearchStops) {
   }
 }
 
+// The same in files long enough for the search to pass many places at once:
+// labels, near misses, line ends of every kind, NUL and Ctrl-Z bytes.
+TEST(LineReaderTest, SkipToLineStopsWhereALineByLineSearchStopsInLongFiles) {
+  std::mt19937 random(20250104);
+  const std::string pieces[] = {"@LABEL",
+                                "@LAB",
+                                "EL",
+                                "@LABELS",
+                                "x@LABEL",
+                                "\r\n",
+                                "\r",
+                                "\n",
+                                "\n\r",
+                                std::string(1, '\0'),
+                                "#",
+                                "@",
+                                "text of a line"};
+  for (int round = 0; round < 600; ++round) {
+    std::string content;
+    for (std::size_t n = random() % 400; n > 0; --n) {
+      const std::string& piece = pieces[random() % std::size(pieces)];
+      // Mostly plain lines, so that long stretches hold no place.
+      content += random() % 4 == 0 ? piece : "SAY " + std::string(random() % 60, 'y') + "\r\n";
+    }
+    if (random() % 8 == 0) content.insert(random() % (content.size() + 1), 1, '\x1a');
+    const std::string wanted = random() % 2 == 0 ? "@LABEL" : "@LAB";
+    for (std::size_t chunk : {std::size_t{7}, std::size_t{4096}, kBlock}) {
+      EXPECT_EQ(Search(content, wanted, chunk, true), Search(content, wanted, chunk, false))
+          << "chunk " << chunk << ", " << wanted << " in " << testing::PrintToString(content);
+    }
+  }
+}
+
 TEST(LineReaderTest, SkipToLineFindsLinesAtEveryPlaceOfABlock) {
   // The wanted line, its CR or its LF at the end of a checked part or of a
   // block, and the same with empty lines or LF CR pairs before it.

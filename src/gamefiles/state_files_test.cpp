@@ -157,6 +157,31 @@ TEST_F(StateFilesTest, TakesWhatAReaderReadWhole) {
   EXPECT_EQ(earlier->files[0]->bytes, "next\r\n");
 }
 
+// A state file that has gained a second name (a hard link made while the
+// game runs) is not appended to, so that the other name keeps what it
+// holds: it is copied with the new line after the old ones.
+TEST_F(StateFilesTest, AFileWithASecondNameIsCopiedWithTheLineAtItsEnd) {
+  const struct {
+    StateFile file;
+    const char* path;
+    const char* old;
+    const char* line;
+  } cases[] = {
+      {StateFile::kInventory, kInventory, "kitbag\r\nbrass key\r\n", "box of matches"},
+      {StateFile::kTimers, kTimers, "05 tide\r\n09 $bell\r\n", "03 gull"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    t.files.AddFile(c.path, c.old);
+    t.files.AddHardLink(c.path, "elsewhere/second");
+    AppendStateLine(t.game, c.file, c.line);
+    EXPECT_EQ(t.files.File(c.path), std::string(c.old) + c.line + "\r\n");
+    EXPECT_EQ(t.files.File("elsewhere/second"), c.old);
+    EXPECT_EQ(t.files.FilesIn("g").size(), 2u) << "a temporary was left";
+    EXPECT_EQ(t.files.OpenHandles(), 0);
+  }
+}
+
 TEST_F(StateFilesTest, AFileThatCannotBeReadIsAFailure) {
   t.files.AddFile(kTimers, "05 bell\r\n");
   history().BeginTurn(t.game.state);

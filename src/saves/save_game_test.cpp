@@ -1,72 +1,80 @@
-// SAVE's way to the disk: each step on the disk before the next, so that a
-// power cut at any moment leaves the older saved game or the new one.
+// SAVE's way to the disk: a power cut at any moment, whatever of the changes
+// not yet synced it keeps, leaves the older saved game or the new one, whole.
 #include "saves/save_game.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
-#include <vector>
 
+#include "gamefiles/file_group.h"
 #include "support/test_game.h"
 
 namespace korqun {
 namespace {
 
-TEST(SaveGameTest, EachStepIsOnTheDiskBeforeTheNext) {
+using Files = std::map<std::string, std::string>;
+
+std::string Shown(const Files& files) {
+  std::string shown;
+  for (const auto& [name, content] : files) shown += " " + name + "=\"" + content + "\"";
+  return shown.empty() ? " nothing" : shown;
+}
+
+// What the SAVES folder holds once the game folder is opened again after a
+// power cut and what the run left of an install is finished or taken back,
+// as the next SAVE, LOAD or start of the game does first.
+Files SavesAfterRestart(MemoryFileSystem& disk) {
+  TestGame next;
+  next.files = std::move(disk);
+  next.game.state.gameFolder = "g";
+  EXPECT_EQ(CompletePendingGroup(next.game, SavedGameGroup("g")).error, 0);
+  return next.files.FilesIn("g/SAVES");
+}
+
+TEST(SaveGameTest, APowerCutLeavesTheOlderSavedGameOrTheNewOne) {
+  const Files saved = {
+      {"A.inv", "lamp\r\n"}, {"A.tim", "09 $bell\r\n"}, {"A.sav", " 3\r\nhall\r\n 7 \r\n"}};
   for (bool older : {true, false}) {
+    SCOPED_TRACE(older ? "over an older saved game" : "under a new name");
     TestGame t;
     t.files.AddFile("g/inv.qun", "lamp\r\n");
     t.files.AddFile("g/tim.qun", "09 $bell\r\n");
     t.files.AddFolder("g/SAVES");
-    if (older) {
-      for (const char* ext : {"inv", "tim", "sav"}) {
-        t.files.AddFile(std::string("g/SAVES/A.") + ext, "old\r\n");
-      }
-    }
+    Files before;
+    if (older) before = {{"A.inv", "old\r\n"}, {"A.tim", "old\r\n"}, {"A.sav", "old\r\n"}};
+    for (const auto& [name, content] : before) t.files.AddFile("g/SAVES/" + name, content);
     t.game.state.gameFolder = "g";
     t.game.state.score = 3;
     t.game.state.currentRoom = "hall";
     t.game.state.stepCount = 7;
-    const std::size_t before = t.files.Calls().size();
+
+    // A power cut before each call of the SAVE, in every outcome.
+    int mixed = 0;
+    bool leftOld = false;
+    bool leftNew = false;
+    t.files.BeforeCall([&](FileCall call, const std::string& path) {
+      t.files.ForEachPowerCut([&](MemoryFileSystem& disk, const std::string& outcome) {
+        const Files left = SavesAfterRestart(disk);
+        leftOld = leftOld || left == before;
+        leftNew = leftNew || left == saved;
+        if (left != before && left != saved && ++mixed <= 5) {
+          ADD_FAILURE() << "before " << FileCallName(call) << " " << path << ", " << outcome
+                        << ", SAVES holds" << Shown(left);
+        }
+      });
+    });
     SaveGame(t.game, "A");
+    t.files.BeforeCall(nullptr);
+    EXPECT_EQ(mixed, 0);
+    EXPECT_TRUE(leftOld && leftNew) << "no power cut fell on either side of the commit";
 
     EXPECT_EQ(t.Transcript(), "Game saved as A.\n");
-    EXPECT_EQ(
-        t.files.FilesIn("g/SAVES"),
-        (std::map<std::string, std::string>{
-            {"A.inv", "lamp\r\n"}, {"A.tim", "09 $bell\r\n"}, {"A.sav", " 3\r\nhall\r\n 7 \r\n"}}));
-    // What makes the save durable, in order: the three temporaries synced, the
-    // folder synced, the commit mark made and synced with the folder, the
-    // renames, the folder synced, the mark removed and the folder synced.
-    std::vector<std::string> steps;
-    const auto& calls = t.files.Calls();
-    for (std::size_t i = before; i < calls.size(); ++i) {
-      const RecordedCall& call = calls[i];
-      const bool mark = call.path == "./g/SAVES/tmpmark";
-      if (call.call == FileCall::kSync || call.call == FileCall::kSyncFolder ||
-          call.call == FileCall::kRename || (call.call == FileCall::kRemove && mark) ||
-          (call.call == FileCall::kOpen && mark && call.result == 0)) {
-        std::string step = std::string(FileCallName(call.call)) + " " + call.path.substr(4);
-        if (call.call == FileCall::kRename) step += " from " + call.from.substr(4);
-        steps.push_back(step);
-      }
-    }
-    EXPECT_EQ(steps, (std::vector<std::string>{
-                         "sync SAVES/tmpinv",
-                         "sync SAVES/tmptim",
-                         "sync SAVES/tmpsav",
-                         "sync folder SAVES",
-                         "open SAVES/tmpmark",
-                         "sync SAVES/tmpmark",
-                         "sync folder SAVES",
-                         "rename SAVES/A.inv from SAVES/tmpinv",
-                         "rename SAVES/A.tim from SAVES/tmptim",
-                         "rename SAVES/A.sav from SAVES/tmpsav",
-                         "sync folder SAVES",
-                         "remove SAVES/tmpmark",
-                         "sync folder SAVES",
-                     }))
-        << (older ? "over an older saved game" : "under a new name");
+    EXPECT_EQ(t.files.FilesIn("g/SAVES"), saved);
+    // Once SAVE has said so, the new saved game is on the disk.
+    t.files.ForEachPowerCut([&](MemoryFileSystem& disk, const std::string& outcome) {
+      EXPECT_EQ(SavesAfterRestart(disk), saved) << outcome;
+    });
   }
 }
 

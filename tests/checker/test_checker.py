@@ -230,6 +230,11 @@ CASES = [
      ['rooms/study.rm:4: "%I crow bar" tests "crow bar", but no ITEM, SITEM or %G line gives it, '
       'so the player never carries it; "crowbar", given on rooms/study.rm:9, differs only in '
       'blanks (1 more line uses it)']),
+    # The hint finds the given name whatever its letter case.
+    ("item tested in capitals, given in small letters", {
+        "act.qun": ["@X", "CHKITEM 1 LAMP", "SAY Lit.", "END", "@Y", "SITEM lamp", "END"]},
+     ['act.qun:2: "CHKITEM 1 LAMP" tests "LAMP", but no ITEM, SITEM or %G line gives it, so the '
+      'player never carries it; "lamp", given on act.qun:6, differs only in letter case']),
     ("item taken away that no line gives", {"act.qun": ["@X", "RMITEM kye", "END"]},
      ['act.qun:2: "RMITEM kye" takes away "kye", but no ITEM, SITEM or %G line gives it, so this '
       'does nothing; "key", given on rooms/hall.rm:11, differs by one character']),

@@ -103,11 +103,13 @@ std::string_view FileCallName(FileCall call) {
 
 MemoryFileSystem::MemoryFileSystem() {
   folders_.insert("");
+  disk_.folders.insert("");
 }
 
 void MemoryFileSystem::AddFolder(std::string_view path) {
   for (std::string folder = Normalise(path); !folder.empty(); folder = FolderOf(folder)) {
     folders_.insert(folder);
+    OnTheDisk(folder);
   }
 }
 
@@ -115,18 +117,21 @@ void MemoryFileSystem::AddFile(std::string_view path, std::string content) {
   std::string normal = Normalise(path);
   AddFolder(FolderOf(normal));
   files_[normal] = std::make_shared<std::string>(std::move(content));
+  OnTheDisk(normal);
 }
 
 void MemoryFileSystem::AddLink(std::string_view path, std::string target) {
   std::string normal = Normalise(path);
   AddFolder(FolderOf(normal));
   links_[normal] = std::move(target);
+  OnTheDisk(normal);
 }
 
 void MemoryFileSystem::AddHardLink(std::string_view existing, std::string_view path) {
   std::string normal = Normalise(path);
   AddFolder(FolderOf(normal));
   files_[normal] = files_.at(Normalise(existing));
+  OnTheDisk(normal);
 }
 
 void MemoryFileSystem::AddTree(const std::filesystem::path& from, std::string_view to) {
@@ -148,6 +153,7 @@ void MemoryFileSystem::AddTree(const std::filesystem::path& from, std::string_vi
 void MemoryFileSystem::Erase(std::string_view path) {
   files_.erase(Normalise(path));
   links_.erase(Normalise(path));
+  OnTheDisk(Normalise(path));
 }
 
 bool MemoryFileSystem::HasLink(std::string_view path) const {
@@ -342,6 +348,7 @@ int MemoryFileSystem::MakeFolder(int folder, const std::string& path) {
   if (int error = CheckFolderOf(normal)) return Finish(error);
   if (int error = CheckWritable(normal)) return Finish(error);
   folders_.insert(normal);
+  NoteEntries(FileCall::kMakeFolder, calls_.back().path, {EntryNow(normal)});
   return Finish(0);
 }
 
@@ -444,12 +451,14 @@ int MemoryFileSystem::Open(int folder, const std::string& path, Access access, i
   if (it == files_.end()) {
     if (access == Access::kRead) return Finish(ENOENT);
     it = files_.emplace(normal, std::make_shared<std::string>()).first;
+    NoteEntries(FileCall::kOpen, calls_.back().path, {EntryNow(normal)});
   } else if (access == Access::kCreate) {
     return Finish(EEXIST);
   } else if (held && access != Access::kRead && NamesOf(it->second) > 1) {
     return Finish(EMLINK);
   } else if (access == Access::kWrite) {
     // Emptied in place: a handle already open on the file sees it emptied too.
+    if (!it->second->empty()) NoteWrite(it->second, calls_.back().path, true, 0, {});
     it->second->clear();
   }
   handle = nextHandle_++;
@@ -489,6 +498,7 @@ int MemoryFileSystem::Write(int handle, std::string_view data) {
   if (open == nullptr || open->access == Access::kRead) return Finish(EBADF);
   std::string& file = *open->data;
   if (open->access == Access::kAppend) open->pos = file.size();
+  NoteWrite(open->data, open->path, false, open->pos, data);
   file.resize(std::max(file.size(), open->pos + data.size()));
   file.replace(open->pos, data.size(), data);
   open->pos += data.size();
@@ -497,7 +507,10 @@ int MemoryFileSystem::Write(int handle, std::string_view data) {
 
 int MemoryFileSystem::Sync(int handle) {
   if (int error = Begin(FileCall::kSync, PathOf(handle))) return Finish(error);
-  return Finish(Find(handle) == nullptr ? EBADF : 0);
+  Handle* open = Find(handle);
+  if (open == nullptr) return Finish(EBADF);
+  NoteSynced(open->data);
+  return Finish(0);
 }
 
 int MemoryFileSystem::Close(int handle) {
@@ -525,6 +538,9 @@ int MemoryFileSystem::Rename(int folder, const std::string& from, const std::str
   if (int error = CheckWritable(source)) return Finish(error);
   if (int error = CheckWritable(target)) return Finish(error);
   if (source == target) return Finish(0);
+  EntryChange moved = EntryNow(source);
+  moved.path = target;
+  NoteEntries(FileCall::kRename, calls_.back().path, {{source, {}}, std::move(moved)});
   // The name now holds what was moved, a file or a link.
   files_.erase(target);
   links_.erase(target);
@@ -547,8 +563,9 @@ int MemoryFileSystem::Remove(int folder, const std::string& path) {
   if (folders_.count(normal) != 0) return Finish(EISDIR);
   if (int error = CheckFolderOf(normal)) return Finish(error);
   if (int error = CheckWritable(normal)) return Finish(error);
-  if (links_.erase(normal) == 1) return Finish(0);
-  return Finish(files_.erase(normal) == 1 ? 0 : ENOENT);
+  if (links_.erase(normal) == 0 && files_.erase(normal) == 0) return Finish(ENOENT);
+  NoteEntries(FileCall::kRemove, calls_.back().path, {{normal, {}}});
+  return Finish(0);
 }
 
 int MemoryFileSystem::RemoveFolder(int folder, const std::string& path) {
@@ -572,6 +589,7 @@ int MemoryFileSystem::RemoveFolder(int folder, const std::string& path) {
     return Finish(ENOTEMPTY);
   }
   folders_.erase(normal);
+  NoteEntries(FileCall::kRemoveFolder, calls_.back().path, {{normal, {}}});
   return Finish(0);
 }
 
@@ -581,8 +599,9 @@ int MemoryFileSystem::SyncFolder(int folder, const std::string& path) {
   std::string normal;
   if (int error = Resolve(folder, path, folder == kWorkingFolder, normal)) return Finish(error);
   if (links_.count(normal) != 0) return Finish(ELOOP);
-  if (folders_.count(normal) != 0) return Finish(0);
-  return Finish(files_.count(normal) != 0 ? ENOTDIR : ENOENT);
+  if (folders_.count(normal) == 0) return Finish(files_.count(normal) != 0 ? ENOTDIR : ENOENT);
+  NoteFolderSynced(normal);
+  return Finish(0);
 }
 
 }  // namespace korqun

@@ -11,8 +11,13 @@
 // a disk: a link is followed on a path from the working directory and never
 // inside a held folder, and a file with two names is one file.
 //
+// It can also lose power: what has not been made durable by a sync is lost,
+// cut short or kept, as a test chooses (AfterPowerCut).
+//
 // A new operation of the FileSystem seam gets a FileCall kind, a name in
-// FileCallName and a method that starts with Begin() and ends with Finish().
+// FileCallName and a method that starts with Begin() and ends with Finish();
+// one that changes a file or a folder's entries tells the power cuts of it
+// (NoteWrite, NoteEntries) and one that makes them durable too.
 #pragma once
 
 #include <cerrno>
@@ -65,6 +70,19 @@ struct RecordedCall {
   int result = 0;  // 0 or the errno value returned
   bool injected = false;
 };
+
+// A change made by a call that is not yet on the disk, as a power cut would
+// find it (MemoryFileSystem::PendingChanges).
+struct PendingChange {
+  FileCall call;  // kOpen (a file made or emptied), kWrite, kRename, kRemove,
+                  // kMakeFolder or kRemoveFolder
+  std::string path;
+};
+
+// What reaches the disk of a pending change at a power cut. Only a write is
+// ever cut short (its first half kept); a folder's entry is changed wholly or
+// not at all.
+enum class Survival { kLost, kCutShort, kWhole };
 
 // One failing call: the nth of those that qualify (from 1) returns `error`;
 // when `lasting`, every one after it too.
@@ -132,6 +150,28 @@ class MemoryFileSystem final : public FileSystem {
     before_ = std::move(hook);
   }
   void AfterCall(std::function<void(const RecordedCall&)> hook) { after_ = std::move(hook); }
+
+  // Power cuts. What a test sets up (AddFile and the like) is on the disk
+  // at once. After that a change is pending until it is made durable: the
+  // bytes written to a file (or a file emptied) until a Sync on a handle of
+  // it; a folder's entries made, renamed or removed until a SyncFolder of that
+  // folder (a rename as one change). AfterPowerCut gives a new file system
+  // holding what the disk would hold after a power cut at this moment: what
+  // was durable, and of the pending changes, in their order, what `survival`
+  // keeps of each; no handle, held folder, lock or fault, and everything in it
+  // durable. An entry whose folder did not reach the disk is lost with it.
+  std::vector<PendingChange> PendingChanges() const;
+  MemoryFileSystem AfterPowerCut(
+      const std::function<Survival(std::size_t, const PendingChange&)>& survival) const;
+  // Every outcome of a power cut now, on a disk that may keep any of the
+  // pending changes and lose the others (each write also cut short): each
+  // combination, with a line that names what survived.
+  void ForEachPowerCut(
+      const std::function<void(MemoryFileSystem&, const std::string&)>& visit) const;
+  // The outcomes on a disk that keeps its changes in their order: the first
+  // k pending changes for each k, the next one cut short when it is a write.
+  void ForEachOrderedPowerCut(
+      const std::function<void(MemoryFileSystem&, const std::string&)>& visit) const;
 
   const std::vector<RecordedCall>& Calls() const { return calls_; }
   int Count(FileCall call) const { return counts_[static_cast<std::size_t>(call)]; }
@@ -222,6 +262,45 @@ class MemoryFileSystem final : public FileSystem {
   std::function<void(const RecordedCall&)> after_;
   std::vector<RecordedCall> calls_;
   int counts_[kFileCallKinds] = {};
+
+  // The disk under the power cuts (memory_file_system_power_cut.cpp).
+  struct Entry {  // what a name holds
+    enum class Kind { kNothing, kFile, kLink, kFolder } kind = Kind::kNothing;
+    std::shared_ptr<std::string> file;
+    std::string link;
+  };
+  struct EntryChange {
+    std::string path;  // normalised
+    Entry entry;
+  };
+  struct Pending {
+    PendingChange change;
+    std::vector<EntryChange> entries;   // an entry change (a rename: two)
+    std::shared_ptr<std::string> file;  // a write: its file
+    bool empties = false;               // the file emptied, else `bytes` written `at`
+    std::size_t at = 0;
+    std::string bytes;
+  };
+  struct Names {
+    std::map<std::string, std::shared_ptr<std::string>> files;
+    std::map<std::string, std::string> links;
+    std::set<std::string> folders;
+    void Set(const EntryChange& change);
+  };
+  // The entry a name holds now, as a change to make it so.
+  EntryChange EntryNow(const std::string& normal) const;
+  // Set-up: the name is on the disk as it is now, no change of it pending.
+  void OnTheDisk(const std::string& normal);
+  void NoteEntries(FileCall call, const std::string& shown, std::vector<EntryChange> entries);
+  void NoteWrite(const std::shared_ptr<std::string>& file, const std::string& shown, bool empties,
+                 std::size_t at, std::string_view bytes);
+  void NoteSynced(const std::shared_ptr<std::string>& file);
+  void NoteFolderSynced(const std::string& normal);
+  Names disk_;  // the entries on the disk
+  // The bytes on the disk of each file that has changed since its last sync,
+  // or was made since (a new file's are none), by the file.
+  std::map<const std::string*, std::pair<std::shared_ptr<std::string>, std::string>> diskBytes_;
+  std::vector<Pending> pending_;
 };
 
 }  // namespace korqun

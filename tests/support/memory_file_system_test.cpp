@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,135 @@ TEST(MemoryFileSystemTest, FailsTheNthQualifyingCallOnceAndRecordsEveryCall) {
                 "write g/SAVES/A.inv", "write! g/SAVES/A.inv", "write g/SAVES/A.inv",
                 "close g/SAVES/A.inv", "close g/inv.qun", "sync folder g/SAVES"}));
   EXPECT_EQ(files.Count(FileCall::kWrite), 5);
+}
+
+// A power cut loses what no sync made durable: a file's bytes until it is
+// synced, a folder's entries until the folder is; a write may also reach
+// the disk in part.
+TEST(MemoryFileSystemTest, APowerCutKeepsWhatWasSyncedAndWhatSurvived) {
+  using Files = std::map<std::string, std::string>;
+  auto write = [](MemoryFileSystem& files, const std::string& path, Access access,
+                  const std::string& bytes, bool sync) {
+    int handle = -1;
+    ASSERT_EQ(files.Open(path, access, handle), 0);
+    if (!bytes.empty()) {
+      ASSERT_EQ(files.Write(handle, bytes), 0);
+    }
+    if (sync) {
+      ASSERT_EQ(files.Sync(handle), 0);
+    }
+    ASSERT_EQ(files.Close(handle), 0);
+  };
+  const Files old = {{"old", "old\r\n"}};
+  const struct {
+    const char* what;
+    std::function<void(MemoryFileSystem&)> calls;
+    Files lost;  // what is left when every pending change is lost
+    Files cut;   // ... when every write is cut short and every entry change kept
+    Files whole;
+  } cases[] = {
+      {"a new file synced, its folder not",
+       [&](MemoryFileSystem& files) { write(files, "g/new", Access::kCreate, "abcd", true); },
+       old,
+       {{"old", "old\r\n"}, {"new", "abcd"}},
+       {{"old", "old\r\n"}, {"new", "abcd"}}},
+      {"a new file, its folder synced, the file not",
+       [&](MemoryFileSystem& files) {
+         write(files, "g/new", Access::kWrite, "abcd", false);
+         ASSERT_EQ(files.SyncFolder("g"), 0);
+       },
+       {{"old", "old\r\n"}, {"new", ""}},
+       {{"old", "old\r\n"}, {"new", "ab"}},
+       {{"old", "old\r\n"}, {"new", "abcd"}}},
+      {"two appends, not synced",
+       [&](MemoryFileSystem& files) {
+         write(files, "g/old", Access::kAppend, "more", false);
+         write(files, "g/old", Access::kAppend, "more", false);
+       },
+       old,
+       {{"old", "old\r\nmore"}},
+       {{"old", "old\r\nmoremore"}}},
+      {"emptied, not synced",
+       [&](MemoryFileSystem& files) { write(files, "g/old", Access::kWrite, "", false); },
+       old,
+       {{"old", ""}},
+       {{"old", ""}}},
+      {"renamed over, the folder not synced",
+       [&](MemoryFileSystem& files) {
+         write(files, "g/tmp", Access::kWrite, "new", true);
+         ASSERT_EQ(files.SyncFolder("g"), 0);
+         ASSERT_EQ(files.Rename("g/tmp", "g/old"), 0);
+       },
+       {{"old", "old\r\n"}, {"tmp", "new"}},
+       {{"old", "new"}},
+       {{"old", "new"}}},
+      {"renamed over, the folder synced",
+       [&](MemoryFileSystem& files) {
+         write(files, "g/tmp", Access::kWrite, "new", true);
+         ASSERT_EQ(files.Rename("g/tmp", "g/old"), 0);
+         ASSERT_EQ(files.SyncFolder("g"), 0);
+       },
+       {{"old", "new"}},
+       {{"old", "new"}},
+       {{"old", "new"}}},
+      {"removed",
+       [](MemoryFileSystem& files) { ASSERT_EQ(files.Remove("g/old"), 0); },
+       old,
+       {},
+       {}},
+      {"a synced file in a new folder that is not",
+       [&](MemoryFileSystem& files) {
+         ASSERT_EQ(files.MakeFolder(kWorkingFolder, "g/sub"), 0);
+         write(files, "g/sub/f", Access::kWrite, "f", true);
+         ASSERT_EQ(files.SyncFolder("g/sub"), 0);
+       },
+       old,
+       {{"old", "old\r\n"}, {"sub/f", "f"}},
+       {{"old", "old\r\n"}, {"sub/f", "f"}}},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files;
+    files.AddFile("g/old", "old\r\n");
+    c.calls(files);
+    for (Survival survival : {Survival::kLost, Survival::kCutShort, Survival::kWhole}) {
+      const Files& expected = survival == Survival::kLost       ? c.lost
+                              : survival == Survival::kCutShort ? c.cut
+                                                                : c.whole;
+      MemoryFileSystem after =
+          files.AfterPowerCut([survival](std::size_t, const PendingChange&) { return survival; });
+      EXPECT_EQ(after.FilesIn("g"), expected) << c.what << ", survival " << int(survival);
+      EXPECT_TRUE(after.PendingChanges().empty()) << c.what;
+    }
+  }
+
+  // Every outcome is tried once: each entry change lost or kept, each write
+  // also cut short; in order, a prefix of the changes.
+  MemoryFileSystem files;
+  files.AddFolder("g");
+  write(files, "g/new", Access::kWrite, "abcd", false);
+  ASSERT_EQ(files.PendingChanges().size(), 2u);
+  std::set<Files> seen;
+  int outcomes = 0;
+  files.ForEachPowerCut([&](MemoryFileSystem& after, const std::string&) {
+    ++outcomes;
+    seen.insert(after.FilesIn("g"));
+  });
+  EXPECT_EQ(outcomes, 6);
+  // The write without its file's entry leaves nothing.
+  EXPECT_EQ(seen, (std::set<Files>{{}, {{"new", ""}}, {{"new", "ab"}}, {{"new", "abcd"}}}));
+  std::vector<Files> ordered;
+  files.ForEachOrderedPowerCut(
+      [&](MemoryFileSystem& after, const std::string&) { ordered.push_back(after.FilesIn("g")); });
+  EXPECT_EQ(ordered, (std::vector<Files>{{}, {{"new", ""}}, {{"new", "ab"}}, {{"new", "abcd"}}}));
+
+  // A file with two names stays one file, and set-up is on the disk at once.
+  MemoryFileSystem linked;
+  linked.AddFile("g/inv.qun", "a");
+  linked.AddHardLink("g/inv.qun", "h/other");
+  MemoryFileSystem after =
+      linked.AfterPowerCut([](std::size_t, const PendingChange&) { return Survival::kLost; });
+  write(after, "h/other", Access::kAppend, "b", false);
+  EXPECT_EQ(after.File("g/inv.qun"), "ab");
 }
 
 // The same tree on the disk and in memory, and the same calls on both: the

@@ -17,7 +17,7 @@ import korqun_testlib as lib  # noqa: E402
 
 WALKTHROUGH = "lighthouse/WALKTHROUGH.txt"
 
-# A small game: one room that answers PING, SHOOT, PAUSE and BYE; LONG
+# A small game: one room that answers PING, SHOOT, PAUSE, NAIVE and BYE; LONG
 # prints a line of 32,000 bytes, FLOOD 2.5 MB (more than korqun-test keeps).
 FLOOD_LINE = "x" * 100
 ECHO = {
@@ -27,6 +27,8 @@ ECHO = {
                       "@PING", "SAY Pong 42.", "END", "@SHOOT", "SAY !Bang\x1b[5m", "END",
                       "@PAUSE", "WAIT", "SAY After the key.", "END", "@BYE", "WIN", "END",
                       "@LONG", "SAY " + "ab" * 16000, "END",
+                      # Bytes above 127: "naïve" in UTF-8, "café" in Latin-1.
+                      "@NAIVE", "SAY na\xc3\xafve hall, caf\xe9 noir", "END",
                       "@FLOOD", "SAY First line."] + ["SAY " + FLOOD_LINE] * 25000
                      + ["SAY Last line.", "END"],
     "SAVES/README.txt": ["Saved games."],
@@ -69,6 +71,12 @@ CASES = [
     ("a walkthrough may stop before the game does", START + ["> ping", "Pong"], None, None),
     ("a failing text with control bytes", START + ["> shoot", "Boom"], 3,
      '"Boom" ; got "!Bang^[[5m"'),
+    # Each byte is one character: the two bytes of a UTF-8 "ï" are two, and
+    # a pattern may hold a Latin-1 byte.
+    ("patterns match bytes above 127 one at a time",
+     START + ["> naive", "!/na.ve hall/", "/na..ve hall, caf\xe9 noir/"], None, None),
+    ("a failing pattern with bytes above 127", START + ["> naive", "/na.ve/"], 3,
+     'a match for /na.ve/ ; got "na\xc3\xafve hall, caf\xe9 noir"'),
     # Matched in linear time, without deep recursion: no crash.
     ("patterns that backtracking would take exponential time or deep recursion for",
      START + ["> long", "!/(a|b)*c/", "/" + "(" * 16000 + "ab" + ")" * 16000 + "/"], None, None),
@@ -334,6 +342,13 @@ class Walkthroughs(unittest.TestCase):
                                "unknown option '--gamefolder'"),
                               (("--timeout", "soon", WALKTHROUGH),
                                "option '--timeout' takes a number of seconds, not \"soon\""),
+                              # A limit above 0 and at most a day.
+                              (("--timeout", "0", WALKTHROUGH),
+                               "option '--timeout' takes a number of seconds, not \"0\""),
+                              (("--timeout", "-5", WALKTHROUGH),
+                               "option '--timeout' takes a number of seconds, not \"-5\""),
+                              (("--timeout=86401", WALKTHROUGH),
+                               "option '--timeout' takes a number of seconds, not \"86401\""),
                               (("--game",), "option '--game' needs a value (FOLDER)"),
                               (("--game=", WALKTHROUGH),
                                "option '--game' needs a value (FOLDER), not an empty one"),

@@ -5,9 +5,13 @@ Chromium), with --offline the page installed and played offline
 (offline.test.mjs), or with --scripts the page's scripts alone.
 
 What they need may be missing on a developer's machine (Emscripten, node,
-playwright-core and axe-core from `npm ci --prefix tests/web`, Chromium):
-then the test says what is missing and exits 77, which CTest reports as
-skipped. In CI (CI=true) a missing piece fails the test instead."""
+Chromium): then the test says what is missing and exits 77, which CTest
+reports as skipped. In CI (CI=true) a missing piece fails the test instead.
+The browser test's node packages (tests/web/package-lock.json) are no such
+piece: where the page and Chromium are there, the test installs them itself
+with `npm ci --prefix tests/web` when they are missing or older than the
+lock file, and fails, naming that command, when it cannot."""
+import fcntl
 import os
 import shutil
 import subprocess
@@ -29,6 +33,42 @@ def missing(what):
     sys.exit(SKIPPED)
 
 
+def fail(what):
+    print(f"web test: {what}", file=sys.stderr)
+    sys.exit(1)
+
+
+def install_packages():
+    """Installs the locked node packages unless they are there and as new as
+    the lock file; one test at a time (on the lock file's own lock), as two
+    builds of one source tree may run it at once."""
+    lock_file = os.path.join(HERE, "package-lock.json")
+    installed = os.path.join(HERE, "node_modules", ".package-lock.json")
+
+    def current():
+        return (os.path.isdir(os.path.join(HERE, "node_modules", "playwright-core"))
+                and os.path.isfile(installed)
+                and os.path.getmtime(installed) >= os.path.getmtime(lock_file))
+
+    if current():
+        return
+    with open(lock_file, "rb") as held:
+        fcntl.flock(held, fcntl.LOCK_EX)
+        if current():
+            return
+        npm = shutil.which("npm")
+        step = "npm ci --prefix tests/web"
+        if npm is None:
+            fail(f"the browser test's node packages are not installed and npm is not found: "
+                 f"install npm, then run {step}")
+        print(f"web test: installing the browser test's node packages ({step})", flush=True)
+        done = subprocess.run([npm, "ci", "--prefix", HERE, "--no-audit", "--no-fund"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        if done.returncode != 0 or not current():
+            sys.stdout.write(done.stdout.decode("utf-8", "replace"))
+            fail(f"{step} failed (exit status {done.returncode}); run it by hand to see why")
+
+
 def main():
     scripts = "--scripts" in sys.argv[1:]
     node = shutil.which("node")
@@ -38,13 +78,10 @@ def main():
         if not os.path.isfile(os.path.join(lib.WEB_DIR, "lighthouse", "index.html")):
             missing(f"no packed sample game in {lib.WEB_DIR}: "
                     "Emscripten's emcmake was not found when the build was configured")
-        if not os.path.isdir(os.path.join(HERE, "node_modules", "playwright-core")):
-            missing("playwright-core not installed: npm ci --prefix tests/web")
         if not (os.environ.get("KORQUN_CHROMIUM") or shutil.which("chromium")
                 or shutil.which("chromium-browser")):
             missing("chromium not found on PATH (or name it in KORQUN_CHROMIUM)")
-        if not os.path.isdir(os.path.join(HERE, "node_modules", "axe-core")):
-            missing("axe-core not installed: npm ci --prefix tests/web")
+        install_packages()
     if scripts:
         chosen = ["page_scripts.test.mjs"]
     elif "--offline" in sys.argv[1:]:
