@@ -9,6 +9,7 @@ enum OptionId : int {
   kTranscript,
   kClassicColours,
   kTrace,
+  kNoConfig,
   kList,
   kWhere,
   kHelp,
@@ -28,6 +29,10 @@ constexpr Option kOptions[] = {
      .help = "grey text on black and a black-on-grey status line\n"
              "(not when NO_COLOR is set)"},
     {.id = kTrace, .name = "--trace", .help = "show the interpreter's DEBUG: lines"},
+    {.id = kNoConfig,
+     .name = "--no-config",
+     .help = "leave the settings file unread\n"
+             "($XDG_CONFIG_HOME/korqun/korqun.conf)"},
     {.id = kList,
      .name = "--list",
      .help = "list the games found here and installed (name, title,\n"
@@ -113,6 +118,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
       case kTrace:
         command.trace = true;
+        break;
+      case kNoConfig:
+        command.noConfig = true;
         break;
     }
   }

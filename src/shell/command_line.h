@@ -21,6 +21,9 @@ struct CommandLine {
   bool plain = false;
   bool classicColours = false;
   bool trace = false;
+  bool noConfig = false;  // the settings file is not read (shell/settings.h)
+  // The terminal's screen-reader mode, from the settings file.
+  bool screenReader = false;
   std::string error;  // for kUsageError: what is wrong, in a few words
 };
 

@@ -52,8 +52,8 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
       EXPECT_NE(command.error.find(c.error), std::string::npos) << shown << ": " << command.error;
     }
   }
-  CommandLine all = ParseCommandLine({"--plain", "--trace", "--classic-colours"});
-  EXPECT_TRUE(all.plain && all.trace && all.classicColours);
+  CommandLine all = ParseCommandLine({"--plain", "--trace", "--classic-colours", "--no-config"});
+  EXPECT_TRUE(all.plain && all.trace && all.classicColours && all.noConfig);
 }
 
 TEST(CommandLineTest, AGameWithASlashIsPlayedFromItsFolder) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -14,6 +15,7 @@
 #include "shell/console_factory.h"
 #include "shell/driver.h"
 #include "shell/game_search.h"
+#include "shell/settings.h"
 #include "shell/start_up.h"
 
 namespace {
@@ -85,6 +87,14 @@ int main(int argc, char** argv) {
       break;
   }
   const Environment environment = ProcessEnvironment();
+  SettingsRead settings;
+  if (!command.noConfig) {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    settings = ReadSettingsFile(
+        SettingsPath(configHome != nullptr ? std::optional<std::string>(configHome) : std::nullopt,
+                     environment.home));
+    command.screenReader = command.screenReader || settings.settings.screenReader;
+  }
 
   int transcript = -1;  // opened from where the program starts, before any change of folder
   if (command.transcript) {
@@ -127,6 +137,8 @@ int main(int argc, char** argv) {
         ::write(STDERR_FILENO, kOutOfMemory, sizeof kOutOfMemory - 1);
     return kExitFailure;
   }  // the terminal is given back here, before anything goes to standard error
+  // Settings the file could not give: the game has played as without them.
+  for (const std::string& warning : settings.warnings) SayOnError(warning);
   if (!end.reason.empty()) {
     // A plain name that names no game here may be a slip of the keyboard.
     std::optional<std::string> suggestion;
