@@ -36,10 +36,12 @@ function(korqun_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The interpreter core, what every back end shares (console/text) and the
+# The interpreter core, what every back end shares (console/text), the
+# wrappers that keep what a run typed and showed (console/record) and the
 # loop every writer writes with; the native start-up's choice of a back end
 # is native only.
-korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell console/text)
+korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell console/text
+  console/record)
 list(REMOVE_ITEM KORQUN_CORE_SOURCES shell/console_factory.cpp)
 list(APPEND KORQUN_CORE_SOURCES console/write_all.cpp)
 

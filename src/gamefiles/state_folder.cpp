@@ -140,4 +140,29 @@ int SettleStateFolder(Game& game, std::string& failed) {
   return 0;
 }
 
+int HoldPlayerFolderOf(FileSystem& files, const std::string& stateHome, const std::string& realPath,
+                       const std::string& within, int& folder, std::string& failed) {
+  folder = -1;
+  FolderHold home(files);
+  if (int error = HoldStateHome(files, stateHome, home, failed)) return error;
+  std::string path = Joined(stateHome, "korqun");
+  FolderHold parent(files);
+  failed = path;
+  if (int error = HoldOwnFolder(files, home.folder, "korqun", parent)) return error;
+  if (!within.empty()) {
+    path = Joined(path, within);
+    FolderHold inner(files);
+    failed = path;
+    if (int error = HoldOwnFolder(files, parent.folder, within, inner)) return error;
+    files.CloseFolder(parent.Take());
+    parent.folder = inner.Take();
+  }
+  const std::string name = StateFolderName(realPath);
+  FolderHold held(files);
+  failed = Joined(path, name);
+  if (int error = HoldOwnFolder(files, parent.folder, name, held)) return error;
+  folder = held.Take();
+  return 0;
+}
+
 }  // namespace korqun

@@ -39,4 +39,15 @@ int FindStateFolder(FileSystem& files, int gameFolder, const std::string& gamePa
 // `failed` the path concerned.
 int SettleStateFolder(Game& game, std::string& failed);
 
+// Holds the folder that the player's programs keep things of a game in,
+// beside its state, whether or not the game folder may be written:
+// STATE_HOME/korqun/NAME-HASH (`within` empty) or
+// STATE_HOME/korqun/`within`/NAME-HASH, named as FindStateFolder names the
+// state folder of the game folder at `realPath`, and made where it is
+// missing, with the folders above it, as SettleStateFolder makes them (no
+// SAVES folder). 0 with `folder` held, or an errno value with `failed` the
+// path concerned.
+int HoldPlayerFolderOf(FileSystem& files, const std::string& stateHome, const std::string& realPath,
+                       const std::string& within, int& folder, std::string& failed);
+
 }  // namespace korqun

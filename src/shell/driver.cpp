@@ -21,14 +21,17 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
+  std::optional<KeptTurn> kept = options.keptTurn;
   try {
     Transfer next{.kind = Transfer::Kind::kStartGame};
-    if (options.keptTurn) {
+    if (kept) {
       game.state.gameFolder = options.gameAnswer.value_or("");
-      next.kind = Transfer::Kind::kResumeKeptTurn;
     } else if (!StartUp(game, options.gameAnswer)) {
       return {};
+    } else if (options.gameChosen) {
+      kept = options.gameChosen(game);
     }
+    if (kept) next.kind = Transfer::Kind::kResumeKeptTurn;
     for (;;) {
       try {
         switch (next.kind) {
@@ -50,7 +53,7 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             ResumeUndoneTurn(game, roomFile, next.room);
           case Transfer::Kind::kResumeKeptTurn:
             roomFile.reset();
-            ResumeKeptTurn(game, roomFile, *options.keptTurn);
+            ResumeKeptTurn(game, roomFile, *kept);
           case Transfer::Kind::kEndProgram: {
             RunEnd end{next.exitStatus, std::move(next.failedFile), std::move(next.reason), {}};
             if (game.armedReaction == Reaction::kGameNotFound && end.exitStatus != kExitSuccess) {
@@ -64,7 +67,7 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
       }
     }
   } catch (const ConsoleClosed& closed) {
-    return {closed.signal == 0 ? kExitSuccess : 128 + closed.signal, {}, {}};
+    return {closed.signal == 0 ? kExitSuccess : 128 + closed.signal, {}, {}, {}, true};
   }
 }
 

@@ -1,6 +1,7 @@
 // The interpreter as a library: everything but the wiring of main.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,11 @@ struct RunOptions {
   // gameAnswer names, in place of the banner and the start prompt; the host
   // has put the state files back.
   std::optional<KeptTurn> keptTurn;
+  // Told the game folder once the start prompt has it, before the game
+  // loads (the banner and the prompt are shown): a host that keeps games
+  // (the terminal) may hand back a turn it kept of that game, to go on with
+  // in place of a new game.
+  std::function<std::optional<KeptTurn>(Game& game)> gameChosen;
   PlayWatch watch;
 };
 
@@ -33,6 +39,9 @@ struct RunEnd {
   std::string reason;
   // The game folder's name, when "Game not found" ended the run.
   std::optional<std::string> gameNotFound{};
+  // The console closed (the end of the input, a stop signal): the game was
+  // not over.
+  bool consoleClosed = false;
 };
 
 // Runs the interpreter from its banner to its end. Room entries, new games

@@ -9,14 +9,17 @@
 #include <vector>
 
 #include "console/plain/transcript_console.h"
+#include "console/record/screen_keeper.h"
 #include "console/text/visible_text.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
 #include "shell/console_factory.h"
 #include "shell/driver.h"
 #include "shell/game_search.h"
+#include "shell/kept_terminal_game.h"
 #include "shell/settings.h"
 #include "shell/start_up.h"
+#include "shell/write_watch.h"
 
 namespace {
 
@@ -123,12 +126,24 @@ int main(int argc, char** argv) {
   RunEnd end;
   int transcriptError = 0;  // the first failure to write the transcript
   try {
-    std::unique_ptr<Console> console = CreateConsole({command.plain, command.classicColours});
+    ChosenConsole chosen = CreateConsole({command.plain, command.classicColours});
+    std::unique_ptr<Console> console = std::move(chosen.console);
     if (transcript >= 0) {
       console =
           std::make_unique<TranscriptConsole>(std::move(console), transcript, transcriptError);
     }
-    end = RunKorqun(*console, RealFileSystem(), run);
+    // A game played in a terminal is kept at every prompt, to go on with
+    // after a kill; piped input keeps nothing and is asked nothing.
+    WriteWatch files(RealFileSystem());
+    std::optional<KeptTerminalGame> kept;
+    if (chosen.paging) {
+      auto screen = std::make_unique<ScreenKeeper>(std::move(console));
+      kept.emplace(RealFileSystem(), files, *screen, run.stateHome, chosen.paging);
+      kept->Watch(run);
+      console = std::move(screen);
+    }
+    end = RunKorqun(*console, files, run);
+    if (kept) kept->RunEnded(end);
   } catch (const std::bad_alloc&) {
     // The console has given the terminal back on the way here. The line is
     // written as it stands: there may be no memory to compose one.

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -91,7 +92,12 @@ SettingsRead ParseSettings(std::string_view text, std::string_view path) {
 SettingsRead ReadSettingsFile(const std::string& path) {
   if (path.empty()) return {};
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) return {};
+  // A file that cannot even be looked at (a folder on the way that this
+  // user may not enter) is taken as none: only one that is there is read.
+  struct stat info {};
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR || ::stat(path.c_str(), &info) != 0)) {
+    return {};
+  }
   std::string text;
   int error = fd < 0 ? errno : 0;
   while (error == 0 && text.size() < kLongestFile) {

@@ -37,7 +37,8 @@ std::string SettingsPath(const std::optional<std::string>& configHome,
 SettingsRead ParseSettings(std::string_view text, std::string_view path);
 
 // The settings in the file at `path`: the defaults when there is no such
-// file (or no path), with a warning when it is there but cannot be read.
+// file (or no path, or a folder on the way may not be entered), with a
+// warning when it is there but cannot be read.
 SettingsRead ReadSettingsFile(const std::string& path);
 
 }  // namespace korqun

@@ -10,6 +10,8 @@ same rule. The console's folders are layers of their own. From the top:
     script, saves
     state
     gamefiles
+    console/record         the wrappers over any back end that keep what a run
+                           typed and showed
     console/terminal, console/web, console/plain
                            the back ends, one for each medium
     console/text           what the back ends share
@@ -33,6 +35,7 @@ LAYERS = [
     ("script", "saves"),
     ("state",),
     ("gamefiles",),
+    ("console/record",),
     ("console/terminal", "console/web", "console/plain"),
     ("console/text",),
     ("console",),

@@ -185,16 +185,22 @@ void TerminalConsole::AllSeen() {
 // Whether going on to a new row now would scroll an unseen row out at the
 // top of the window.
 bool TerminalConsole::WouldPushUnseen() const {
-  return screen_.Row() == screen_.Rows() &&
+  return paging_ && screen_.Row() == screen_.Rows() &&
          unseenFrom_ <= screen_.TotalScrolled() + screen_.WindowTop();
 }
 
 bool TerminalConsole::UnseenTextShown() const {
+  if (!paging_) return false;
   const long first = std::max(unseenFrom_ - screen_.TotalScrolled(), long{screen_.WindowTop()});
   for (long row = first; row <= screen_.Row(); ++row) {
     if (!screen_.RowIsBlank(static_cast<int>(row))) return true;
   }
   return false;
+}
+
+void TerminalConsole::SetPaging(bool on) {
+  paging_ = on;
+  if (on) AllSeen();
 }
 
 // Shows [MORE] and waits for a key that only says the rows shown have been

@@ -58,6 +58,11 @@ class TerminalConsole final : public Console {
   // Draws what is pending and gives the terminal back; later calls do nothing.
   void Shutdown();
 
+  // Paging off: no [MORE] stops the text, which the player has seen before
+  // (a screen brought back, a replay of typed lines); back on, all that has
+  // been shown counts as seen.
+  void SetPaging(bool on);
+
  private:
   enum class Mode { kScreen, kLines };
 
@@ -100,7 +105,8 @@ class TerminalConsole final : public Console {
   // The first row the player has not seen, as ScreenModel::CursorLine() counts rows.
   long unseenFrom_ = 0;
   bool moreShown_ = false;  // waiting with [MORE]
-  int layouts_ = 0;         // resizes so far
+  bool paging_ = true;
+  int layouts_ = 0;  // resizes so far
   ScreenReview review_;
 
   // While a line is edited: the editor, and the screen as it was before the

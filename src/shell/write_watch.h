@@ -1,0 +1,55 @@
+// A file system that notes every change made through it (a file opened to
+// be written, a rename, a removal), so that a host keeping the running game
+// copies the state files only after a turn that may have changed them,
+// without reading them every turn. Every other call is handed on unchanged.
+#pragma once
+
+#include "gamefiles/file_system.h"
+
+namespace korqun {
+
+class WriteWatch final : public ForwardingFileSystem {
+ public:
+  explicit WriteWatch(FileSystem& files) : ForwardingFileSystem(files) {}
+
+  // Whether anything may have changed since the last call.
+  bool TakeChanged() {
+    const bool was = changed_;
+    changed_ = false;
+    return was;
+  }
+
+  using FileSystem::Open;
+  using FileSystem::Remove;
+  using FileSystem::Rename;
+  int Open(int folder, const std::string& path, Access access, int& handle) override {
+    if (access != Access::kRead) changed_ = true;
+    return files_.Open(folder, path, access, handle);
+  }
+  int Rename(int folder, const std::string& from, const std::string& to) override {
+    changed_ = true;
+    return files_.Rename(folder, from, to);
+  }
+  int Remove(int folder, const std::string& path) override {
+    changed_ = true;
+    return files_.Remove(folder, path);
+  }
+  // Handed on too: the state folder of a game that cannot be written needs them.
+  int OpenFolderIn(int folder, const std::string& path, int& opened) override {
+    return files_.OpenFolderIn(folder, path, opened);
+  }
+  int MakeFolder(int folder, const std::string& path) override {
+    return files_.MakeFolder(folder, path);
+  }
+  int InspectFolder(int folder, FolderAccess& access) override {
+    return files_.InspectFolder(folder, access);
+  }
+  int RealPath(const std::string& path, std::string& real) override {
+    return files_.RealPath(path, real);
+  }
+
+ private:
+  bool changed_ = true;
+};
+
+}  // namespace korqun
