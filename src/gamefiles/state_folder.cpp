@@ -141,25 +141,23 @@ int SettleStateFolder(Game& game, std::string& failed) {
 }
 
 int HoldPlayerFolderOf(FileSystem& files, const std::string& stateHome, const std::string& realPath,
-                       const std::string& within, int& folder, std::string& failed) {
+                       const std::string& within, int& folder, std::string& path) {
   folder = -1;
   FolderHold home(files);
-  if (int error = HoldStateHome(files, stateHome, home, failed)) return error;
-  std::string path = Joined(stateHome, "korqun");
+  if (int error = HoldStateHome(files, stateHome, home, path)) return error;
+  path = Joined(stateHome, "korqun");
   FolderHold parent(files);
-  failed = path;
   if (int error = HoldOwnFolder(files, home.folder, "korqun", parent)) return error;
   if (!within.empty()) {
     path = Joined(path, within);
     FolderHold inner(files);
-    failed = path;
     if (int error = HoldOwnFolder(files, parent.folder, within, inner)) return error;
     files.CloseFolder(parent.Take());
     parent.folder = inner.Take();
   }
   const std::string name = StateFolderName(realPath);
+  path = Joined(path, name);
   FolderHold held(files);
-  failed = Joined(path, name);
   if (int error = HoldOwnFolder(files, parent.folder, name, held)) return error;
   folder = held.Take();
   return 0;

@@ -45,9 +45,9 @@ int SettleStateFolder(Game& game, std::string& failed);
 // STATE_HOME/korqun/`within`/NAME-HASH, named as FindStateFolder names the
 // state folder of the game folder at `realPath`, and made where it is
 // missing, with the folders above it, as SettleStateFolder makes them (no
-// SAVES folder). 0 with `folder` held, or an errno value with `failed` the
-// path concerned.
+// SAVES folder). 0 with `folder` held and `path` its path, or an errno
+// value with `path` the path concerned.
 int HoldPlayerFolderOf(FileSystem& files, const std::string& stateHome, const std::string& realPath,
-                       const std::string& within, int& folder, std::string& failed);
+                       const std::string& within, int& folder, std::string& path);
 
 }  // namespace korqun

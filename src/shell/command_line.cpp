@@ -12,6 +12,7 @@ enum OptionId : int {
   kNoConfig,
   kList,
   kWhere,
+  kTranscripts,
   kHelp,
   kVersion
 };
@@ -42,6 +43,11 @@ constexpr Option kOptions[] = {
      .operand = "GAME",
      .help = "show the folder that holds GAME's state and saved games\n"
              "and exit"},
+    {.id = kTranscripts,
+     .name = "--transcripts",
+     .operand = "GAME",
+     .help = "list the transcripts kept of GAME played in a terminal,\n"
+             "newest first (path, date, last room), and exit"},
     {.id = kHelp, .name = "--help", .shortName = "-h", .help = "show this help and exit"},
     {.id = kVersion, .name = "--version", .help = "show the version and exit"},
 };
@@ -67,6 +73,11 @@ constexpr std::string_view kHelpTail =
     "games itself. One you cannot write (an installed game, read-only media)\n"
     "keeps them in a folder of your own, $XDG_STATE_HOME/korqun/NAME-HASH\n"
     "(~/.local/state/korqun/NAME-HASH when XDG_STATE_HOME is not set).\n"
+    "\n"
+    "A game played in a terminal is kept at every prompt, and the next start of\n"
+    "it in a terminal asks whether to go on with it; its transcript is kept\n"
+    "too, under $XDG_STATE_HOME/korqun/transcripts (the newest 50 of a game).\n"
+    "Settings: $XDG_CONFIG_HOME/korqun/korqun.conf (~/.config/korqun/korqun.conf).\n"
     "\n"
     "Exit status: 0 when the game is over or quit, or the input ends; 1 when a\n"
     "game or one of its files cannot be used, or the transcript cannot be\n"
@@ -107,6 +118,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kWhere:
         command.action = CommandLine::Action::kWhere;
         break;
+      case kTranscripts:
+        command.action = CommandLine::Action::kTranscripts;
+        break;
       case kTranscript:
         command.transcript = item.text;
         break;
@@ -129,6 +143,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (command.action == CommandLine::Action::kWhere && !command.game) {
     return usageError("option '--where' needs a GAME");
+  }
+  if (command.action == CommandLine::Action::kTranscripts && !command.game) {
+    return usageError("option '--transcripts' needs a GAME");
   }
   return command;
 }

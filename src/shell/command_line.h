@@ -1,6 +1,6 @@
 // The command line: korqun [OPTION]... [GAME], korqun --list, korqun --where
-// GAME. With no arguments the interpreter asks for the game at its prompt, as
-// it always has.
+// GAME, korqun --transcripts GAME. With no arguments the interpreter asks for the game at its
+// prompt, as it always has.
 #pragma once
 
 #include <optional>
@@ -13,8 +13,9 @@
 namespace korqun {
 
 struct CommandLine {
-  // kList: the games found, one a line; kWhere: the folder of GAME's state.
-  enum class Action { kPlay, kHelp, kVersion, kList, kWhere, kUsageError };
+  // kList: the games found, one a line; kWhere: the folder of GAME's state;
+  // kTranscripts: the transcripts kept of GAME.
+  enum class Action { kPlay, kHelp, kVersion, kList, kWhere, kTranscripts, kUsageError };
   Action action = Action::kPlay;
   std::optional<std::string> game;
   std::optional<std::string> transcript;

@@ -38,13 +38,16 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
       {{"--where", "g"}, Action::kWhere, "g", "", ""},
       {{"g", "--where"}, Action::kWhere, "g", "", ""},
       {{"--where"}, Action::kUsageError, "", "", "'--where' needs a GAME"},
+      {{"--transcripts", "g"}, Action::kTranscripts, "g", "", ""},
+      {{"--transcripts"}, Action::kUsageError, "", "", "'--transcripts' needs a GAME"},
   };
   for (const auto& c : cases) {
     std::string shown;
     for (const std::string& argument : c.arguments) shown += argument + " ";
     CommandLine command = ParseCommandLine(c.arguments);
     EXPECT_EQ(command.action, c.action) << shown;
-    if (c.action == Action::kPlay || c.action == Action::kWhere) {
+    if (c.action == Action::kPlay || c.action == Action::kWhere ||
+        c.action == Action::kTranscripts) {
       EXPECT_EQ(command.game.value_or(""), c.game) << shown;
       EXPECT_EQ(command.transcript.value_or(""), c.transcript) << shown;
     }

@@ -14,30 +14,21 @@ namespace {
 // passed over, and the game stays kept at the last prompt before them.
 constexpr std::size_t kMostKeptFile = 1024 * 1024;
 
-// Whether the folder holds a game descriptor: only a game is kept.
-bool HoldsDescriptor(FileSystem& files, std::string_view folder) {
-  int handle = -1;
-  if (files.Open(DescriptorPath(folder).shown, Access::kRead, handle) != 0) return false;
-  files.Close(handle);
-  return true;
-}
-
 }  // namespace
 
-void KeptTerminalGame::Watch(RunOptions& options) {
-  options.gameChosen = [this](Game& game) { return GameChosen(game); };
-  options.watch.atPrompt = [this](Game& game) { AtPrompt(game); };
-  options.watch.gameOver = [this] { GameOver(); };
+std::optional<std::string> RealPathOfGame(FileSystem& files, std::string_view folder) {
+  std::string real;
+  if (files.RealPath(GameFolderPath(folder), real) != 0) return std::nullopt;
+  int handle = -1;
+  if (files.Open(DescriptorPath(folder).shown, Access::kRead, handle) != 0) return std::nullopt;
+  files.Close(handle);
+  return real;
 }
 
 std::optional<KeptTurn> KeptTerminalGame::GameChosen(Game& game) {
-  const std::string& folder = game.state.gameFolder;
-  std::string real;
-  if (stateHome_.empty() || files_.RealPath(GameFolderPath(folder), real) != 0 ||
-      !HoldsDescriptor(files_, folder)) {
-    return std::nullopt;
-  }
-  store_ = KeptStore::Open(files_, stateHome_, real);
+  std::optional<std::string> real = RealPathOfGame(files_, game.state.gameFolder);
+  if (stateHome_.empty() || !real) return std::nullopt;
+  store_ = KeptStore::Open(files_, stateHome_, *real);
   if (!store_) return std::nullopt;
   std::optional<KeptPrompt> kept = store_->Read();
   if (!kept) return std::nullopt;

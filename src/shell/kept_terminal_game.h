@@ -27,6 +27,10 @@ struct Game;
 
 inline constexpr std::string_view kGoOnQuestion = "Go on with the game you were playing? (Y/N) ";
 
+// The real path of the game folder the start prompt named, when it holds a
+// game descriptor: only a game is kept, and by that path.
+std::optional<std::string> RealPathOfGame(FileSystem& files, std::string_view folder);
+
 class KeptTerminalGame {
  public:
   // The store is made with `files`; the run plays on `watch`, which notes
@@ -41,9 +45,7 @@ class KeptTerminalGame {
         stateHome_(std::move(stateHome)),
         paging_(std::move(paging)) {}
 
-  // Its hooks into a run.
-  void Watch(RunOptions& options);
-
+  // Its hooks into a run (RunOptions::gameChosen and watch).
   std::optional<KeptTurn> GameChosen(Game& game);
   void AtPrompt(Game& game);
   void GameOver();

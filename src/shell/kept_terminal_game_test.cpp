@@ -66,7 +66,9 @@ Played Play(MemoryFileSystem& files, const std::string& typed) {
   ScreenKeeper screen(std::make_unique<PlainConsole>(typed, &played.shown));
   KeptTerminalGame kept(files, watch, screen, kStateHome, {});
   RunOptions options;
-  kept.Watch(options);
+  options.gameChosen = [&kept](korqun::Game& game) { return kept.GameChosen(game); };
+  options.watch.atPrompt = [&kept](korqun::Game& game) { kept.AtPrompt(game); };
+  options.watch.gameOver = [&kept] { kept.GameOver(); };
   played.end = RunKorqun(screen, watch, options);
   kept.RunEnded(played.end);
   return played;

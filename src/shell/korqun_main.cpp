@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "shell/driver.h"
 #include "shell/game_search.h"
 #include "shell/kept_terminal_game.h"
+#include "shell/kept_transcripts.h"
 #include "shell/settings.h"
 #include "shell/start_up.h"
 #include "shell/write_watch.h"
@@ -67,6 +69,48 @@ int ShowWhere(const std::string& game, const Environment& environment) {
   return kExitSuccess;
 }
 
+// The transcripts kept of a game, newest first: path, date and last room.
+int ListTranscripts(const std::string& game, const Environment& environment) {
+  const GamePath place = PlaceOfGame(game, environment);
+  std::string path = place.name;
+  if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
+  std::string real;
+  if (int error = RealFileSystem().RealPath(path, real)) {
+    std::optional<std::string> suggestion;
+    if (error == ENOENT && !SplitGamePath(game)) suggestion = NearGamesLine(game, environment);
+    if (suggestion) {
+      SayOnError(*suggestion);
+    } else {
+      Complain(path, std::strerror(error));
+    }
+    return kExitFailure;
+  }
+  const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+  for (const KeptTranscript& kept : TranscriptsOf(StateHome(environment), real)) {
+    std::tm local{};
+    ::localtime_r(&kept.began, &local);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", &local);
+    std::string line = VisibleText(kept.path, terminal) + "\t" + date + "\t" +
+                       VisibleText(kept.room, terminal) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
+  return kExitSuccess;
+}
+
+// The hooks of a run in a terminal: its game kept, and its transcript.
+void KeepTerminalRun(RunOptions& run, KeptTerminalGame& kept, TranscriptKeeper* transcripts) {
+  run.gameChosen = [&kept, transcripts](Game& game) {
+    if (transcripts != nullptr) transcripts->GameChosen(game);
+    return kept.GameChosen(game);
+  };
+  run.watch.atPrompt = [&kept, transcripts](Game& game) {
+    kept.AtPrompt(game);
+    if (transcripts != nullptr) transcripts->AtPrompt(game);
+  };
+  run.watch.gameOver = [&kept] { kept.GameOver(); };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +130,8 @@ int main(int argc, char** argv) {
       return ListGames(ProcessEnvironment());
     case CommandLine::Action::kWhere:
       return ShowWhere(*command.game, ProcessEnvironment());
+    case CommandLine::Action::kTranscripts:
+      return ListTranscripts(*command.game, ProcessEnvironment());
     case CommandLine::Action::kPlay:
       break;
   }
@@ -124,7 +170,8 @@ int main(int argc, char** argv) {
   }
 
   RunEnd end;
-  int transcriptError = 0;  // the first failure to write the transcript
+  int transcriptError = 0;      // the first failure to write the transcript
+  int keptTranscriptError = 0;  // a kept transcript that fails only ends there
   try {
     ChosenConsole chosen = CreateConsole({command.plain, command.classicColours});
     std::unique_ptr<Console> console = std::move(chosen.console);
@@ -133,14 +180,22 @@ int main(int argc, char** argv) {
           std::make_unique<TranscriptConsole>(std::move(console), transcript, transcriptError);
     }
     // A game played in a terminal is kept at every prompt, to go on with
-    // after a kill; piped input keeps nothing and is asked nothing.
+    // after a kill, and so is its transcript; piped input keeps neither and
+    // is asked nothing.
     WriteWatch files(RealFileSystem());
+    std::optional<TranscriptKeeper> transcripts;
     std::optional<KeptTerminalGame> kept;
     if (chosen.paging) {
+      if (settings.settings.transcripts) {
+        auto written = std::make_unique<TranscriptConsole>(std::move(console), keptTranscriptError);
+        TranscriptConsole* to = written.get();
+        transcripts.emplace(RealFileSystem(), run.stateHome, [to](int fd) { to->Begin(fd); });
+        console = std::move(written);
+      }
       auto screen = std::make_unique<ScreenKeeper>(std::move(console));
       kept.emplace(RealFileSystem(), files, *screen, run.stateHome, chosen.paging);
-      kept->Watch(run);
       console = std::move(screen);
+      KeepTerminalRun(run, *kept, transcripts ? &*transcripts : nullptr);
     }
     end = RunKorqun(*console, files, run);
     if (kept) kept->RunEnded(end);
