@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "console/plain/plain_console.h"
-#include "console/record/screen_keeper.h"
+#include "console/kept/screen_keeper.h"
 #include "console/terminal/history.h"
 #include "console/terminal/terminal_console.h"
 #include "gamefiles/game.h"

@@ -7,6 +7,8 @@ namespace {
 enum OptionId : int {
   kPlain,
   kTranscript,
+  kRecord,
+  kReplay,
   kClassicColours,
   kTrace,
   kNoConfig,
@@ -25,6 +27,16 @@ constexpr Option kOptions[] = {
      .help = "add to FILE the plain lines of the whole run, typed\n"
              "lines included (`korqun | tee log` leaves out what is\n"
              "typed at a terminal, which shows it itself)"},
+    {.id = kRecord,
+     .name = "--record",
+     .argument = "FILE",
+     .help = "write to FILE each line typed and each key pressed at a\n"
+             "pause, as a walkthrough writes them (> line, > (key))"},
+    {.id = kReplay,
+     .name = "--replay",
+     .argument = "FILE",
+     .help = "give the game the typed lines and keys of FILE (a record\n"
+             "or a walkthrough), then go on from the keyboard"},
     {.id = kClassicColours,
      .name = "--classic-colours",
      .help = "grey text on black and a black-on-grey status line\n"
@@ -123,6 +135,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
       case kTranscript:
         command.transcript = item.text;
+        break;
+      case kRecord:
+        command.record = item.text;
+        break;
+      case kReplay:
+        command.replay = item.text;
         break;
       case kPlain:
         command.plain = true;

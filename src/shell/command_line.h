@@ -19,6 +19,8 @@ struct CommandLine {
   Action action = Action::kPlay;
   std::optional<std::string> game;
   std::optional<std::string> transcript;
+  std::optional<std::string> record;  // --record FILE: what is typed
+  std::optional<std::string> replay;  // --replay FILE: played first
   bool plain = false;
   bool classicColours = false;
   bool trace = false;

@@ -55,6 +55,9 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
       EXPECT_NE(command.error.find(c.error), std::string::npos) << shown << ": " << command.error;
     }
   }
+  CommandLine both = ParseCommandLine({"--record", "a.rec", "--replay=b.rec", "g"});
+  EXPECT_EQ(both.record.value_or(""), "a.rec");
+  EXPECT_EQ(both.replay.value_or(""), "b.rec");
   CommandLine all = ParseCommandLine({"--plain", "--trace", "--classic-colours", "--no-config"});
   EXPECT_TRUE(all.plain && all.trace && all.classicColours && all.noConfig);
 }

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/record/screen_keeper.h"
+#include "console/kept/screen_keeper.h"
 #include "gamefiles/file_system.h"
 #include "rooms/kept_turn.h"
 

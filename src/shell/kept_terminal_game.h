@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/record/screen_keeper.h"
+#include "console/kept/screen_keeper.h"
 #include "gamefiles/file_system.h"
 #include "rooms/kept_turn.h"
 #include "shell/driver.h"

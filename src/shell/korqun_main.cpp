@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "console/plain/transcript_console.h"
-#include "console/record/screen_keeper.h"
+#include "console/plain/input_record.h"
+#include "console/plain/replay_console.h"
+#include "console/kept/screen_keeper.h"
 #include "console/text/visible_text.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
@@ -98,17 +100,20 @@ int ListTranscripts(const std::string& game, const Environment& environment) {
   return kExitSuccess;
 }
 
-// The hooks of a run in a terminal: its game kept, and its transcript.
-void KeepTerminalRun(RunOptions& run, KeptTerminalGame& kept, TranscriptKeeper* transcripts) {
-  run.gameChosen = [&kept, transcripts](Game& game) {
+// The hooks of a run in a terminal: its game kept, and its transcript, each
+// when there is one.
+void KeepTerminalRun(RunOptions& run, KeptTerminalGame* kept, TranscriptKeeper* transcripts) {
+  run.gameChosen = [kept, transcripts](Game& game) -> std::optional<KeptTurn> {
     if (transcripts != nullptr) transcripts->GameChosen(game);
-    return kept.GameChosen(game);
+    return kept != nullptr ? kept->GameChosen(game) : std::nullopt;
   };
-  run.watch.atPrompt = [&kept, transcripts](Game& game) {
-    kept.AtPrompt(game);
+  run.watch.atPrompt = [kept, transcripts](Game& game) {
+    if (kept != nullptr) kept->AtPrompt(game);
     if (transcripts != nullptr) transcripts->AtPrompt(game);
   };
-  run.watch.gameOver = [&kept] { kept.GameOver(); };
+  run.watch.gameOver = [kept] {
+    if (kept != nullptr) kept->GameOver();
+  };
 }
 
 }  // namespace
@@ -152,6 +157,24 @@ int main(int argc, char** argv) {
       return kExitUsage;
     }
   }
+  std::vector<ReplayInput> replayed;  // read before a record of the same file empties it
+  if (command.replay) {
+    if (int error = ReadReplay(*command.replay, replayed); error != 0) {
+      Complain(*command.replay, std::strerror(error));
+      return kExitUsage;
+    }
+    // Its first typed line answered the start prompt: a GAME given here answers it now.
+    if (command.game && !replayed.empty() && !replayed.front().key) {
+      if (--replayed.front().times == 0) replayed.erase(replayed.begin());
+    }
+  }
+  int record = -1;
+  if (command.record) {
+    if (int error = OpenRecord(*command.record, record); error != 0) {
+      Complain(*command.record, std::strerror(error));
+      return kExitUsage;
+    }
+  }
   RunOptions run;
   run.debugTrace = command.trace;
   run.gameAnswer = command.game;
@@ -172,6 +195,7 @@ int main(int argc, char** argv) {
   RunEnd end;
   int transcriptError = 0;      // the first failure to write the transcript
   int keptTranscriptError = 0;  // a kept transcript that fails only ends there
+  int recordError = 0;
   try {
     ChosenConsole chosen = CreateConsole({command.plain, command.classicColours});
     std::unique_ptr<Console> console = std::move(chosen.console);
@@ -192,10 +216,29 @@ int main(int argc, char** argv) {
         transcripts.emplace(RealFileSystem(), run.stateHome, [to](int fd) { to->Begin(fd); });
         console = std::move(written);
       }
-      auto screen = std::make_unique<ScreenKeeper>(std::move(console));
-      kept.emplace(RealFileSystem(), files, *screen, run.stateHome, chosen.paging);
-      console = std::move(screen);
-      KeepTerminalRun(run, *kept, transcripts ? &*transcripts : nullptr);
+      // A run that replays or records plays from the start: the kept game
+      // is left for another run.
+      if (!command.replay && !command.record) {
+        auto screen = std::make_unique<ScreenKeeper>(std::move(console));
+        kept.emplace(RealFileSystem(), files, *screen, run.stateHome, chosen.paging);
+        console = std::move(screen);
+      }
+      KeepTerminalRun(run, kept ? &*kept : nullptr, transcripts ? &*transcripts : nullptr);
+    }
+    if (command.replay) {
+      // What the player saw already goes by without [MORE].
+      std::function<void()> handOver;
+      if (chosen.paging && !replayed.empty()) {
+        chosen.paging(false);
+        handOver = [paging = chosen.paging] { paging(true); };
+      }
+      console = std::make_unique<ReplayConsole>(std::move(console), std::move(replayed),
+                                                std::move(handOver));
+    }
+    if (record >= 0) {
+      auto recording = std::make_unique<RecordingConsole>(std::move(console), record, recordError);
+      if (command.game) recording->RecordTyped(run.gameAnswer.value_or(""));
+      console = std::move(recording);
     }
     end = RunKorqun(*console, files, run);
     if (kept) kept->RunEnded(end);
@@ -220,6 +263,11 @@ int main(int argc, char** argv) {
     } else {
       Complain(ShownPath(changedInto, end.failedFile), end.reason);
     }
+  }
+  if (recordError != 0) {
+    Complain(*command.record,
+             std::string("the record could not be written: ") + std::strerror(recordError));
+    if (end.exitStatus == kExitSuccess) end.exitStatus = kExitFailure;
   }
   if (transcriptError != 0) {
     Complain(*command.transcript,

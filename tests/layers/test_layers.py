@@ -10,8 +10,7 @@ same rule. The console's folders are layers of their own. From the top:
     script, saves
     state
     gamefiles
-    console/record         the wrappers over any back end that keep what a run
-                           typed and showed
+    console/kept           what a kept game keeps of the screen, over any back end
     console/terminal, console/web, console/plain
                            the back ends, one for each medium
     console/text           what the back ends share
@@ -35,7 +34,7 @@ LAYERS = [
     ("script", "saves"),
     ("state",),
     ("gamefiles",),
-    ("console/record",),
+    ("console/kept",),
     ("console/terminal", "console/web", "console/plain"),
     ("console/text",),
     ("console",),

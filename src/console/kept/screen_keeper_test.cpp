@@ -1,4 +1,4 @@
-#include "console/record/screen_keeper.h"
+#include "console/kept/screen_keeper.h"
 
 #include <gtest/gtest.h>
 
