@@ -5,6 +5,7 @@
 // temporary folder.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -18,8 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/plain/plain_console.h"
 #include "console/kept/screen_keeper.h"
+#include "console/plain/plain_console.h"
+#include "console/plain/transcript_console.h"
 #include "console/terminal/history.h"
 #include "console/terminal/terminal_console.h"
 #include "gamefiles/game.h"
@@ -198,10 +200,11 @@ void BM_TerminalTurn(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalTurn);
 
-// The same turn in a terminal that keeps the running game (as korqun does):
-// the screen's steps kept through a ScreenKeeper and, at each prompt, the
-// journal's one write (shell/kept_store.h); with the argument 1 the state
-// files are read and kept at every prompt, as after a turn that changed them.
+// The same turn in a terminal that keeps the running game and its transcript
+// (as korqun does): the screen's steps kept through a ScreenKeeper, the
+// transcript written to a file and, at each prompt, the journal's one write
+// (shell/kept_store.h); with the argument 1 the state files are read and kept
+// at every prompt, as after a turn that changed them.
 void BM_TerminalTurnKept(benchmark::State& state) {
   TheScratch();
   const bool filesChanged = state.range(0) != 0;
@@ -217,7 +220,12 @@ void BM_TerminalTurnKept(benchmark::State& state) {
     }
   });
   {
-    korqun::ScreenKeeper console(std::make_unique<korqun::TerminalConsole>(slave, slave));
+    int transcriptError = 0;
+    const int transcript = ::open((fs::current_path() / "transcript.txt").c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (transcript < 0) std::abort();
+    korqun::ScreenKeeper console(std::make_unique<korqun::TranscriptConsole>(
+        std::make_unique<korqun::TerminalConsole>(slave, slave), transcript, transcriptError));
     korqun::FileSystem& files = korqun::RealFileSystem();
     std::unique_ptr<korqun::KeptStore> store = korqun::KeptStore::Open(
         files, (fs::current_path() / "state").string(), (fs::current_path() / "g").string());
