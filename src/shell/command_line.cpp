@@ -92,9 +92,9 @@ constexpr std::string_view kHelpTail =
     "Settings: $XDG_CONFIG_HOME/korqun/korqun.conf (~/.config/korqun/korqun.conf).\n"
     "\n"
     "Exit status: 0 when the game is over or quit, or the input ends; 1 when a\n"
-    "game or one of its files cannot be used, or the transcript cannot be\n"
-    "written; 2 for a wrong command line; 128+N when signal N (an interrupt, a\n"
-    "termination, a hang-up) ends the run.\n";
+    "game or one of its files cannot be used, or the transcript or the record\n"
+    "cannot be written; 2 for a wrong command line; 128+N when signal N (an\n"
+    "interrupt, a termination, a hang-up) ends the run.\n";
 
 }  // namespace
 
