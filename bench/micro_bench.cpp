@@ -23,6 +23,7 @@
 #include "console/plain/plain_console.h"
 #include "console/plain/transcript_console.h"
 #include "console/terminal/history.h"
+#include "console/terminal/review.h"
 #include "console/terminal/terminal_console.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
@@ -265,8 +266,9 @@ void BM_TerminalTurnKept(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalTurnKept)->ArgName("files_changed")->Arg(0)->Arg(1);
 
-// What PgUp costs at the longest: the screen's whole history (its 1,000
-// lines, in rooms of 40) laid out at a size, the rows of one view kept.
+// What PgUp costs at the longest: the first one of a look back lays the
+// screen's whole history (its 1,000 lines, in rooms of 40) out at a size,
+// packed, and shows one view of it.
 void BM_TerminalReviewPage(benchmark::State& state) {
   const auto rows = static_cast<int>(state.range(0));
   const auto columns = static_cast<int>(state.range(1));
@@ -281,10 +283,11 @@ void BM_TerminalReviewPage(benchmark::State& state) {
                   korqun::Wrap::kWords);
     history.LineEnd();
   }
-  std::vector<std::vector<korqun::Cell>> view;
+  const korqun::ScreenModel live = history.Replay(rows, columns);
   for (auto _ : state) {
-    view.clear();
-    benchmark::DoNotOptimize(history.LayOutRows(rows, columns, 500, 500 + rows, view));
+    korqun::ScreenReview review;
+    review.PageUp(history, live);
+    benchmark::DoNotOptimize(review.Picture(live));
   }
 }
 BENCHMARK(BM_TerminalReviewPage)->Args({24, 80})->Args({60, 200})->Unit(benchmark::kMillisecond);

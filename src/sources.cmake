@@ -15,8 +15,19 @@ set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)
 
-# Warnings are errors in every build.
-set(KORQUN_WARNING_FLAGS -Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors only on request (CI asks for it, and the sanitizer
+# build by default), so that a new compiler's new warnings never break a
+# user's build.
+if(KORQUN_SANITIZE)
+  set(KORQUN_WERROR_DEFAULT ON)
+else()
+  set(KORQUN_WERROR_DEFAULT OFF)
+endif()
+option(KORQUN_WERROR "Treat compiler warnings as errors" ${KORQUN_WERROR_DEFAULT})
+set(KORQUN_WARNING_FLAGS -Wall -Wextra -Wpedantic)
+if(KORQUN_WERROR)
+  list(APPEND KORQUN_WARNING_FLAGS -Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # GCC 12 reports false overlaps in std::string concatenation at -O3.
   list(APPEND KORQUN_WARNING_FLAGS -Wno-restrict)
@@ -59,10 +70,12 @@ list(APPEND KORQUN_TERMINAL_SOURCES shell/console_factory.cpp)
 set(KORQUN_TEST_HOOK_SOURCES console/terminal/test_hooks.cpp)
 
 # The web back end, which the native tests play too, and the browser build's
-# bridge to the page with its main file.
+# bridge to the page with its main file and the plain text of the transcript
+# that the page keeps.
 korqun_sources(KORQUN_WEB_CONSOLE_SOURCES console/web)
 list(REMOVE_ITEM KORQUN_WEB_CONSOLE_SOURCES console/web/emscripten_page.cpp)
-set(KORQUN_WEB_PAGE_SOURCES console/web/emscripten_page.cpp shell/korqun_web_main.cpp)
+set(KORQUN_WEB_PAGE_SOURCES console/web/emscripten_page.cpp shell/korqun_web_main.cpp
+  console/plain/writer.cpp)
 
 foreach(group CORE PLAIN TERMINAL TEST_HOOK WEB_CONSOLE WEB_PAGE)
   list(TRANSFORM KORQUN_${group}_SOURCES PREPEND ${KORQUN_SOURCE_ROOT}/)

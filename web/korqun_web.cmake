@@ -24,7 +24,10 @@ if(KORQUN_WEB)
   if(IS_DIRECTORY /usr/share/nodejs)
     set(KORQUN_NODE_PATH "/usr/share/nodejs:${KORQUN_NODE_PATH}")
   endif()
-  set(KORQUN_WEB_ENV ${CMAKE_COMMAND} -E env "NODE_PATH=${KORQUN_NODE_PATH}")
+  # The host's compiler and linker flags are for the native programs: given
+  # to Emscripten they break its build (a stack protector wasm-ld cannot link).
+  set(KORQUN_WEB_ENV ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS
+    --unset=CPPFLAGS --unset=LDFLAGS "NODE_PATH=${KORQUN_NODE_PATH}")
   cmake_host_system_information(RESULT KORQUN_WEB_JOBS QUERY NUMBER_OF_LOGICAL_CORES)
   if(KORQUN_WEB_JOBS GREATER 8)
     set(KORQUN_WEB_JOBS 8)
@@ -35,7 +38,7 @@ if(KORQUN_WEB)
     BINARY_DIR ${PROJECT_BINARY_DIR}/web-build
     CONFIGURE_COMMAND ${KORQUN_WEB_ENV} ${KORQUN_EMCMAKE} ${CMAKE_COMMAND}
       -S <SOURCE_DIR> -B <BINARY_DIR> -DCMAKE_BUILD_TYPE=MinSizeRel
-      -DKORQUN_RUNTIME_DIR=${KORQUN_WEB_DIR}/runtime
+      -DKORQUN_RUNTIME_DIR=${KORQUN_WEB_DIR}/runtime -DKORQUN_WERROR=${KORQUN_WERROR}
     BUILD_COMMAND ${KORQUN_WEB_ENV} ${CMAKE_COMMAND} --build <BINARY_DIR> -j${KORQUN_WEB_JOBS}
     INSTALL_COMMAND ""
     BUILD_ALWAYS TRUE
@@ -56,7 +59,9 @@ if(KORQUN_TESTS AND NOT KORQUN_SANITIZE)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/run_browser_test.py)
   add_test(NAME web.page_scripts
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/run_browser_test.py --scripts)
-  set_tests_properties(web.browser web.page_scripts PROPERTIES
+  add_test(NAME web.offline
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/web/run_browser_test.py --offline)
+  set_tests_properties(web.browser web.page_scripts web.offline PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 600
     ENVIRONMENT "KORQUN_BIN=$<TARGET_FILE:korqun>;KORQUN_SOURCE_DIR=${PROJECT_SOURCE_DIR};KORQUN_BUILD_DIR=${PROJECT_BINARY_DIR};KORQUN_WEB_DIR=${KORQUN_WEB_DIR}")
 endif()

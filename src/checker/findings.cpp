@@ -44,15 +44,21 @@ std::vector<Finding> Findings::Sorted(bool notes) const {
 
 void Findings::Print(std::ostream& out, const std::string& root,
                      const PrintOptions& options) const {
-  std::set<std::string> files;
-  std::size_t problems = 0;
-  std::size_t notes = 0;
   for (const Finding& finding : Sorted(options.notes)) {
     const bool note = finding.severity == Severity::kNote;
     std::string line = Location(root, finding) + (note ? ": note: " : ": ") + finding.message;
     out << VisibleText(line, options.terminal) << '\n';
-    if (note) {
-      ++notes;
+  }
+  out << Summary(options.notes) << '\n';
+}
+
+std::string Findings::Summary(bool notes) const {
+  std::set<std::string> files;
+  std::size_t problems = 0;
+  std::size_t shownNotes = 0;
+  for (const Finding& finding : Sorted(notes)) {
+    if (finding.severity == Severity::kNote) {
+      ++shownNotes;
     } else {
       ++problems;
       files.insert(finding.path);
@@ -61,22 +67,24 @@ void Findings::Print(std::ostream& out, const std::string& root,
   std::string summary = problems == 0 ? std::string("no problems found")
                                       : Counted(problems, "problem", "problems") + " in " +
                                             Counted(files.size(), "file", "files");
-  if (notes != 0) summary += ", " + Counted(notes, "note", "notes");
-  out << summary << '\n';
+  if (shownNotes != 0) summary += ", " + Counted(shownNotes, "note", "notes");
+  return summary;
 }
 
-void Findings::PrintJson(std::ostream& out, const std::string& root, bool notes) const {
+void Findings::PrintJson(std::ostream& out, const std::string& root, bool notes,
+                         std::string_view indent) const {
   std::vector<Finding> sorted = Sorted(notes);
   out << '[';
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const Finding& finding = sorted[i];
-    out << (i == 0 ? "\n" : ",\n")
+    out << (i == 0 ? "\n" : ",\n") << indent
         << "  {\"file\": " << JsonString(VisibleUtf8(root + '/' + finding.path)) << ", \"line\": "
         << (finding.line == 0 ? std::string("null") : std::to_string(finding.line))
         << ", \"severity\": \"" << (finding.severity == Severity::kNote ? "note" : "problem")
         << "\", \"message\": " << JsonString(VisibleUtf8(finding.message)) << '}';
   }
-  out << (sorted.empty() ? "]\n" : "\n]\n");
+  if (!sorted.empty()) out << '\n' << indent;
+  out << "]\n";
 }
 
 std::string Quoted(std::string_view text) {

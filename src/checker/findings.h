@@ -35,8 +35,13 @@ class Findings {
   // Game bytes are shown in the interpreter's visible form.
   void Print(std::ostream& out, const std::string& root, const PrintOptions& options) const;
   // A JSON array, one object per finding: file, line (null for a whole
-  // file), severity ("problem" or "note"), message.
-  void PrintJson(std::ostream& out, const std::string& root, bool notes) const;
+  // file), severity ("problem" or "note"), message. `indent` goes before
+  // each of its lines but the first, for an array inside an object.
+  void PrintJson(std::ostream& out, const std::string& root, bool notes,
+                 std::string_view indent = {}) const;
+  // The summary that ends the printed findings: "no problems found", or
+  // "2 problems in 1 file", and the notes when they are shown.
+  std::string Summary(bool notes) const;
 
  private:
   std::vector<Finding> Sorted(bool notes) const;

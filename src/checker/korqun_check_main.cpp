@@ -1,5 +1,6 @@
-// korqun-check [--notes] [--format json] FOLDER: reports the problems of a
-// game folder as "path:line: message", then a summary; --map FOLDER draws its
+// korqun-check [--notes] [--format json [--about]] FOLDER: reports the
+// problems of a game folder as "path:line: message", then a summary (--about:
+// with the game's title, for tools that show the game); --map FOLDER draws its
 // rooms instead. Exit status 0 when no problem was found, 1 when one was, 2
 // for a usage error.
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "checker/findings.h"
 #include "checker/game_checker.h"
 #include "checker/game_map.h"
+#include "console/text/visible_text.h"
 #include "shell/option_table.h"
 #include "shell/start_up.h"
 
@@ -23,7 +25,7 @@ namespace {
 constexpr std::string_view kProgram = "korqun-check";
 constexpr std::string_view kUsage = "usage: korqun-check [--notes] [--format=json] [--map] FOLDER";
 
-enum OptionId : int { kNotes, kFormat, kMap, kHelp, kVersion };
+enum OptionId : int { kNotes, kFormat, kAbout, kMap, kHelp, kVersion };
 
 constexpr korqun::Option kOptions[] = {
     {.id = kNotes,
@@ -35,6 +37,11 @@ constexpr korqun::Option kOptions[] = {
      .help = "text (the default), or json: the findings as a JSON array\n"
              "of objects with the keys file, line (null for a whole\n"
              "file), severity and message"},
+    {.id = kAbout,
+     .name = "--about",
+     .help = "with --format=json: one JSON object instead, with the\n"
+             "game's title as the interpreter shows it (title), the\n"
+             "summary line (summary) and that array (findings)"},
     {.id = kMap,
      .name = "--map",
      .help = "write the map of the rooms in Graphviz DOT and check\n"
@@ -66,6 +73,7 @@ int UsageError(std::string_view message) {
 struct Request {
   bool notes = false;
   bool json = false;
+  bool about = false;
   bool map = false;
   std::string folder;
   std::optional<int> exit;
@@ -100,6 +108,9 @@ Request ReadRequest(int argc, char** argv) {
       case kMap:
         request.map = true;
         break;
+      case kAbout:
+        request.about = true;
+        break;
       case kFormat:
         if (item.text != "text" && item.text != "json") {
           return done(
@@ -115,8 +126,22 @@ Request ReadRequest(int argc, char** argv) {
   if (request.map && (request.notes || formatGiven)) {
     return done(UsageError("option '--map' writes only the map, without '--notes' or '--format'"));
   }
+  if (request.about && !request.json) {
+    return done(UsageError("option '--about' goes with '--format=json'"));
+  }
   request.folder = folders.front();
   return request;
+}
+
+// The game as a tool that shows it needs it: the title in the visible form
+// (what a terminal or a web page shows), the summary and the findings.
+void PrintAbout(std::ostream& out, const korqun::check::GameModel& model,
+                const korqun::check::Findings& findings, const std::string& root, bool notes) {
+  using korqun::check::JsonString;
+  out << "{\n  \"title\": " << JsonString(korqun::VisibleUtf8(model.title))
+      << ",\n  \"summary\": " << JsonString(findings.Summary(notes)) << ",\n  \"findings\": ";
+  findings.PrintJson(out, root, notes, "  ");
+  out << "}\n";
 }
 
 }  // namespace
@@ -143,7 +168,9 @@ int main(int argc, char** argv) {
   }
   checker.Run();
   const std::string root = folder == "/" ? std::string() : folder;
-  if (request.json) {
+  if (request.about) {
+    PrintAbout(std::cout, checker.model(), findings, root, request.notes);
+  } else if (request.json) {
     findings.PrintJson(std::cout, root, request.notes);
   } else {
     findings.Print(std::cout, root, {request.notes, ::isatty(1) == 1});

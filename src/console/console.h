@@ -24,7 +24,8 @@
 // that they share (the visible form, the key decoder, the line editor, the
 // status-row layout, the cursor counter):
 //   - the terminal (terminal/terminal_console.h): the full screen at the
-//     terminal's size, or plain lines on a terminal too small for it;
+//     terminal's size, or plain lines on a terminal too small for it; and
+//     its lines for a screen reader (terminal/screen_reader_console.h);
 //   - the plain lines (plain/plain_console.h), for pipes, scripts and screen
 //     readers: their text is the transcript the tests compare;
 //   - the transcript (plain/transcript_console.h), which passes every

@@ -32,16 +32,50 @@ std::string FatalReason(FailureCode code, int systemError) {
   }
 }
 
+// What standard error is to say of a fatal end.
+struct FatalEnd {
+  std::string reason;
+  bool stateFolderFailed = false;
+};
+
 // "Press any key to exit...", then the end with exit status 1, also when the
 // input ends instead of a key.
-[[noreturn]] void EndAfterKey(Game& game, std::string file, std::string reason) {
+[[noreturn]] void EndAfterKey(Game& game, std::string file, FatalEnd end) {
   game.console.PrintLine("Press any key to exit...");
   try {
     WaitForKey(game);
   } catch (const ConsoleClosed& closed) {
     if (closed.signal != 0) throw;
   }
-  TransferToFailedEnd(std::move(file), std::move(reason));
+  TransferToFailedEnd(std::move(file), std::move(end.reason), end.stateFolderFailed);
+}
+
+// The armed reaction carries out a failure.
+[[noreturn]] void React(Game& game, FailureCode code, std::string_view gamePath, FatalEnd end) {
+  Console& console = game.console;
+  // A file written in the state folder is named where it is.
+  const std::string path =
+      game.stateFolder.empty()
+          ? std::string(gamePath)
+          : ShownInStateFolder(game.state.gameFolder, game.stateFolder, gamePath);
+  switch (game.armedReaction) {
+    case Reaction::kGameNotFound:
+      console.PrintLine("Game not found");
+      EndAfterKey(game, path, std::move(end));
+    case Reaction::kSaveNotFound:
+      console.PrintLine("Savegame not found or corrupt.");
+      // The room file stays open as it is: every reader of it rewinds it first.
+      TransferToPrompt();
+    case Reaction::kBackToPrompt:
+      console.PrintLine(game.failureMessage(code, path));
+      TransferToPrompt();
+    case Reaction::kNone:
+    case Reaction::kFileError:
+      break;
+  }
+  DebugTrace(game, SignedForm(static_cast<int>(code)));
+  console.PrintLine(game.state.currentFileLabel + " file corrupted or not found.");
+  EndAfterKey(game, path.empty() ? game.state.currentFileLabel : path, std::move(end));
 }
 
 }  // namespace
@@ -90,31 +124,11 @@ FailureCode RemovalFailureCode(int error) {
 }
 
 void Fail(Game& game, FailureCode code, std::string_view gamePath, int systemError) {
-  Console& console = game.console;
-  // A file written in the state folder is named where it is.
-  const std::string path =
-      game.stateFolder.empty()
-          ? std::string(gamePath)
-          : ShownInStateFolder(game.state.gameFolder, game.stateFolder, gamePath);
-  switch (game.armedReaction) {
-    case Reaction::kGameNotFound:
-      console.PrintLine("Game not found");
-      EndAfterKey(game, path, FatalReason(code, systemError));
-    case Reaction::kSaveNotFound:
-      console.PrintLine("Savegame not found or corrupt.");
-      // The room file stays open as it is: every reader of it rewinds it first.
-      TransferToPrompt();
-    case Reaction::kBackToPrompt:
-      console.PrintLine(game.failureMessage(code, path));
-      TransferToPrompt();
-    case Reaction::kNone:
-    case Reaction::kFileError:
-      break;
-  }
-  DebugTrace(game, SignedForm(static_cast<int>(code)));
-  console.PrintLine(game.state.currentFileLabel + " file corrupted or not found.");
-  EndAfterKey(game, path.empty() ? game.state.currentFileLabel : path,
-              FatalReason(code, systemError));
+  React(game, code, gamePath, {FatalReason(code, systemError)});
+}
+
+void FailStateFolder(Game& game, FailureCode code, std::string_view path, std::string reason) {
+  React(game, code, path, {std::move(reason), true});
 }
 
 }  // namespace korqun

@@ -56,5 +56,11 @@ using FailureMessage = std::string (*)(FailureCode code, std::string_view path);
 // behind the failure, 0 when there is none.
 [[noreturn]] void Fail(Game& game, FailureCode code, std::string_view path = {},
                        int systemError = 0);
+// The same for a state folder that cannot be made or used
+// (gamefiles/state_folder.h): the screen shows what the armed reaction
+// shows, and the end names `path` with `reason`, worded by the caller, as
+// the state folder's failure.
+[[noreturn]] void FailStateFolder(Game& game, FailureCode code, std::string_view path,
+                                  std::string reason);
 
 }  // namespace korqun

@@ -11,11 +11,11 @@
 // on the name itself, a link included.
 #pragma once
 
-#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korqun {
 
@@ -41,42 +41,35 @@ class FileSystem {
   virtual int LockFolder(int folder) = 0;
   // Holds a folder that lies inside a held folder (none of its steps a link:
   // ELOOP). Used for the state folder of a game that cannot be written.
-  virtual int OpenFolderIn(int folder, const std::string& path, int& opened) {
-    (void)folder, (void)path, (void)opened;
-    return ENOTSUP;
-  }
+  virtual int OpenFolderIn(int folder, const std::string& path, int& opened) = 0;
   // Makes a folder that only its owner may enter (mode 0700); EEXIST when the
   // name is taken, a link included. Inside a held folder no step is a link.
-  virtual int MakeFolder(int folder, const std::string& path) {
-    (void)folder, (void)path;
-    return ENOTSUP;
-  }
+  virtual int MakeFolder(int folder, const std::string& path) = 0;
   // What this process may do in a held folder: `writable`, make and remove
   // entries; `own`, the folder is this user's and no one else may write in it.
   struct FolderAccess {
     bool writable = true;
     bool own = true;
   };
-  virtual int InspectFolder(int folder, FolderAccess& access) {
-    (void)folder;
-    access = {};
-    return 0;
-  }
+  virtual int InspectFolder(int folder, FolderAccess& access) = 0;
   // The absolute path of a folder named from the working directory, with no
   // link, "." or ".." in it.
-  virtual int RealPath(const std::string& path, std::string& real) {
-    (void)path, (void)real;
-    return ENOTSUP;
-  }
+  virtual int RealPath(const std::string& path, std::string& real) = 0;
+  // Whether a path from the working directory names a folder (or a link to
+  // one): 0 with `isFolder` set, or an errno value (ENOENT: nothing there).
+  virtual int IsFolder(const std::string& path, bool& isFolder) = 0;
+  // The entries of a folder named from the working directory, in no order,
+  // "." and ".." left out; `folder` is set for a folder or a link to one.
+  struct FolderEntry {
+    std::string name;
+    bool folder = false;
+  };
+  virtual int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) = 0;
 
   virtual int Open(int folder, const std::string& path, Access access, int& handle) = 0;
   // The size of a file opened for reading, when the open learnt it: a reader
   // that has read that much knows the end without another read.
-  virtual bool SizeAtOpen(int handle, std::uint64_t& size) {
-    (void)handle;
-    (void)size;
-    return false;
-  }
+  virtual bool SizeAtOpen(int handle, std::uint64_t& size) = 0;
   // got == 0 with a result of 0 is the end of the file.
   virtual int Read(int handle, char* buffer, std::size_t size, std::size_t& got) = 0;
   virtual int Rewind(int handle) = 0;
@@ -105,9 +98,7 @@ class FileSystem {
 };
 
 // Hands every call on to another file system, so that a layer over one
-// overrides only the calls it changes. The calls that only a state folder
-// needs (OpenFolderIn, MakeFolder, InspectFolder, RealPath) are not handed on:
-// a layer keeps their defaults unless it overrides them.
+// overrides only the calls it changes.
 class ForwardingFileSystem : public FileSystem {
  public:
   explicit ForwardingFileSystem(FileSystem& files) : files_(files) {}
@@ -120,7 +111,25 @@ class ForwardingFileSystem : public FileSystem {
     return files_.OpenFolder(path, folder);
   }
   int CloseFolder(int folder) override { return files_.CloseFolder(folder); }
+  int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+    return files_.ListFolder(path, entries);
+  }
   int LockFolder(int folder) override { return files_.LockFolder(folder); }
+  int OpenFolderIn(int folder, const std::string& path, int& opened) override {
+    return files_.OpenFolderIn(folder, path, opened);
+  }
+  int MakeFolder(int folder, const std::string& path) override {
+    return files_.MakeFolder(folder, path);
+  }
+  int InspectFolder(int folder, FolderAccess& access) override {
+    return files_.InspectFolder(folder, access);
+  }
+  int RealPath(const std::string& path, std::string& real) override {
+    return files_.RealPath(path, real);
+  }
+  int IsFolder(const std::string& path, bool& isFolder) override {
+    return files_.IsFolder(path, isFolder);
+  }
   int Open(int folder, const std::string& path, Access access, int& handle) override {
     return files_.Open(folder, path, access, handle);
   }

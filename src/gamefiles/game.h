@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "gamefiles/failure.h"
@@ -49,6 +50,9 @@ struct Game {
   // Where state folders go for games this user cannot write (STATE_HOME,
   // gamefiles/state_folder.h); empty: the state is always in the game folder.
   std::string stateHome;
+  // Folders whose games always keep their state in a state folder, even
+  // where this user may write them (the installed games folders).
+  std::vector<std::string> installedFolders;
   // The state folder held in the game folder's place; empty while the state
   // is in the game folder. Decided once, when the first game loads.
   std::string stateFolder;

@@ -55,9 +55,16 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
   // A game folder this user cannot write keeps its state in a folder of the
   // user's own, held from here on in its place.
   {
-    std::string failed;
-    if (int error = SettleStateFolder(game, failed)) {
-      Fail(game, FailureCodeFromErrno(error), failed, error);
+    StateFolderProblem problem;
+    if (!SettleStateFolder(game, problem)) {
+      const FailureCode code = FailureCodeFromErrno(problem.error);
+      if (problem.stateFolder.empty() && !problem.failed.empty()) {
+        Fail(game, code, problem.failed, problem.error);
+      }
+      FailStateFolder(
+          game, code,
+          problem.stateFolder.empty() ? GameFolderPath(state.gameFolder) : problem.stateFolder,
+          problem.Reason());
     }
     folder = game.heldFolder;
   }

@@ -4,10 +4,7 @@ namespace korqun {
 namespace {
 
 std::string InFolder(std::string_view folder, std::string_view entry) {
-  std::string path = GameFolderPath(folder);
-  path += '/';
-  path.append(entry);
-  return path;
+  return JoinedPath(GameFolderPath(folder), entry);
 }
 
 // A game's own file: read by its path from the working directory.
@@ -21,6 +18,13 @@ GameFilePath Written(std::string_view folder, std::string entry) {
 }
 
 }  // namespace
+
+std::string JoinedPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.ends_with('/')) path += '/';
+  path.append(name);
+  return path;
+}
 
 std::string GameFolderPath(std::string_view folder) {
   std::string path = "./";
@@ -73,6 +77,14 @@ GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
   return Written(folder, std::move(entry));
 }
 
+GameFilePath SavedGamePathIn(std::string_view saves, std::string_view name,
+                             std::string_view extension) {
+  std::string path = JoinedPath(saves, name);
+  path += '.';
+  path.append(extension);
+  return {std::move(path), {}};
+}
+
 GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension) {
   return Written(folder, "SAVES/tmp" + std::string(extension));
 }
@@ -92,10 +104,7 @@ std::string ShownInStateFolder(std::string_view folder, std::string_view stateFo
   bool written = entry.starts_with("SAVES/");
   for (std::string_view name : kWritten) written = written || entry == name;
   if (!written) return std::string(shown);
-  std::string path(stateFolder);
-  path += '/';
-  path.append(entry);
-  return path;
+  return JoinedPath(stateFolder, entry);
 }
 
 bool IsSafeRoomName(std::string_view room) {

@@ -18,6 +18,10 @@ struct GameFilePath {
   std::string inFolder;
 };
 
+// The one join of a folder and a name in it: "/" between them, unless the
+// folder ends with one already ("/" and "a" give "/a").
+std::string JoinedPath(std::string_view folder, std::string_view name);
+
 // The game folder itself, which the run holds open.
 std::string GameFolderPath(std::string_view folder);
 
@@ -38,6 +42,10 @@ GameFilePath SavesFolderPath(std::string_view folder);
 // extension is "inv", "tim" or "sav".
 GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
                            std::string_view extension);
+// A saved game's file in the SAVES folder `saves` (its path from the working
+// directory), read by that path: the other place LOAD looks in.
+GameFilePath SavedGamePathIn(std::string_view saves, std::string_view name,
+                             std::string_view extension);
 // The temporaries of a SAVE, "tmp" + extension, and the commit mark of the
 // saved game's files, in the SAVES folder.
 GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension);

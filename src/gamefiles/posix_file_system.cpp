@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -142,6 +143,40 @@ class PosixFileSystem final : public FileSystem {
     real = resolved;
     std::free(resolved);
     return 0;
+  }
+
+  int IsFolder(const std::string& path, bool& isFolder) override {
+    if (HoldsNul(path) || path.empty()) return EINVAL;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno;
+    isFolder = S_ISDIR(info.st_mode);
+    return 0;
+  }
+
+  int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override {
+    if (HoldsNul(path) || path.empty()) return EINVAL;
+    DIR* listing = ::opendir(path.c_str());
+    if (listing == nullptr) return errno;
+    entries.clear();
+    int error = 0;
+    for (;;) {
+      errno = 0;
+      const dirent* entry = ::readdir(listing);
+      if (entry == nullptr) {
+        error = errno;
+        break;
+      }
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      bool folder = entry->d_type == DT_DIR;
+      if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        struct stat info {};
+        folder = ::fstatat(::dirfd(listing), entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+      }
+      entries.push_back({std::string(name), folder});
+    }
+    ::closedir(listing);
+    return error;
   }
 
   int Open(int folder, const std::string& path, Access access, int& handle) override {

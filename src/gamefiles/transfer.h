@@ -29,6 +29,8 @@ struct Transfer {
   int exitStatus = kExitSuccess;
   std::string failedFile{};
   std::string reason{};
+  // The failure was that of the player's state folder, not of the game.
+  bool stateFolderFailed = false;
 };
 
 [[noreturn]] inline void TransferToRoom(std::string room) {
@@ -51,11 +53,13 @@ struct Transfer {
   throw Transfer{.kind = Transfer::Kind::kEndProgram};
 }
 // The end after a failure: exit status 1.
-[[noreturn]] inline void TransferToFailedEnd(std::string file, std::string reason) {
+[[noreturn]] inline void TransferToFailedEnd(std::string file, std::string reason,
+                                             bool stateFolderFailed = false) {
   throw Transfer{.kind = Transfer::Kind::kEndProgram,
                  .exitStatus = kExitFailure,
                  .failedFile = std::move(file),
-                 .reason = std::move(reason)};
+                 .reason = std::move(reason),
+                 .stateFolderFailed = stateFolderFailed};
 }
 
 }  // namespace korqun

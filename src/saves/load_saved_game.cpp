@@ -1,6 +1,8 @@
 #include "saves/load_saved_game.h"
 
+#include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "gamefiles/debug_trace.h"
@@ -10,6 +12,7 @@
 #include "gamefiles/numbers.h"
 #include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
+#include "gamefiles/state_folder.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
 
@@ -43,14 +46,69 @@ std::string ReadTextItem(Game& game, GameFile& stateFile) {
   return ParseAnswerItem(line).text;
 }
 
+// The SAVES folder of the game's state folder, when it has one and its
+// state is kept in the game folder: saved games made while the folder could
+// not be written lie there. Nothing is made.
+std::optional<std::string> StateFolderSaves(Game& game) {
+  if (game.stateHome.empty()) return std::nullopt;
+  std::string real;
+  if (game.files.RealPath(GameFolderPath(game.state.gameFolder), real) != 0) return std::nullopt;
+  FoundStateFolder found;
+  if (LookUpStateFolder(game.files, game.stateHome, real, found) != 0 || !found.exists) {
+    return std::nullopt;
+  }
+  return JoinedPath(found.path, "SAVES");
+}
+
+// A SAVES folder LOAD looks in: the held folder's, or one read by its path.
+struct SavesPlace {
+  bool held = true;
+  std::string path;
+
+  GameFilePath File(const std::string& folder, const std::string& name,
+                    std::string_view extension) const {
+    return held ? SavedGamePath(folder, name, extension) : SavedGamePathIn(path, name, extension);
+  }
+};
+
+// Opens the saved inventory of `name` where LOAD finds it: first where SAVE
+// writes (the held folder's SAVES), then in the other place, where the game
+// has both (gamefiles/state_folder.h): the game folder's SAVES while the state
+// is in the state folder, else the state folder's. So the game last saved
+// under a name is the one loaded under it. A saved game in neither is one
+// not found.
+SavesPlace OpenSavedInventory(Game& game, const std::string& name, std::optional<GameFile>& file) {
+  const std::string& folder = game.state.gameFolder;
+  auto open = [&](const SavesPlace& place, int& error) {
+    file.emplace(game, place.File(folder, name, "inv"), error);
+    if (error != 0) file.reset();
+    return error == 0;
+  };
+  const SavesPlace held;
+  int error = 0;
+  if (open(held, error)) return held;
+  if (error == ENOENT) {
+    std::optional<SavesPlace> other;
+    if (!game.stateFolder.empty()) {
+      other = SavesPlace{false, JoinedPath(GameFolderPath(folder), "SAVES")};
+    } else if (std::optional<std::string> saves = StateFolderSaves(game)) {
+      other = SavesPlace{false, *saves};
+    }
+    int unused = 0;
+    if (other && open(*other, unused)) return *other;
+  }
+  Fail(game, FailureCodeFromErrno(error), SavedGamePath(folder, name, "inv").shown, error);
+}
+
 }  // namespace
 
 void LoadSavedGame(Game& game, const std::string& name) {
   GameState& state = game.state;
   const std::string& folder = state.gameFolder;
   game.ArmReaction(Reaction::kSaveNotFound);
-  const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
-  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
+  if (!IsValidSaveName(name)) {
+    Fail(game, FailureCode::kBadFileName, SavedGamePath(folder, name, "inv").shown);
+  }
   // A saved game that a killed run left half installed is finished first;
   // a mark that stays after its renames leaves every saved game whole.
   const PendingGroup pending = CompletePendingGroup(game, SavedGameGroup(folder));
@@ -58,18 +116,19 @@ void LoadSavedGame(Game& game, const std::string& name) {
 
   // The new state files are written beside the current ones and only put in
   // place once the whole saved game has been read and found usable.
-  GameFile savedInventory(game, inventoryCopy, Access::kRead);
+  std::optional<GameFile> savedInventory;
+  const SavesPlace place = OpenSavedInventory(game, name, savedInventory);
   StateFileReplacement inventory(game, StateFile::kInventory);
-  RestoreLines(game, savedInventory, inventory);
-  savedInventory.Close();
+  RestoreLines(game, *savedInventory, inventory);
+  savedInventory->Close();
   DebugTrace(game, "the second one is shit");
 
-  GameFile savedTimers(game, SavedGamePath(folder, name, "tim"), Access::kRead);
+  GameFile savedTimers(game, place.File(folder, name, "tim"), Access::kRead);
   StateFileReplacement timers(game, StateFile::kTimers);
   RestoreLines(game, savedTimers, timers);
   savedTimers.Close();
 
-  const GameFilePath statePath = SavedGamePath(folder, name, "sav");
+  const GameFilePath statePath = place.File(folder, name, "sav");
   DebugTrace(game, "loading " + statePath.shown);
   GameFile stateFile(game, statePath, Access::kRead);
   const std::int16_t score = ReadNumberItem(game, stateFile);

@@ -1,11 +1,14 @@
 #include "shell/command_line.h"
 
+#include "gamefiles/paths.h"
+
 namespace korqun {
 
 namespace {
 
 enum OptionId : int {
   kPlain,
+  kScreenReader,
   kTranscript,
   kRecord,
   kReplay,
@@ -21,6 +24,10 @@ enum OptionId : int {
 
 constexpr Option kOptions[] = {
     {.id = kPlain, .name = "--plain", .help = "plain lines, even in a terminal"},
+    {.id = kScreenReader,
+     .name = "--screen-reader",
+     .help = "lines for a screen reader: no cursor movement, no [MORE],\n"
+             "the status as a line when it changes; line editing stays"},
     {.id = kTranscript,
      .name = "--transcript",
      .argument = "FILE",
@@ -54,6 +61,7 @@ constexpr Option kOptions[] = {
      .name = "--where",
      .operand = "GAME",
      .help = "show the folder that holds GAME's state and saved games\n"
+             "(and the other one, where saved games lie there too)\n"
              "and exit"},
     {.id = kTranscripts,
      .name = "--transcripts",
@@ -82,9 +90,10 @@ constexpr std::string_view kHelpTail =
     "keep a game in the game folder's SAVES folder and bring it back.\n"
     "\n"
     "A game folder you may write keeps the inventory, the timers and the saved\n"
-    "games itself. One you cannot write (an installed game, read-only media)\n"
-    "keeps them in a folder of your own, $XDG_STATE_HOME/korqun/NAME-HASH\n"
-    "(~/.local/state/korqun/NAME-HASH when XDG_STATE_HOME is not set).\n"
+    "games itself. An installed game, whoever plays it, and one you cannot\n"
+    "write (read-only media) keep them in a folder of your own,\n"
+    "$XDG_STATE_HOME/korqun/NAME-HASH (~/.local/state/korqun/NAME-HASH when\n"
+    "XDG_STATE_HOME is not set): nothing is written in the installed games.\n"
     "\n"
     "A game played in a terminal is kept at every prompt, and the next start of\n"
     "it in a terminal asks whether to go on with it; its transcript is kept\n"
@@ -145,6 +154,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kPlain:
         command.plain = true;
         break;
+      case kScreenReader:
+        command.screenReader = true;
+        break;
       case kClassicColours:
         command.classicColours = true;
         break;
@@ -156,6 +168,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         break;
     }
   }
+  if (command.game) command.gamePath = SplitGamePath(*command.game);
   if (command.action == CommandLine::Action::kList && command.game) {
     return usageError("option '--list' takes no GAME");
   }
@@ -184,10 +197,7 @@ std::string ShownPath(std::string_view changedInto, std::string_view path) {
   path.remove_prefix(2);
   while (path.starts_with("/")) path.remove_prefix(1);  // "./" + "/x": still relative
   if (changedInto.empty() || changedInto == ".") return std::string(path);
-  std::string shown(changedInto);
-  if (!shown.ends_with('/')) shown += '/';
-  shown.append(path);
-  return shown;
+  return JoinedPath(changedInto, path);
 }
 
 }  // namespace korqun

@@ -12,22 +12,32 @@
 
 namespace korqun {
 
+// A GAME that holds a "/": the folder to change into and the game folder's
+// name in it.
+struct GamePath {
+  std::string folder;
+  std::string name;
+};
+
 struct CommandLine {
   // kList: the games found, one a line; kWhere: the folder of GAME's state;
   // kTranscripts: the transcripts kept of GAME.
   enum class Action { kPlay, kHelp, kVersion, kList, kWhere, kTranscripts, kUsageError };
   Action action = Action::kPlay;
   std::optional<std::string> game;
+  // GAME split once into its folder and name, when it holds a "/".
+  std::optional<GamePath> gamePath;
   std::optional<std::string> transcript;
   std::optional<std::string> record;  // --record FILE: what is typed
   std::optional<std::string> replay;  // --replay FILE: played first
   bool plain = false;
+  // The terminal's screen-reader mode: --screen-reader, or the settings
+  // file's screen-reader = yes (shell/settings.h) once it has been read.
+  bool screenReader = false;
   bool classicColours = false;
   bool trace = false;
   bool noConfig = false;  // the settings file is not read (shell/settings.h)
-  // The terminal's screen-reader mode, from the settings file.
-  bool screenReader = false;
-  std::string error;  // for kUsageError: what is wrong, in a few words
+  std::string error;      // for kUsageError: what is wrong, in a few words
 };
 
 // The arguments after the program's name.
@@ -39,12 +49,8 @@ std::string HelpText();
 inline constexpr std::string_view kUsageLine =
     "usage: korqun [OPTION]... [GAME] (see korqun --help)";
 
-// A GAME that holds a "/": the folder to change into and the game folder's
-// name in it. Nothing for a plain name.
-struct GamePath {
-  std::string folder;
-  std::string name;
-};
+// GAME's folder and name, for a GAME that holds a "/"; nothing for a plain
+// name.
 std::optional<GamePath> SplitGamePath(std::string_view game);
 
 // A path of the interpreter's ("./" + game folder + ...), as the player named

@@ -60,6 +60,8 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
   EXPECT_EQ(both.replay.value_or(""), "b.rec");
   CommandLine all = ParseCommandLine({"--plain", "--trace", "--classic-colours", "--no-config"});
   EXPECT_TRUE(all.plain && all.trace && all.classicColours && all.noConfig);
+  EXPECT_FALSE(all.screenReader);
+  EXPECT_TRUE(ParseCommandLine({"--screen-reader", "g"}).screenReader);
 }
 
 TEST(CommandLineTest, AGameWithASlashIsPlayedFromItsFolder) {
@@ -77,7 +79,9 @@ TEST(CommandLineTest, AGameWithASlashIsPlayedFromItsFolder) {
       {"/lighthouse", true, "/", "lighthouse"},
   };
   for (const auto& c : cases) {
-    std::optional<GamePath> path = SplitGamePath(c.game);
+    // Split once, by the command line, for the rest of the program.
+    const CommandLine command = ParseCommandLine({c.game});
+    const std::optional<GamePath>& path = command.gamePath;
     ASSERT_EQ(path.has_value(), c.split) << c.game;
     if (!path) continue;
     EXPECT_EQ(path->folder, c.folder) << c.game;

@@ -7,6 +7,7 @@
 
 #include "console/plain/plain_console.h"
 #include "console/stop_signals.h"
+#include "console/terminal/screen_reader_console.h"
 #include "console/terminal/terminal_console.h"
 
 namespace korqun {
@@ -27,14 +28,17 @@ bool TerminalCanDraw() {
 ChosenConsole CreateConsole(const ConsoleOptions& options) {
   InstallStopSignals();
   if (options.plain || !TerminalCanDraw() || !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    return {std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO), {}};
+    return {std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO), false, {}};
+  }
+  if (options.screenReader) {
+    return {std::make_unique<ScreenReaderConsole>(STDIN_FILENO, STDOUT_FILENO), true, {}};
   }
   // Inverse video is no colour: NO_COLOR only takes away the classic colours.
   bool classic = options.classicColours && !EnvironmentSet("NO_COLOR");
   auto terminal = std::make_unique<TerminalConsole>(
       STDIN_FILENO, STDOUT_FILENO, classic ? ColourScheme::kClassic : ColourScheme::kTerminal);
   TerminalConsole* shown = terminal.get();
-  return {std::move(terminal), [shown](bool on) { shown->SetPaging(on); }};
+  return {std::move(terminal), true, [shown](bool on) { shown->SetPaging(on); }};
 }
 
 }  // namespace korqun

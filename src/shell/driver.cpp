@@ -17,6 +17,7 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
   Game game(console, files);
   game.debugTrace = options.debugTrace;
   game.stateHome = options.stateHome;
+  game.installedFolders = options.installedFolders;
   game.watch = options.watch;
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
@@ -55,7 +56,10 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             roomFile.reset();
             ResumeKeptTurn(game, roomFile, *kept);
           case Transfer::Kind::kEndProgram: {
-            RunEnd end{next.exitStatus, std::move(next.failedFile), std::move(next.reason), {}};
+            RunEnd end{.exitStatus = next.exitStatus,
+                       .failedFile = std::move(next.failedFile),
+                       .reason = std::move(next.reason),
+                       .stateFolderFailed = next.stateFolderFailed};
             if (game.armedReaction == Reaction::kGameNotFound && end.exitStatus != kExitSuccess) {
               end.gameNotFound = game.state.gameFolder;
             }
@@ -67,7 +71,8 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
       }
     }
   } catch (const ConsoleClosed& closed) {
-    return {closed.signal == 0 ? kExitSuccess : 128 + closed.signal, {}, {}, {}, true};
+    return {.exitStatus = closed.signal == 0 ? kExitSuccess : 128 + closed.signal,
+            .consoleClosed = true};
   }
 }
 

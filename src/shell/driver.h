@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "gamefiles/file_system.h"
@@ -19,6 +20,10 @@ struct RunOptions {
   // Where a game folder this user cannot write keeps its state
   // (gamefiles/state_folder.h); empty: always in the game folder.
   std::string stateHome;
+  // The installed games folders (shell/game_search.h): a game folder in one
+  // of them keeps its state in a state folder whoever plays it, root
+  // included, so that nothing is ever written there.
+  std::vector<std::string> installedFolders;
   // Goes on with a game its host kept at a prompt, in the game folder
   // gameAnswer names, in place of the banner and the start prompt; the host
   // has put the state files back.
@@ -35,13 +40,15 @@ struct RunOptions {
 // line on standard error once the console is given back.
 struct RunEnd {
   int exitStatus = 0;  // 0 for a normal end, 1 after a failure, 128 + N for stop signal N
-  std::string failedFile;
-  std::string reason;
+  std::string failedFile{};
+  std::string reason{};
   // The game folder's name, when "Game not found" ended the run.
   std::optional<std::string> gameNotFound{};
   // The console closed (the end of the input, a stop signal): the game was
   // not over.
   bool consoleClosed = false;
+  // The failure was that of the player's state folder (gamefiles/state_folder.h).
+  bool stateFolderFailed = false;
 };
 
 // Runs the interpreter from its banner to its end. Room entries, new games

@@ -1,17 +1,16 @@
 #include "shell/game_search.h"
 
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "gamefiles/file_system.h"
 #include "gamefiles/line_reader.h"
 #include "gamefiles/load_game.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/state_folder.h"
 
 namespace korqun {
@@ -27,17 +26,10 @@ bool IsAbsolute(const std::optional<std::string>& path) {
   return path && path->starts_with('/');
 }
 
-std::string Joined(std::string folder, std::string_view name) {
-  if (!folder.ends_with('/')) folder += '/';
-  folder.append(name);
-  return folder;
-}
-
 // The title of the game whose descriptor is at `path`: its second script
 // line, read by the interpreter's own line rules; nothing when the file is no
 // game descriptor.
-std::optional<std::string> TitleOf(const std::string& path) {
-  FileSystem& files = RealFileSystem();
+std::optional<std::string> TitleOf(FileSystem& files, const std::string& path) {
   int handle = -1;
   if (files.Open(path, Access::kRead, handle) != 0) return std::nullopt;
   std::optional<std::string> title;
@@ -71,16 +63,16 @@ Environment ProcessEnvironment() {
 
 std::string StateHome(const Environment& environment) {
   if (IsAbsolute(environment.stateHome)) return *environment.stateHome;
-  if (IsAbsolute(environment.home)) return Joined(*environment.home, ".local/state");
+  if (IsAbsolute(environment.home)) return JoinedPath(*environment.home, ".local/state");
   return {};
 }
 
 std::vector<std::string> InstalledGameFolders(const Environment& environment) {
   std::vector<std::string> folders;
   if (IsAbsolute(environment.dataHome)) {
-    folders.push_back(Joined(*environment.dataHome, "korqun/games"));
+    folders.push_back(JoinedPath(*environment.dataHome, "korqun/games"));
   } else if (IsAbsolute(environment.home)) {
-    folders.push_back(Joined(*environment.home, ".local/share/korqun/games"));
+    folders.push_back(JoinedPath(*environment.home, ".local/share/korqun/games"));
   }
   std::string_view dirs = environment.dataDirs ? std::string_view(*environment.dataDirs)
                                                : std::string_view("/usr/local/share:/usr/share");
@@ -88,7 +80,7 @@ std::vector<std::string> InstalledGameFolders(const Environment& environment) {
     std::size_t colon = dirs.find(':');
     std::string_view dir = dirs.substr(0, colon);
     dirs = colon == std::string_view::npos ? std::string_view{} : dirs.substr(colon + 1);
-    if (dir.starts_with('/')) folders.push_back(Joined(std::string(dir), "games/korqun"));
+    if (dir.starts_with('/')) folders.push_back(JoinedPath(dir, "games/korqun"));
   }
   return folders;
 }
@@ -100,81 +92,121 @@ bool IsPlainGameName(std::string_view name) {
          kBlanks.find(name.back()) == std::string_view::npos;
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+bool IsFolder(FileSystem& files, const std::string& path) {
+  bool folder = false;
+  return files.IsFolder(path, folder) == 0 && folder;
 }
 
-std::optional<std::string> FindInstalledGame(const std::vector<std::string>& folders,
+std::optional<std::string> FindInstalledGame(FileSystem& files,
+                                             const std::vector<std::string>& folders,
                                              std::string_view name) {
   for (const std::string& folder : folders) {
-    if (IsFolder(Joined(folder, name))) return folder;
+    if (IsFolder(files, JoinedPath(folder, name))) return folder;
   }
   return std::nullopt;
 }
 
-std::vector<FoundGame> FindGames(const std::vector<std::string>& folders) {
-  namespace fs = std::filesystem;
+std::vector<FoundGame> FindGames(FileSystem& files, const std::vector<std::string>& folders) {
   std::vector<FoundGame> games;
-  std::set<fs::path> seen;
+  std::set<std::string> seen;
   for (const std::string& folder : folders) {
-    std::error_code error;
     std::string shownFolder = folder;
-    if (folder == ".") shownFolder = fs::current_path(error).string();
-    if (error) continue;
+    if (folder == "." && files.RealPath(folder, shownFolder) != 0) continue;
+    std::vector<FileSystem::FolderEntry> entries;
+    if (files.ListFolder(folder, entries) != 0) continue;
     std::vector<std::string> names;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      std::error_code notFolder;
-      if (it->is_directory(notFolder)) names.push_back(it->path().filename().string());
+    for (FileSystem::FolderEntry& entry : entries) {
+      if (entry.folder) names.push_back(std::move(entry.name));
     }
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-      const std::string path = Joined(folder, name);
-      std::optional<std::string> title = TitleOf(Joined(path, "int.qun"));
-      fs::path real = fs::canonical(path, error);
-      if (!title || error || !seen.insert(real).second) continue;
-      games.push_back({name, std::move(*title), Joined(shownFolder, name)});
+      const std::string path = JoinedPath(folder, name);
+      std::optional<std::string> title = TitleOf(files, JoinedPath(path, "int.qun"));
+      std::string real;
+      if (!title || files.RealPath(path, real) != 0 || !seen.insert(real).second) continue;
+      games.push_back({name, std::move(*title), JoinedPath(shownFolder, name)});
     }
   }
   return games;
 }
 
-GamePath PlaceOfGame(const std::string& game, const Environment& environment) {
-  if (std::optional<GamePath> path = SplitGamePath(game)) return *path;
-  if (IsPlainGameName(game) && !IsFolder(game)) {
+GamePath PlaceOfGame(FileSystem& files, const std::string& game,
+                     const std::optional<GamePath>& split, const Environment& environment) {
+  if (split) return *split;
+  if (IsPlainGameName(game) && !IsFolder(files, game)) {
     if (std::optional<std::string> folder =
-            FindInstalledGame(InstalledGameFolders(environment), game)) {
+            FindInstalledGame(files, InstalledGameFolders(environment), game)) {
       return {*folder, game};
     }
   }
   return {"", game};
 }
 
-std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment) {
+std::vector<FoundGame> GamesHereAndInstalled(FileSystem& files, const Environment& environment) {
   std::vector<std::string> folders{"."};
   for (std::string& folder : InstalledGameFolders(environment)) {
     folders.push_back(std::move(folder));
   }
-  return FindGames(folders);
+  return FindGames(files, folders);
 }
 
-int StateFolderOf(const std::string& path, const std::string& stateHome, std::string& where) {
-  FileSystem& files = RealFileSystem();
+// Whether the folder at `path` holds a SAVES folder with a saved game in it.
+bool HoldsSavedGames(FileSystem& files, const std::string& path) {
+  std::vector<FileSystem::FolderEntry> entries;
+  if (files.ListFolder(JoinedPath(path, "SAVES"), entries) != 0) return false;
+  return std::any_of(entries.begin(), entries.end(), [](const FileSystem::FolderEntry& entry) {
+    return !entry.folder && entry.name.ends_with(".sav");
+  });
+}
+
+int StateFoldersOf(FileSystem& files, const std::string& path, const Environment& environment,
+                   std::vector<std::string>& where) {
+  where.clear();
   int folder = -1;
   if (int error = files.OpenFolder(path, folder)) return error;
-  int error = FindStateFolder(files, folder, path, stateHome, where);
-  if (error == 0 && where.empty()) error = files.RealPath(path, where);
+  StatePlace place;
+  int error = FindStatePlace(files, folder, path, InstalledGameFolders(environment), place);
   files.CloseFolder(folder);
-  return error;
+  std::string real;
+  if (error == 0) error = files.RealPath(path, real);
+  if (error != 0) return error;
+  const std::string stateHome = StateHome(environment);
+  FoundStateFolder found;
+  if (!stateHome.empty()) {
+    if (int failed = LookUpStateFolder(files, stateHome, real, found)) return failed;
+  }
+  if (place.inStateFolder && !stateHome.empty()) {
+    where.push_back(found.path);
+    if (HoldsSavedGames(files, real)) where.push_back(real);
+  } else {
+    where.push_back(real);
+    if (found.exists && HoldsSavedGames(files, found.path)) where.push_back(found.path);
+  }
+  return 0;
 }
 
-std::optional<std::string> NearGamesLine(const std::string& name, const Environment& environment) {
-  if (!IsPlainGameName(name) || IsFolder(name)) return std::nullopt;
+std::vector<std::string> GameNotFoundLines(FileSystem& files, const std::string& name,
+                                           bool installedSearched, const Environment& environment) {
+  if (!IsPlainGameName(name) || IsFolder(files, name)) return {};
+  std::vector<std::string> lines;
   std::vector<std::string> names;
-  for (FoundGame& game : GamesHereAndInstalled(environment)) names.push_back(std::move(game.name));
-  std::vector<std::string> near = NearNames(name, names);
-  if (near.empty()) return std::nullopt;
-  return DidYouMean(name, near);
+  for (FoundGame& game : GamesHereAndInstalled(files, environment)) {
+    names.push_back(std::move(game.name));
+  }
+  if (std::vector<std::string> near = NearNames(name, names); !near.empty()) {
+    lines.push_back(DidYouMean(name, near));
+  }
+  if (installedSearched) {
+    std::string searched =
+        lines.empty() ? "no game folder \"" + name + "\" here or installed; folders searched: "
+                      : "folders searched: ";
+    std::string here = ".";
+    files.RealPath(here, here);
+    searched += here;
+    for (const std::string& folder : InstalledGameFolders(environment)) searched += ", " + folder;
+    lines.push_back(std::move(searched));
+  }
+  return lines;
 }
 
 std::size_t EditDistance(std::string_view from, std::string_view to) {
@@ -215,8 +247,9 @@ std::vector<std::string> NearNames(std::string_view name, const std::vector<std:
 
 std::string DidYouMean(std::string_view name, const std::vector<std::string>& near) {
   std::string line = "no game folder \"" + std::string(name) + "\" here; did you mean ";
-  for (std::size_t i = 0; i < near.size(); ++i) {
-    if (i > 0) line += i + 1 == near.size() ? " or " : ", ";
+  const std::size_t named = std::min(near.size(), kMostNearNames);
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) line += i + 1 == named ? " or " : ", ";
     line += "\"" + near[i] + "\"";
   }
   line += "?";

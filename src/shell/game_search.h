@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "gamefiles/file_system.h"
 #include "shell/command_line.h"
 
 namespace korqun {
@@ -38,10 +39,12 @@ std::vector<std::string> InstalledGameFolders(const Environment& environment);
 // leading quote, no blanks or tabs at either end).
 bool IsPlainGameName(std::string_view name);
 
-bool IsFolder(const std::string& path);
+// Whether `path` names a folder (a failing look finds none).
+bool IsFolder(FileSystem& files, const std::string& path);
 
 // The first of `folders` that holds a folder `name`.
-std::optional<std::string> FindInstalledGame(const std::vector<std::string>& folders,
+std::optional<std::string> FindInstalledGame(FileSystem& files,
+                                             const std::vector<std::string>& folders,
                                              std::string_view name);
 
 struct FoundGame {
@@ -52,27 +55,39 @@ struct FoundGame {
 // The games in `folders`, in their order and by name within each: every
 // folder there whose int.qun begins with the descriptor's header. A folder
 // reached twice (by a link, or named twice) is listed once. "." stands for
-// the working directory, shown by its absolute path.
-std::vector<FoundGame> FindGames(const std::vector<std::string>& folders);
+// the working directory, shown by its absolute path. A folder or a game that
+// cannot be looked at is passed over.
+std::vector<FoundGame> FindGames(FileSystem& files, const std::vector<std::string>& folders);
 
 // Where a GAME of the command line is played: the folder to change into
 // ("" for none) and the game folder's name there. A GAME with a "/" lies in
-// its folder; a plain name that is no folder here is looked for among the
-// installed games.
-GamePath PlaceOfGame(const std::string& game, const Environment& environment);
+// its folder (`split`, its parts); a plain name that is no folder here is
+// looked for among the installed games.
+GamePath PlaceOfGame(FileSystem& files, const std::string& game,
+                     const std::optional<GamePath>& split, const Environment& environment);
 
 // The games of the working directory, then the installed ones (--list).
-std::vector<FoundGame> GamesHereAndInstalled(const Environment& environment);
+std::vector<FoundGame> GamesHereAndInstalled(FileSystem& files, const Environment& environment);
 
-// The folder that holds the state files and saved games of the game folder
-// at `path`: the game folder itself (its real path) when this user may write
-// it, else its state folder under `stateHome`, which need not exist yet.
+// The folders that hold the state files and saved games of the game folder
+// at `path`: first the one SAVE writes to, the game folder itself (its real
+// path) when this user may write it and it is no installed game, else its
+// state folder under the state home, which need not exist yet; then the
+// other of the two when saved games lie there too, which LOAD also finds.
 // 0 or an errno value.
-int StateFolderOf(const std::string& path, const std::string& stateHome, std::string& where);
+int StateFoldersOf(FileSystem& files, const std::string& path, const Environment& environment,
+                   std::vector<std::string>& where);
 
-// For a plain name that is no folder here: the DidYouMean line for the games
-// found one or two edits from it, when there are any.
-std::optional<std::string> NearGamesLine(const std::string& name, const Environment& environment);
+// What standard error says of a game folder `name` that was not found, for a
+// plain name that is no folder here: the DidYouMean line for the games found
+// one or two edits from it, when there are any; then, when the name was
+// looked for among the installed games too (`installedSearched`), the
+// folders searched, the working directory first:
+//   no game folder "NAME" here or installed; folders searched: /w, /a, /b
+// (after a DidYouMean line, "folders searched: /w, /a, /b"). Nothing when
+// there is none of these: the file and its reason say it then.
+std::vector<std::string> GameNotFoundLines(FileSystem& files, const std::string& name,
+                                           bool installedSearched, const Environment& environment);
 
 // Edits (a byte added, removed or changed, two neighbours swapped) that
 // turn one name into the other.
@@ -81,7 +96,8 @@ std::size_t EditDistance(std::string_view from, std::string_view to);
 // each once.
 std::vector<std::string> NearNames(std::string_view name, const std::vector<std::string>& names);
 // `no game folder "NAME" here; did you mean "A"?`, the names joined by ", "
-// and a last " or ".
+// and a last " or ": the first kMostNearNames of them.
+inline constexpr std::size_t kMostNearNames = 5;
 std::string DidYouMean(std::string_view name, const std::vector<std::string>& near);
 
 }  // namespace korqun

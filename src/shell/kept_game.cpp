@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "gamefiles/game.h"
+#include "gamefiles/numbers.h"
 #include "gamefiles/state_files.h"
 #include "shell/kept_fields.h"
 
@@ -67,6 +68,13 @@ std::optional<KeptGame> DecodeKeptGame(std::string_view bytes) {
   kept.inventory = std::move(*inventory);
   kept.timers = std::move(*timers);
   return kept;
+}
+
+SavedGameFiles SavedGameOf(const KeptGame& kept) {
+  const KeptTurn& turn = kept.turn;
+  return {
+      kept.inventory.value_or(""), kept.timers.value_or(""),
+      SignedForm(turn.score) + "\r\n" + turn.room + "\r\n" + SignedForm(turn.stepCount) + " \r\n"};
 }
 
 }  // namespace korqun

@@ -37,4 +37,16 @@ int PutKeptGame(FileSystem& files, const KeptGame& kept);
 std::string EncodeKeptGame(const KeptGame& kept);
 std::optional<KeptGame> DecodeKeptGame(std::string_view bytes);
 
+// A kept game as the three files of a saved game, for a host that cannot go
+// on with it (the page's game has changed since it was kept): the state
+// files as they were, which LOAD reads line by line as it reads any saved
+// copy (a missing one is empty), and the state file of the kept prompt's
+// score, room and step count, as SAVE writes it.
+struct SavedGameFiles {
+  std::string inventory;
+  std::string timers;
+  std::string state;
+};
+SavedGameFiles SavedGameOf(const KeptGame& kept);
+
 }  // namespace korqun

@@ -10,6 +10,7 @@
 
 #include "console/write_all.h"
 #include "gamefiles/game.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/state_folder.h"
 #include "shell/kept_terminal_game.h"
 
@@ -88,10 +89,6 @@ std::vector<Named> Listed(const std::string& folder) {
   return found;
 }
 
-std::string Joined(const std::string& folder, std::string_view name) {
-  return folder + (folder.ends_with('/') ? "" : "/") + std::string(name);
-}
-
 // The first line of a small file, as it is; empty when there is none.
 std::string Noted(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -108,7 +105,7 @@ int BeginTranscript(const std::string& folder, std::time_t now, std::string& pat
   const std::string stamp = Stamp(now);
   int fd = -1;
   for (int number = 1; fd < 0 && number <= kMostInOneSecond; ++number) {
-    path = Joined(folder, number == 1 ? stamp : stamp + "-" + std::to_string(number));
+    path = JoinedPath(folder, number == 1 ? stamp : stamp + "-" + std::to_string(number));
     fd = ::open((path + std::string(kText)).c_str(),
                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0 && errno != EEXIST) return -1;
@@ -116,20 +113,26 @@ int BeginTranscript(const std::string& folder, std::time_t now, std::string& pat
   if (fd < 0) return -1;
   std::vector<Named> kept = Listed(folder);
   for (std::size_t i = kMostTranscripts; i < kept.size(); ++i) {
-    const std::string old = Joined(folder, kept[i].name);
+    const std::string old = JoinedPath(folder, kept[i].name);
     ::unlink((old + std::string(kText)).c_str());
     ::unlink((old + std::string(kRoom)).c_str());
   }
   return fd;
 }
 
-std::vector<KeptTranscript> TranscriptsOf(const std::string& stateHome,
+std::vector<KeptTranscript> TranscriptsOf(FileSystem& files, const std::string& stateHome,
                                           const std::string& realPath) {
-  const std::string folder =
-      Joined(Joined(Joined(stateHome, "korqun"), "transcripts"), StateFolderName(realPath));
   std::vector<KeptTranscript> transcripts;
+  FoundStateFolder found;
+  if (stateHome.empty() ||
+      LookUpPlayerFolderOf(files, stateHome, realPath, std::string(kTranscriptsFolder), found) !=
+          0 ||
+      !found.exists) {
+    return transcripts;
+  }
+  const std::string& folder = found.path;
   for (const Named& named : Listed(folder)) {
-    const std::string path = Joined(folder, named.name);
+    const std::string path = JoinedPath(folder, named.name);
     transcripts.push_back(
         {path + std::string(kText), named.began, Noted(path + std::string(kRoom))});
   }
@@ -143,7 +146,8 @@ void TranscriptKeeper::GameChosen(Game& game) {
   if (!real) return;
   int folder = -1;
   std::string folderPath;
-  if (HoldPlayerFolderOf(files_, stateHome_, *real, "transcripts", folder, folderPath) != 0) {
+  if (HoldPlayerFolderOf(files_, stateHome_, *real, std::string(kTranscriptsFolder), folder,
+                         folderPath) != 0) {
     return;
   }
   files_.CloseFolder(folder);

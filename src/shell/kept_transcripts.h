@@ -23,6 +23,8 @@ namespace korqun {
 struct Game;
 
 inline constexpr std::size_t kMostTranscripts = 50;
+// The folder of korqun/ under STATE_HOME that holds the games' transcripts.
+inline constexpr std::string_view kTranscriptsFolder = "transcripts";
 
 class TranscriptKeeper {
  public:
@@ -56,8 +58,9 @@ struct KeptTranscript {
   std::time_t began = 0;
   std::string room;  // empty when none was noted
 };
-// The transcripts kept of the game folder at `realPath`, newest first.
-std::vector<KeptTranscript> TranscriptsOf(const std::string& stateHome,
+// The transcripts kept of the game folder at `realPath`, newest first;
+// nothing is made.
+std::vector<KeptTranscript> TranscriptsOf(FileSystem& files, const std::string& stateHome,
                                           const std::string& realPath);
 
 }  // namespace korqun

@@ -36,7 +36,9 @@ class KeptTranscriptsTest : public testing::Test {
     }
     return names;
   }
-  std::vector<KeptTranscript> Listed() const { return TranscriptsOf(home_.string(), "/games/g"); }
+  std::vector<KeptTranscript> Listed() const {
+    return TranscriptsOf(RealFileSystem(), home_.string(), "/games/g");
+  }
 
   fs::path home_;
   fs::path folder_;
@@ -90,7 +92,7 @@ TEST_F(KeptTranscriptsTest, ANewTranscriptIsNamedByItsStartAndTheOldestGo) {
 }
 
 TEST_F(KeptTranscriptsTest, AGameWithoutTranscriptsListsNone) {
-  EXPECT_TRUE(TranscriptsOf(home_.string(), "/games/other").empty());
+  EXPECT_TRUE(TranscriptsOf(RealFileSystem(), home_.string(), "/games/other").empty());
   std::string path;
   EXPECT_EQ(BeginTranscript((folder_ / "missing").string(), kNow, path), -1);
 }

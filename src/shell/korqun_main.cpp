@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "console/plain/transcript_console.h"
+#include "console/kept/screen_keeper.h"
 #include "console/plain/input_record.h"
 #include "console/plain/replay_console.h"
-#include "console/kept/screen_keeper.h"
+#include "console/plain/transcript_console.h"
 #include "console/text/visible_text.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
 #include "shell/console_factory.h"
@@ -40,55 +41,69 @@ void Complain(const std::string& what, const std::string& reason) {
   SayOnError(what + ": " + reason);
 }
 
+// One column of --list: the visible form, and a tab too in caret form, so
+// that a game's name or title cannot make columns of its own.
+std::string ListColumn(std::string_view text, bool terminal) {
+  std::string column;
+  for (char c : VisibleText(text, terminal)) {
+    if (c == '\t') {
+      AppendCaretForm(column, static_cast<unsigned char>(c));
+    } else {
+      column += c;
+    }
+  }
+  return column;
+}
+
 int ListGames(const Environment& environment) {
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-  for (const FoundGame& game : GamesHereAndInstalled(environment)) {
-    std::string line = VisibleText(game.name, terminal) + "\t" + VisibleText(game.title, terminal) +
-                       "\t" + VisibleText(game.path, terminal) + "\n";
+  for (const FoundGame& game : GamesHereAndInstalled(RealFileSystem(), environment)) {
+    std::string line = ListColumn(game.name, terminal) + "\t" + ListColumn(game.title, terminal) +
+                       "\t" + ListColumn(game.path, terminal) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
   }
   return kExitSuccess;
 }
 
 // Prints the folder that holds a game's state files and saved games.
-int ShowWhere(const std::string& game, const Environment& environment) {
-  const GamePath place = PlaceOfGame(game, environment);
-  std::string path = place.name;
-  if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
-  std::string where;
-  if (int error = StateFolderOf(path, StateHome(environment), where)) {
-    std::optional<std::string> suggestion;
-    if (error == ENOENT && !SplitGamePath(game)) suggestion = NearGamesLine(game, environment);
-    if (suggestion) {
-      SayOnError(*suggestion);
-    } else {
-      Complain(path, std::strerror(error));
+int ShowWhere(const CommandLine& command, const Environment& environment) {
+  const std::string& game = *command.game;
+  const GamePath place = PlaceOfGame(RealFileSystem(), game, command.gamePath, environment);
+  const std::string path = place.folder.empty() ? place.name : JoinedPath(place.folder, place.name);
+  std::vector<std::string> where;
+  if (int error = StateFoldersOf(RealFileSystem(), path, environment, where)) {
+    std::vector<std::string> notFound;
+    if (error == ENOENT && !command.gamePath) {
+      notFound = GameNotFoundLines(RealFileSystem(), game, true, environment);
     }
+    for (const std::string& line : notFound) SayOnError(line);
+    if (notFound.empty()) Complain(path, std::strerror(error));
     return kExitFailure;
   }
-  where = VisibleText(where, ::isatty(STDOUT_FILENO) == 1) + "\n";
-  std::fwrite(where.data(), 1, where.size(), stdout);
+  for (const std::string& folder : where) {
+    const std::string line = VisibleText(folder, ::isatty(STDOUT_FILENO) == 1) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+  }
   return kExitSuccess;
 }
 
 // The transcripts kept of a game, newest first: path, date and last room.
-int ListTranscripts(const std::string& game, const Environment& environment) {
-  const GamePath place = PlaceOfGame(game, environment);
-  std::string path = place.name;
-  if (!place.folder.empty()) path = place.folder + (place.folder.ends_with('/') ? "" : "/") + path;
+int ListTranscripts(const CommandLine& command, const Environment& environment) {
+  const std::string& game = *command.game;
+  const GamePath place = PlaceOfGame(RealFileSystem(), game, command.gamePath, environment);
+  const std::string path = place.folder.empty() ? place.name : JoinedPath(place.folder, place.name);
   std::string real;
   if (int error = RealFileSystem().RealPath(path, real)) {
-    std::optional<std::string> suggestion;
-    if (error == ENOENT && !SplitGamePath(game)) suggestion = NearGamesLine(game, environment);
-    if (suggestion) {
-      SayOnError(*suggestion);
-    } else {
-      Complain(path, std::strerror(error));
+    std::vector<std::string> notFound;
+    if (error == ENOENT && !command.gamePath) {
+      notFound = GameNotFoundLines(RealFileSystem(), game, true, environment);
     }
+    for (const std::string& line : notFound) SayOnError(line);
+    if (notFound.empty()) Complain(path, std::strerror(error));
     return kExitFailure;
   }
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
-  for (const KeptTranscript& kept : TranscriptsOf(StateHome(environment), real)) {
+  for (const KeptTranscript& kept : TranscriptsOf(RealFileSystem(), StateHome(environment), real)) {
     std::tm local{};
     ::localtime_r(&kept.began, &local);
     char date[32];
@@ -134,9 +149,9 @@ int main(int argc, char** argv) {
     case CommandLine::Action::kList:
       return ListGames(ProcessEnvironment());
     case CommandLine::Action::kWhere:
-      return ShowWhere(*command.game, ProcessEnvironment());
+      return ShowWhere(command, ProcessEnvironment());
     case CommandLine::Action::kTranscripts:
-      return ListTranscripts(*command.game, ProcessEnvironment());
+      return ListTranscripts(command, ProcessEnvironment());
     case CommandLine::Action::kPlay:
       break;
   }
@@ -179,9 +194,10 @@ int main(int argc, char** argv) {
   run.debugTrace = command.trace;
   run.gameAnswer = command.game;
   run.stateHome = StateHome(environment);
+  run.installedFolders = InstalledGameFolders(environment);
   std::string changedInto;
   if (command.game) {
-    GamePath game = PlaceOfGame(*command.game, environment);
+    GamePath game = PlaceOfGame(RealFileSystem(), *command.game, command.gamePath, environment);
     if (!game.folder.empty()) {
       if (::chdir(game.folder.c_str()) != 0) {
         Complain(game.folder, std::strerror(errno));
@@ -197,7 +213,8 @@ int main(int argc, char** argv) {
   int keptTranscriptError = 0;  // a kept transcript that fails only ends there
   int recordError = 0;
   try {
-    ChosenConsole chosen = CreateConsole({command.plain, command.classicColours});
+    ChosenConsole chosen =
+        CreateConsole({command.plain, command.classicColours, command.screenReader});
     std::unique_ptr<Console> console = std::move(chosen.console);
     if (transcript >= 0) {
       console =
@@ -209,7 +226,7 @@ int main(int argc, char** argv) {
     WriteWatch files(RealFileSystem());
     std::optional<TranscriptKeeper> transcripts;
     std::optional<KeptTerminalGame> kept;
-    if (chosen.paging) {
+    if (chosen.terminal) {
       if (settings.settings.transcripts) {
         auto written = std::make_unique<TranscriptConsole>(std::move(console), keptTranscriptError);
         TranscriptConsole* to = written.get();
@@ -253,15 +270,20 @@ int main(int argc, char** argv) {
   // Settings the file could not give: the game has played as without them.
   for (const std::string& warning : settings.warnings) SayOnError(warning);
   if (!end.reason.empty()) {
-    // A plain name that names no game here may be a slip of the keyboard.
-    std::optional<std::string> suggestion;
-    if (end.gameNotFound && !(command.game && SplitGamePath(*command.game))) {
-      suggestion = NearGamesLine(*end.gameNotFound, environment);
+    // A plain name that names no game here may be a slip of the keyboard;
+    // one of the command line was looked for among the installed games too.
+    std::vector<std::string> notFound;
+    if (end.gameNotFound && !command.gamePath) {
+      notFound = GameNotFoundLines(RealFileSystem(), *end.gameNotFound,
+                                   end.gameNotFound == command.game, environment);
     }
-    if (suggestion) {
-      SayOnError(*suggestion);
-    } else {
-      Complain(ShownPath(changedInto, end.failedFile), end.reason);
+    for (const std::string& line : notFound) SayOnError(line);
+    if (notFound.empty()) Complain(ShownPath(changedInto, end.failedFile), end.reason);
+    if (end.stateFolderFailed) {
+      SayOnError("the state folders of games go in $XDG_STATE_HOME/korqun (" +
+                 (run.stateHome.empty() ? std::string("XDG_STATE_HOME and HOME are not set")
+                                        : "now " + run.stateHome + "/korqun") +
+                 "); set XDG_STATE_HOME to a folder you may write");
     }
   }
   if (recordError != 0) {

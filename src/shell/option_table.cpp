@@ -69,13 +69,14 @@ std::vector<CommandLineItem> ReadCommandLine(std::span<const Option> options,
       items.push_back({Kind::kOption, option, ""});
       continue;
     }
+    const std::string needs =
+        "option " + QuotedOption(name) + " needs a value (" + std::string(option->argument) + ")";
     if (!value) {
-      if (i + 1 == arguments.size()) {
-        return error("option " + QuotedOption(name) + " needs a value (" +
-                     std::string(option->argument) + ")");
-      }
+      if (i + 1 == arguments.size()) return error(needs);
       value = arguments[++i];
     }
+    // No option means anything by an empty value: it is one left out.
+    if (value->empty()) return error(needs + ", not an empty one");
     items.push_back({Kind::kOption, option, std::move(*value)});
   }
   return items;

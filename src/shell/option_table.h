@@ -34,8 +34,8 @@ struct CommandLineItem {
 
 // Reads the arguments in order. An option is named in full ("--gam" is no
 // "--game"), its argument follows as the next argument or after "=" in the
-// same one ("--game x", "--game=x"); "--" ends the options; "-", "" and
-// anything not starting with "-" are operands. An error ends the items:
+// same one ("--game x", "--game=x") and is never empty; "--" ends the
+// options; "-", "" and anything not starting with "-" are operands. An error ends the items:
 // nothing after it is read.
 std::vector<CommandLineItem> ReadCommandLine(std::span<const Option> options,
                                              std::span<const std::string> arguments);

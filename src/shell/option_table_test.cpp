@@ -47,8 +47,10 @@ TEST(OptionTableTest, ReadsOptionsTheirArgumentsAndOperands) {
       // The argument as the next argument or after "=", whatever it holds.
       {{"--game", "x", "--game=y"}, "--game=x --game=y"},
       {{"--game", "--notes"}, "--game=--notes"},
-      {{"--game="}, "--game="},
       {{"--game=a=b"}, "--game=a=b"},
+      // An empty value is none.
+      {{"--game="}, "error: option '--game' needs a value (FOLDER), not an empty one"},
+      {{"--game", "", "g"}, "error: option '--game' needs a value (FOLDER), not an empty one"},
       {{"-h", "--help"}, "--help --help"},
       // An operand's option shows it in the help only.
       {{"--where", "g"}, "--where [g]"},

@@ -1,7 +1,8 @@
 // A file system that notes every change made through it (a file opened to
 // be written, a rename, a removal), so that a host keeping the running game
 // copies the state files only after a turn that may have changed them,
-// without reading them every turn. Every other call is handed on unchanged.
+// without reading them every turn. Every other call is handed on unchanged
+// (ForwardingFileSystem).
 #pragma once
 
 #include "gamefiles/file_system.h"
@@ -33,19 +34,6 @@ class WriteWatch final : public ForwardingFileSystem {
   int Remove(int folder, const std::string& path) override {
     changed_ = true;
     return files_.Remove(folder, path);
-  }
-  // Handed on too: the state folder of a game that cannot be written needs them.
-  int OpenFolderIn(int folder, const std::string& path, int& opened) override {
-    return files_.OpenFolderIn(folder, path, opened);
-  }
-  int MakeFolder(int folder, const std::string& path) override {
-    return files_.MakeFolder(folder, path);
-  }
-  int InspectFolder(int folder, FolderAccess& access) override {
-    return files_.InspectFolder(folder, access);
-  }
-  int RealPath(const std::string& path, std::string& real) override {
-    return files_.RealPath(path, real);
   }
 
  private:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/text/visible_text.h"
+#include "gamefiles/text.h"
 #include "shell/option_table.h"
 #include "shell/start_up.h"
 #include "walkthrough/walkthrough_file.h"
@@ -65,8 +66,10 @@ A walkthrough file holds tests; each begins with a line "* name":
   # note              ignored, as are empty lines
 A check looks at the output since the last typed line, key or text found,
 up to the point where the game waits again.
-Each test plays a copy of the game folder (its links copied as links);
-the time limit covers the copy too.
+Each test plays a copy of the game folder (its links copied as links),
+named as the first test answers the start prompt, so a copy of a game
+under another name passes its walkthrough; the time limit covers the copy
+too.
 
 )";
 
@@ -134,12 +137,32 @@ Request ReadRequest(int argc, char** argv) {
   return request;
 }
 
-// A walkthrough file read, with the game its tests play.
+// A walkthrough file read, with the game its tests play and the name its
+// copies are played under.
 struct Run {
   std::string path;
   std::string game;
+  std::string copyName;
   wt::Walkthrough walkthrough;
 };
+
+// The folder name that the walkthrough's first test types at the start
+// prompt, taken as the prompt takes it; empty when that is no plain folder
+// name (quit, a path, an answer the prompt refuses), or the test types none.
+std::string TypedGameName(const wt::Walkthrough& walkthrough) {
+  if (walkthrough.tests.empty()) return {};
+  for (const wt::Step& step : walkthrough.tests.front().steps) {
+    if (!step.IsInput()) continue;
+    if (step.kind != wt::StepKind::kType) return {};
+    const korqun::AnswerItem answer = korqun::ParseAnswerItem(step.text);
+    const std::string& name = answer.text;
+    const bool plain = answer.alone && !name.empty() && name != "quit" && name != "." &&
+                       name != ".." &&
+                       name.find_first_of(std::string_view("/\0", 2)) == std::string::npos;
+    return plain ? name : std::string();
+  }
+  return {};
+}
 
 // Reads every file and finds every game folder before anything is played;
 // an exit status when one of them cannot be used.
@@ -166,7 +189,8 @@ std::variant<std::vector<Run>, int> ReadRuns(const Request& request) {
     if (!fs::is_regular_file(fs::path(folder) / "int.qun", error)) {
       return UsageError(folder + ": no game here (no int.qun); name the game with --game FOLDER");
     }
-    runs.push_back({path, folder, std::move(*parsed.walkthrough)});
+    std::string copyName = TypedGameName(*parsed.walkthrough);
+    runs.push_back({path, folder, std::move(copyName), std::move(*parsed.walkthrough)});
   }
   return runs;
 }
@@ -182,7 +206,8 @@ int PlayRuns(const std::vector<Run>& runs, double timeout) {
   for (const Run& run : runs) {
     for (const wt::Test& test : run.walkthrough.tests) {
       if (wt::StopRequested()) break;
-      wt::TestResult result = wt::RunTest(test, run.path, {run.game, timeout, terminal});
+      wt::TestResult result =
+          wt::RunTest(test, run.path, {run.game, run.copyName, timeout, terminal});
       ++tests;
       std::cout << korqun::VisibleText((result.passed ? "PASS  " : "FAIL  ") + test.name, terminal)
                 << '\n'

@@ -110,15 +110,17 @@ void Send(int fd, std::string_view message) {
   WriteAll(fd, message, error);
 }
 
-// The child: copies the game into `scratch`, plays the test there and sends
-// down `out` "copied", then "line N" as it goes, then "report" and the
-// report of a failure; or "error" and why the game could not be copied.
+// The child: copies the game to `copy` in the scratch folder, plays the test
+// there and sends down `out` "copied", then "line N" as it goes, then
+// "report" and the report of a failure; or "error" and why the game could
+// not be copied.
 [[noreturn]] void PlayInChild(const Test& test, const std::string& path, const fs::path& game,
-                              const fs::path& scratch, OutputTail& tail, int out, bool terminal) {
+                              const fs::path& copy, OutputTail& tail, int out, bool terminal) {
   ::signal(SIGINT, SIG_DFL);
   ::signal(SIGTERM, SIG_DFL);
+  const fs::path scratch = copy.parent_path();
   try {
-    CopyGame(game, scratch / game.filename());
+    CopyGame(game, copy);
   } catch (const fs::filesystem_error& error) {
     Send(out, "error\ncannot copy the game folder: " + std::string(error.what()));
     std::_Exit(kChildCannotCopy);
@@ -308,7 +310,9 @@ TestResult RunTest(const Test& test, const std::string& path, const RunOptions& 
   pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeFds[0]);
-    PlayInChild(test, path, game, *scratch, tail, pipeFds[1], options.terminal);
+    const fs::path copy =
+        *scratch / (options.copyName.empty() ? game.filename() : fs::path(options.copyName));
+    PlayInChild(test, path, game, copy, tail, pipeFds[1], options.terminal);
   }
   ::close(pipeFds[1]);
   if (child < 0) {

@@ -15,7 +15,11 @@
 namespace korqun::walkthrough {
 
 struct RunOptions {
-  std::string game;       // the game folder
+  std::string game;  // the game folder
+  // The name its copy is played under: the folder name the walkthrough types
+  // at the start prompt, so that a copy of a game under another name passes
+  // its walkthrough. Empty: the game folder's own name.
+  std::string copyName;
   double timeout = 10;    // seconds a test may take
   bool terminal = false;  // the report goes to a terminal
 };

@@ -386,6 +386,33 @@ class Checker(unittest.TestCase):
         write_game(os.path.join(self.scratch, "sound"), {})
         self.assertEqual(self.check("--format=json", "sound"), (0, "[]\n", ""))
 
+    def test_about_gives_the_title_as_it_is_shown_with_the_summary_and_the_findings(self):
+        # The title line after a comment, read by the interpreter's rules: an
+        # escape sequence, a code page 437 byte and a mark that reorders text.
+        cases = [
+            ("utf-8", b"Caf\xc3\xa9 \xe2\x80\xae\x1b[2J \xc2\x9b", "Café \ufffd^[[2J M-^["),
+            ("code page 437", b"Caf\x82 \x1b]0;x\x07", "Café ^[]0;x^G"),
+            ("empty", b"", ""),
+        ]
+        for name, title, shown in cases:
+            with self.subTest(name):
+                folder = os.path.join(self.scratch, "game")
+                lib.write_game(folder, {"int.qun": b"# about\r\n[KORQUN]\r\n" + title +
+                                        b"\r\nhall\r\nHero\r\nten\r\n"})
+                write_game(folder, {"int.qun": "absent"})
+                status, out, err = self.check("--format=json", "--about", "--notes", "game")
+                self.assertEqual((status, err), (1, ""))
+                about = json.loads(out.encode("latin-1").decode("utf-8"))
+                self.assertEqual(list(about), ["title", "summary", "findings"])
+                self.assertEqual(about["title"], shown)
+                self.assertEqual(about["summary"], "1 problem in 1 file, 2 notes")
+                plain = self.check("--format=json", "--notes", "game")[1]
+                self.assertEqual(about["findings"], json.loads(plain))
+        write_game(os.path.join(self.scratch, "sound"), {})
+        self.assertEqual(self.check("--format", "json", "--about", "sound"),
+                         (0, '{\n  "title": "Test Game",\n  "summary": "no problems found",\n'
+                             '  "findings": []\n}\n', ""))
+
     def test_game_bytes_that_would_act_on_a_terminal_are_shown_visibly(self):
         # An escape sequence in a room file's name and in lines quoted by
         # findings: the checker shows it as the interpreter does, never raw.
@@ -470,6 +497,8 @@ class Checker(unittest.TestCase):
                                "korqun-check: option '--format' takes text or json, not \"xml\""),
                               (("game", "--format"),
                                "korqun-check: option '--format' needs a value (FORMAT)"),
+                              (("--about", "game"),
+                               "korqun-check: option '--about' goes with '--format=json'"),
                               (("--map", "--notes", "game"),
                                "korqun-check: option '--map' writes only the map, without "
                                "'--notes' or '--format'"),

@@ -57,21 +57,27 @@ struct Played {
   std::string transcript;
 };
 
-Played Play(MemoryFileSystem& files, const std::string& input = kInput) {
-  Played played;
-  PlainConsole console(input, &played.transcript);
+RunOptions StateOptions() {
   RunOptions options;
   options.stateHome = kStateHome;
+  return options;
+}
+
+Played Play(MemoryFileSystem& files, const std::string& input = kInput,
+            const RunOptions& options = StateOptions()) {
+  Played played;
+  PlainConsole console(input, &played.transcript);
   played.end = RunKorqun(console, files, options);
   console.Flush();
   return played;
 }
 
-// The files the interpreter writes, by their path in the folder that holds them.
+// The files the interpreter writes for the game, by their path in the folder
+// that holds them (a state folder's record of its game left out).
 FileMap Written(const MemoryFileSystem& files, const std::string& folder) {
   FileMap written;
   for (auto& [rel, content] : files.FilesIn(folder)) {
-    if (!IsGameFile(rel)) written[rel] = content;
+    if (!IsGameFile(rel) && rel != kGameFolderRecord) written[rel] = content;
   }
   return written;
 }
@@ -101,6 +107,7 @@ TEST(ReadOnlyGameTest, AGameThatCannotBeWrittenPlaysAsAWritableCopyDoes) {
   EXPECT_EQ(played.transcript, expected.transcript);
   EXPECT_EQ(Outside(readOnly), before);
   EXPECT_EQ(Written(readOnly, StateFolder()), Written(writable, "vault"));
+  EXPECT_EQ(readOnly.File(StateFolder() + "/game-folder"), "/vault\n");
   // The folder lock is the state folder's.
   const bool locked =
       std::any_of(readOnly.Calls().begin(), readOnly.Calls().end(), [](const RecordedCall& call) {
@@ -121,12 +128,85 @@ TEST(ReadOnlyGameTest, AGameThatCannotBeWrittenPlaysAsAWritableCopyDoes) {
   EXPECT_EQ(Outside(readOnly), before);
 }
 
+// A saved game in the game folder's SAVES and one in the state folder's both
+// load, whichever of the two holds the state files now (the folder could
+// not be written when one was saved, and can now, or the other way round);
+// a name in both is the one where SAVE writes now, so SAVE then LOAD of a
+// name brings back what was just saved.
+TEST(ReadOnlyGameTest, LoadFindsASavedGameInTheGameFolderOrTheStateFolder) {
+  auto addSave = [](MemoryFileSystem& files, const std::string& saves, const std::string& name,
+                    const std::string& item) {
+    files.AddFile(saves + "/" + name + ".inv", item + "\r\n");
+    files.AddFile(saves + "/" + name + ".tim", "");
+    files.AddFile(saves + "/" + name + ".sav", " 0\r\nhall\r\n 5 \r\n");
+  };
+  const std::string input =
+      "vault\n\nload here\ninv\nload there\ninv\nload both\ninv\nload none\ninv\n";
+  for (bool readOnly : {true, false}) {
+    MemoryFileSystem files = Fixture(readOnly);
+    files.Erase("vault/inv.qun");
+    addSave(files, "vault/SAVES", "HERE", "gem");
+    addSave(files, "vault/SAVES", "BOTH", "key");
+    files.AddFile(StateFolder() + "/game-folder", "/vault\n");
+    addSave(files, StateFolder() + "/SAVES", "THERE", "coin");
+    addSave(files, StateFolder() + "/SAVES", "BOTH", "lamp");
+    const Played played = Play(files, input);
+    const std::string& shown = played.transcript;
+    std::size_t at = 0;
+    const char* inBoth = readOnly ? "lamp, torch" : "key, torch";
+    for (const char* carried : {"gem, torch", "coin, torch", inBoth}) {
+      at = shown.find("You are carrying: " + std::string(carried) + ".\n", at);
+      EXPECT_NE(at, std::string::npos) << carried << (readOnly ? " (read-only)" : "") << shown;
+    }
+    EXPECT_NE(shown.find("Savegame not found or corrupt.\n", at), std::string::npos) << shown;
+    EXPECT_EQ(played.end.exitStatus, 0);
+
+    // Saved again under a name the other place holds too, the game loads as
+    // it was just saved.
+    MemoryFileSystem again = Fixture(readOnly);
+    addSave(again, "vault/SAVES", "A", "key");
+    again.AddFile(StateFolder() + "/game-folder", "/vault\n");
+    addSave(again, StateFolder() + "/SAVES", "A", "key");
+    const std::string resaved = Play(again, "vault\n\ntake coin\nsave a\nload a\ninv\n").transcript;
+    EXPECT_NE(resaved.find("You are carrying: torch, coin.\n"), std::string::npos)
+        << (readOnly ? "(read-only) " : "") << resaved;
+  }
+}
+
+// An installed game is played as one that cannot be written, though it can:
+// nothing is written in it. With no state home it is not played at all.
+TEST(ReadOnlyGameTest, AnInstalledGameIsNeverWrittenThoughItCouldBe) {
+  MemoryFileSystem writable = Fixture(false);
+  const Played expected = Play(writable);
+  RunOptions installed = StateOptions();
+  installed.installedFolders = {"/nowhere", "/"};  // the working directory holds installed games
+  MemoryFileSystem files = Fixture(false);
+  const FileMap before = files.FilesIn("");
+  const Played played = Play(files, kInput, installed);
+  EXPECT_EQ(played.end.exitStatus, 0);
+  EXPECT_EQ(played.transcript, expected.transcript);
+  EXPECT_EQ(Outside(files), before);
+  EXPECT_EQ(Written(files, StateFolder()), Written(writable, "vault"));
+
+  installed.stateHome.clear();
+  MemoryFileSystem homeless = Fixture(false);
+  const Played refused = Play(homeless, kInput, installed);
+  EXPECT_EQ(refused.end.exitStatus, 1);
+  EXPECT_TRUE(refused.end.stateFolderFailed);
+  EXPECT_EQ(refused.end.failedFile, "./vault");
+  EXPECT_TRUE(refused.transcript.ends_with(
+      "Game recognized. Loading...\nINT.QUN file corrupted or not found.\nPress any key to "
+      "exit...\n"))
+      << refused.transcript;
+  EXPECT_EQ(homeless.FilesIn(""), before);
+}
+
 TEST(ReadOnlyGameTest, AStateFolderThatIsNotThePlayersAloneIsRefused) {
   const std::string korqun = std::string(kStateHome) + "/korqun";
   const struct {
     const char* what;
     std::function<void(MemoryFileSystem&)> prepare;
-    std::string failed;  // the path standard error names
+    std::string failed;  // the step that standard error names, after the state folder
   } cases[] = {
       {"korqun is a link",
        [&](MemoryFileSystem& files) {
@@ -165,7 +245,12 @@ TEST(ReadOnlyGameTest, AStateFolderThatIsNotThePlayersAloneIsRefused) {
     const FileMap before = files.FilesIn("");
     const Played played = Play(files);
     EXPECT_EQ(played.end.exitStatus, 1) << c.what;
-    EXPECT_EQ(played.end.failedFile, c.failed) << c.what;
+    // Standard error names the state folder, the step that failed and why.
+    EXPECT_EQ(played.end.failedFile, StateFolder()) << c.what;
+    EXPECT_TRUE(played.end.stateFolderFailed) << c.what;
+    const std::string step = c.failed == StateFolder() ? "" : c.failed + ": ";
+    EXPECT_TRUE(played.end.reason.starts_with("the state folder cannot be made: " + step))
+        << c.what << ": " << played.end.reason;
     EXPECT_NE(played.transcript.find("Game recognized. Loading...\nINT.QUN file corrupted or not "
                                      "found.\nPress any key to exit...\n"),
               std::string::npos)

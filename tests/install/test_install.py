@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""cmake --install puts in place, in the layout of the Debian package under
+"""cmake --install puts in place, in the layout of the Debian packages under
 its prefix, the programs (korqun in games/, the tools in bin/, the web page
 and korqun-web too when the build made them), every manual page of docs/man
-gzipped, the documents with the copyright file and the changelog, and the
-sample game in share/games/korqun as the repository holds it (no state files
-or saved games left by a game played from the source tree)."""
+gzipped, the documents with the licence, the desktop entry with its icon and
+metainfo, and the sample game in share/games/korqun as the repository holds
+it (no state files or saved games left by a game played from the source
+tree)."""
 import glob
 import gzip
 import os
@@ -38,8 +39,10 @@ class InstallTest(unittest.TestCase):
         installed = {os.path.relpath(os.path.join(top, name), prefix)
                      for top, _, names in os.walk(prefix) for name in names}
         expected = {"games/korqun", "bin/korqun-check", "bin/korqun-test",
-                    "share/doc/korqun/README.md", "share/doc/korqun/copyright",
-                    "share/doc/korqun/changelog.Debian.gz"}
+                    "share/doc/korqun/README.md", "share/doc/korqun/LICENSE",
+                    "share/applications/korqun.desktop",
+                    "share/icons/hicolor/scalable/apps/korqun.svg",
+                    "share/metainfo/example.c_seed_ddc56ef9.korqun.metainfo.xml"}
         expected |= {"share/doc/korqun/" + os.path.basename(p)
                      for p in glob.glob(os.path.join(lib.SOURCE_DIR, "docs", "*.md"))
                      + glob.glob(os.path.join(lib.SOURCE_DIR, "docs", "*.svg"))}

@@ -117,6 +117,25 @@ class PagingTest(terminal.TerminalTestCase):
         pane.type_line("outh")
         pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the hall")
 
+    def test_a_run_of_page_keys_moves_as_far_as_its_keys_go(self):
+        pane = self.start_pages()
+        pane.type_line("north")
+        self.screens_until_prompt(pane)
+        pane.keys("-N", "300", "PPage")  # far past the oldest rows
+        pane.wait_for(lambda: self.last_row(pane) == REVIEW, "the review")
+        pane.wait_for(lambda: pane.lines()[1].startswith("Kor-QUN"), "the oldest row")
+        oldest = pane.lines()
+        pane.keys("NPage")
+        pane.wait_for(lambda: pane.lines() != oldest, "a page further on")
+        self.assertEqual(pane.lines()[1], oldest[22])  # one row shared with the view before
+        pane.keys("PPage", "NPage", "PPage")
+        pane.wait_for(lambda: pane.lines() == oldest, "the oldest rows again")
+        pane.keys("-N", "300", "NPage")
+        pane.wait_for(lambda: REVIEW not in pane.text(), "the live screen")
+        self.assertEqual(pane.lines()[21:24], ["Line 60.", "", "Hero>"])
+        pane.type_line("south")
+        pane.wait_for(lambda: pane.lines()[0].startswith(" Hall"), "the hall")
+
     def test_a_resize_at_more_lays_the_page_out_with_the_marker(self):
         pane = self.start_pages()
         pane.type_line("north")

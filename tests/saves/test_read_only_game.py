@@ -25,10 +25,11 @@ ROOT = os.geteuid() == 0
 
 
 def fnv1a(data):
-    value = 2166136261
+    """The 64-bit FNV-1a hash in 16 hex digits, as a state folder's name has it."""
+    value = 14695981039346656037
     for byte in data:
-        value = ((value ^ byte) * 16777619) & 0xFFFFFFFF
-    return f"{value:08x}"
+        value = ((value ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return f"{value:016x}"
 
 
 def tree(folder):
@@ -135,20 +136,25 @@ class ReadOnlyGameTest(unittest.TestCase):
         state = self.state_folder()
         self.assertEqual(stat.S_IMODE(os.stat(state).st_mode), 0o700)
         self.assertEqual(stat.S_IMODE(os.stat(os.path.dirname(state)).st_mode), 0o700)
-        self.assertEqual(sorted(os.listdir(state)), ["SAVES", "inv.qun", "tim.qun"])
+        self.assertEqual(sorted(os.listdir(state)), ["SAVES", "game-folder", "inv.qun", "tim.qun"])
+        with open(os.path.join(state, "game-folder"), "rb") as f:
+            self.assertEqual(f.read(), os.path.realpath(self.game).encode() + b"\n")
         self.assertEqual(sorted(os.listdir(os.path.join(state, "SAVES"))),
                          ["NEW.inv", "NEW.sav", "NEW.tim"])
         for name in ("NEW.inv", "NEW.tim", "NEW.sav"):
             with open(os.path.join(state, "SAVES", name), "rb") as f, \
                  open(os.path.join(writable, "vault", "SAVES", name), "rb") as g:
                 self.assertEqual(f.read(), g.read(), name)
-        # --where names the folder, and a later run loads what was saved there.
+        # --where names the folder, then the game folder, whose SAVES holds OLD;
+        # a later run loads what was saved in either.
         where = lib.run(self.as_player([self.binary, "--where", self.game]), cwd=self.work,
                         env=self.environment)
-        self.assertEqual(where.stdout, state.encode() + b"\n")
-        status, shown, _ = self.play(b"\nload new\ninv\nquit\n")
+        self.assertEqual(where.stdout, state.encode() + b"\n" + self.game.encode() + b"\n")
+        status, shown, _ = self.play(b"\nload new\ninv\nload old\ninv\nquit\n")
         self.assertIn(b"You are carrying: torch, key.\n", shown)
-        self.assertEqual(sorted(os.listdir(state)), ["SAVES"])  # QUIT deletes the state files
+        self.assertIn(b"You are carrying: torch, gem.\n", shown)
+        # QUIT deletes the state files.
+        self.assertEqual(sorted(os.listdir(state)), ["SAVES", "game-folder"])
         self.assert_game_unchanged()
 
     def test_a_kill_during_save_is_finished_or_undone_at_the_next_start(self):
@@ -192,7 +198,7 @@ class ReadOnlyGameTest(unittest.TestCase):
         first.finish()
         self.assert_game_unchanged()
 
-    def test_a_state_folder_that_is_not_the_players_alone_is_refused(self):
+    def test_a_state_folder_that_cannot_be_made_or_is_not_the_players_alone_is_refused(self):
         korqun = os.path.join(self.home, ".local", "state", "korqun")
         elsewhere = self.player_folder("elsewhere")
 
@@ -204,20 +210,33 @@ class ReadOnlyGameTest(unittest.TestCase):
             os.makedirs(state)
             os.chmod(state, 0o777)
 
-        cases = [("korqun is a link", link, korqun, "Too many levels of symbolic links"),
+        # A home that is not there, as nobody's is.
+        nowhere = dict(self.environment, HOME="/nonexistent")
+        unmade = os.path.join("/nonexistent", ".local", "state")
+        cases = [("korqun is a link", link, korqun, "Too many levels of symbolic links",
+                  self.environment, self.state_folder()),
                  ("others may write in it", open_to_all, self.state_folder(),
-                  "Operation not permitted")]
-        for what, prepare, named, reason in cases:
+                  "Operation not permitted", self.environment, self.state_folder()),
+                 ("HOME is /nonexistent", lambda _: None, "/nonexistent", "Permission denied",
+                  nowhere, self.state_folder(unmade))]
+        for what, prepare, named, reason, environment, state in cases:
             with self.subTest(what):
                 shutil.rmtree(os.path.join(self.home, ".local"), ignore_errors=True)
                 prepare(self.state_folder())
                 if ROOT:
                     subprocess.run(["chown", "-R", "nobody:nogroup", self.home], check=True)
-                status, shown, errors = self.play(b"\ntake key\nsave new\n")
+                status, shown, errors = self.play(b"\ntake key\nsave new\n",
+                                                  environment=environment)
                 self.assertEqual(status, 1)
                 self.assertIn(b"Game recognized. Loading...\nINT.QUN file corrupted or not found."
                               b"\nPress any key to exit...\n", shown)
-                self.assertEqual(errors.decode(), f"korqun: {named}: {reason}\n")
+                # The state folder, the step that failed and why; then where state folders go.
+                step = "" if named == state else named + ": "
+                home = os.path.dirname(os.path.dirname(state))
+                self.assertEqual(errors.decode(), f"korqun: {state}: the state folder cannot be "
+                                 f"made: {step}{reason}\nkorqun: the state folders of games go in "
+                                 f"$XDG_STATE_HOME/korqun (now {home}/korqun); set XDG_STATE_HOME "
+                                 f"to a folder you may write\n")
                 self.assertEqual(os.listdir(elsewhere), [])
                 self.assert_game_unchanged()
 

@@ -93,6 +93,10 @@ std::string_view FileCallName(FileCall call) {
       return "inspect folder";
     case FileCall::kRealPath:
       return "real path";
+    case FileCall::kListFolder:
+      return "list folder";
+    case FileCall::kIsFolder:
+      return "is folder";
   }
   return "?";
 }
@@ -358,6 +362,46 @@ int MemoryFileSystem::RealPath(const std::string& path, std::string& real) {
   if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
   if (folders_.count(normal) == 0 && files_.count(normal) == 0) return Finish(ENOENT);
   real = "/" + normal;
+  return Finish(0);
+}
+
+int MemoryFileSystem::IsFolder(const std::string& path, bool& isFolder) {
+  if (int error = Begin(FileCall::kIsFolder, path)) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
+  isFolder = folders_.count(normal) != 0;
+  if (!isFolder && files_.count(normal) == 0) {
+    return Finish(CheckFolderOf(normal) == ENOTDIR ? ENOTDIR : ENOENT);
+  }
+  return Finish(0);
+}
+
+int MemoryFileSystem::ListFolder(const std::string& path, std::vector<FolderEntry>& entries) {
+  if (int error = Begin(FileCall::kListFolder, path)) return Finish(error);
+  if (Unusable(path)) return Finish(EINVAL);
+  std::string normal;
+  if (int error = ResolveFromWorking(path, true, normal)) return Finish(error);
+  if (folders_.count(normal) == 0) {
+    return Finish(files_.count(normal) != 0 || links_.count(normal) != 0 ? ENOTDIR : ENOENT);
+  }
+  entries.clear();
+  auto inside = [&normal](const std::string& entry) {
+    return FolderOf(entry) == normal && !entry.empty();
+  };
+  for (const std::string& folder : folders_) {
+    if (inside(folder)) entries.push_back({folder.substr(folder.rfind('/') + 1), true});
+  }
+  for (const auto& [file, data] : files_) {
+    if (inside(file)) entries.push_back({file.substr(file.rfind('/') + 1), false});
+  }
+  for (const auto& [link, target] : links_) {
+    if (!inside(link)) continue;
+    std::string reached;
+    const bool folder =
+        ResolveFromWorking(link, true, reached) == 0 && folders_.count(reached) != 0;
+    entries.push_back({link.substr(link.rfind('/') + 1), folder});
+  }
   return Finish(0);
 }
 

@@ -49,8 +49,10 @@ enum class FileCall {
   kMakeFolder,
   kInspectFolder,
   kRealPath,
+  kListFolder,
+  kIsFolder,
 };
-inline constexpr std::size_t kFileCallKinds = 16;
+inline constexpr std::size_t kFileCallKinds = 18;
 std::string_view FileCallName(FileCall call);
 
 struct RecordedCall {
@@ -147,6 +149,8 @@ class MemoryFileSystem final : public FileSystem {
   int InspectFolder(int folder, FolderAccess& access) override;
   // "/" + the normalised path: the working directory is the root.
   int RealPath(const std::string& path, std::string& real) override;
+  int IsFolder(const std::string& path, bool& isFolder) override;
+  int ListFolder(const std::string& path, std::vector<FolderEntry>& entries) override;
   int LockFolder(int folder) override;
   int Open(int folder, const std::string& path, Access access, int& handle) override;
   bool SizeAtOpen(int handle, std::uint64_t& size) override;

@@ -186,6 +186,17 @@ class Walkthroughs(unittest.TestCase):
                                             "2 tests passed\n"))
         self.assertEqual(lib.files_under(os.path.join(self.games, "echo")), before)
 
+    def test_a_copy_of_a_game_under_another_name_passes_its_walkthrough(self):
+        # The walkthrough types "echo": its copies are played under that name,
+        # and a later test that types another name still finds no game.
+        with open(os.path.join(self.games, "echo", "WALKTHROUGH.txt"), "w") as f:
+            f.write("* hello\n> echo\n> (key)\nHello there.\n"
+                    "* another name\n> nothere\nGame not found\n")
+        shutil.copytree(os.path.join(self.games, "echo"), os.path.join(self.games, "renamed"))
+        status, out, err = self.run_tester("renamed/WALKTHROUGH.txt")
+        self.assertEqual((status, out, err),
+                         (0, "PASS  hello\nPASS  another name\n2 tests passed\n", ""))
+
     def test_a_test_that_runs_too_long_is_stopped(self):
         # Every line the room does not answer reads the whole global action
         # file: many such lines take far longer than the limit.
@@ -324,6 +335,8 @@ class Walkthroughs(unittest.TestCase):
                               (("--timeout", "soon", WALKTHROUGH),
                                "option '--timeout' takes a number of seconds, not \"soon\""),
                               (("--game",), "option '--game' needs a value (FOLDER)"),
+                              (("--game=", WALKTHROUGH),
+                               "option '--game' needs a value (FOLDER), not an empty one"),
                               (("missing.txt",), "missing.txt: cannot be read")]:
             with self.subTest(args=args):
                 self.assertEqual(self.run_tester(*args), (2, "", "korqun-test: " + message + usage))

@@ -16,7 +16,7 @@ import { fileURLToPath } from 'node:url';
 
 import { readPack } from '../../web/page/pack.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
-import { Player, launch, serve, walkthrough } from './page_driver.mjs';
+import { Player, launch, roomTitle, serve, walkthrough } from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -26,11 +26,6 @@ const KORQUN = resolve(process.env.KORQUN_BIN || join(BUILD, 'src', 'korqun'));
 const KORQUN_WEB = join(WEB, 'korqun-web');
 const GAMES = join(SOURCE, 'tests', 'web', 'games');
 const SUMMARY = 'You have won the game in 15 steps and your final score is 50 out of possible 50.';
-
-// The room title on the status bar.
-function roomTitle(row) {
-  return row.slice(1, row.lastIndexOf('|')).trim();
-}
 
 let browser;
 let server;
@@ -56,12 +51,8 @@ async function newPlayer(options = {}) {
 
 // Opens the sample game (or the page at url) and plays up to the first
 // prompt in the game.
-async function land(player, url = `${server.url}/lighthouse/`) {
-  await player.open(url);
-  assert.equal(await player.field(), 'lighthouse', 'the game folder waits in the field');
-  let mode = await player.enter();
-  while (mode === 'key') mode = await player.key();
-  assert.equal(mode, 'line');
+function land(player, url = `${server.url}/lighthouse/`) {
+  return player.land(url, "lighthouse");
 }
 
 // Packs a game folder with korqun-web; returns what it printed.

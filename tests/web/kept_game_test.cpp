@@ -154,7 +154,12 @@ TEST(KeptGameTest, AFileThatWasNotThereIsNotThereAgain) {
   MemoryFileSystem files = KeptGameFolder();
   files.AddFile("g/inv.qun", "left\r\n");
   files.AddFile("g/tim.qun", "left\r\n");
-  KeptGame game{"g", {"start", 0, 0}, std::string("lamp\r\n"), std::nullopt};
+  // Member by member: GCC 12 takes the room of an aggregate built in one
+  // brace list for uninitialised on the path where a later member throws.
+  KeptGame game;
+  game.folder = "g";
+  game.turn.room = "start";
+  game.inventory = "lamp\r\n";
   ASSERT_EQ(PutKeptGame(files, game), 0);
   EXPECT_EQ(files.File("g/inv.qun"), "lamp\r\n");
   EXPECT_EQ(files.File("g/tim.qun"), std::nullopt);
@@ -179,6 +184,48 @@ TEST(KeptGameTest, AGameOpenInAnotherTabEndsAsAtALockedFolder) {
             std::string::npos)
       << page.text;
   EXPECT_EQ(disk.File("g/inv.qun"), std::nullopt);  // nothing was changed
+}
+
+TEST(KeptGameTest, AsASavedGameItIsTheGameAtItsPromptInTheFilesSaveWrites) {
+  // The game kept at each prompt, and SAVE typed at the third.
+  RecordingPage page;
+  Type(page, {"g", "", "points", "take coin", "save x", "east"});
+  MemoryFileSystem files = KeptGameFolder();
+  std::vector<KeptGame> kept;
+  {
+    WebConsole console(page);
+    RunOptions options;
+    options.watch.atPrompt = [&](Game& played) { kept.push_back(*TakeKeptGame(played)); };
+    RunKorqun(console, files, options);
+  }
+  ASSERT_GE(kept.size(), 3u);
+  const SavedGameFiles saved = SavedGameOf(kept[2]);
+  EXPECT_EQ(saved.inventory, files.File("g/SAVES/X.inv"));
+  // SAVE's own turn counts a step and ticks the timers; the kept prompt is
+  // before that turn.
+  EXPECT_EQ(saved.timers, "03 bell\r\n");
+  EXPECT_EQ(files.File("g/SAVES/X.tim"), "");
+  EXPECT_EQ(files.File("g/SAVES/X.sav"), " 5\r\nstart\r\n 3 \r\n");
+  EXPECT_EQ(saved.state, " 5\r\nstart\r\n 2 \r\n");
+
+  // LOAD takes it up as it takes up any saved game; a missing state file
+  // is an empty one, and the numbers keep their signed form.
+  const SavedGameFiles odd = SavedGameOf({"g", {"east", -7, 12}, std::nullopt, std::nullopt});
+  EXPECT_EQ(odd.inventory, "");
+  EXPECT_EQ(odd.timers, "");
+  EXPECT_EQ(odd.state, "-7\r\neast\r\n 12 \r\n");
+  MemoryFileSystem fresh = KeptGameFolder();
+  fresh.AddFile("g/SAVES/KEPT.inv", saved.inventory);
+  fresh.AddFile("g/SAVES/KEPT.tim", saved.timers);
+  fresh.AddFile("g/SAVES/KEPT.sav", saved.state);
+  RecordingPage loading;
+  Type(loading, {"g", "", "load kept", "inv"});
+  {
+    WebConsole console(loading);
+    RunKorqun(console, fresh, {});
+  }
+  EXPECT_NE(loading.text.find("You are carrying: lamp, coin."), std::string::npos) << loading.text;
+  EXPECT_EQ(loading.statusRows.back(), " Start" + std::string(66, ' ') + "| 5/20  ");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // Serves packed pages from a folder on the loopback address and plays them
 // in headless Chromium through playwright-core, as a player would: typing
 // into the text field, pressing keys at the pauses, reading the log and the
-// status bar.
+// status bar, and hearing what a screen reader would be told.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { accessSync, constants, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { delimiter, extname, join, normalize, sep } from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -31,6 +32,8 @@ export function serve(root) {
       response.writeHead(200, {
         'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
+        // A page in a sandboxed frame has an origin of its own.
+        'Access-Control-Allow-Origin': '*',
       });
       response.end(body);
     } catch {
@@ -93,6 +96,11 @@ export function walkthrough(gameFolder, firstWord) {
   return typed;
 }
 
+// The room title on the status bar.
+export function roomTitle(row) {
+  return row.slice(1, row.lastIndexOf('|')).trim();
+}
+
 // One player at one page.
 export class Player {
   constructor(page) {
@@ -107,6 +115,20 @@ export class Player {
   async open(url) {
     await this.page.goto(url);
     await this.ready();
+  }
+
+  // Opens a game's page, enters the folder waiting at the start prompt (when
+  // `folder` is given, it must be that one) and goes on through the pauses to
+  // the first prompt in the game.
+  async land(url, folder = null) {
+    await this.open(url);
+    if (folder !== null) {
+      const field = await this.field();
+      if (field !== folder) throw new Error(`the field holds ${JSON.stringify(field)}, not ${folder}`);
+    }
+    let mode = await this.enter();
+    while (mode === 'key') mode = await this.key();
+    if (mode !== 'line') throw new Error(`the game waits for ${mode}, not a line`);
   }
 
   async reload() {
@@ -166,6 +188,19 @@ export class Player {
     return this.ready();
   }
 
+  // Taps the point with a finger and waits until the page has taken the
+  // tap's click, whatever it did with it.
+  async tapAt(x, y) {
+    const { width, height } = this.page.viewportSize();
+    if (!(x >= 0 && x < width && y >= 0 && y < height)) throw new Error(`${x},${y} is off the page`);
+    await this.page.evaluate(() => {
+      window.korqunClicked = new Promise((resolve) => document.addEventListener('click',
+        () => setTimeout(resolve), { capture: true, once: true }));
+    });
+    await this.page.touchscreen.tap(x, y);
+    await this.page.evaluate(() => window.korqunClicked);
+  }
+
   // Enters a command and answers every pause that follows it with a key.
   async play(text) {
     let mode = await this.command(text);
@@ -189,10 +224,11 @@ export class Player {
   }
 
   // The log as lines of text, with the line being printed and the field; a
-  // divider, where the screen was cleared, is a line of "----".
+  // divider, where the screen was cleared, is a line of "----", and so is a
+  // room's heading, which looks like one.
   log() {
     return this.page.evaluate(() => {
-      const lines = [...document.querySelectorAll('#log > div')].map((line) =>
+      const lines = [...document.querySelectorAll('#log > *')].map((line) =>
         line.classList.contains('divider') ? '----' : line.textContent);
       lines.push(document.getElementById('partial').textContent +
                  document.getElementById('line').value);
@@ -209,5 +245,59 @@ export class Player {
 
   field() {
     return this.page.evaluate(() => document.getElementById('line').value);
+  }
+}
+
+// Keeps what the page's live regions are given, as a screen reader hears
+// it: each new text of a region (by its id), in order; a region emptied says
+// nothing. Call it before the page opens; heard() gives the list.
+export async function listenAsReader(page) {
+  await page.addInitScript(() => {
+    const heard = [];
+    const held = new Map();
+    window.korqunHeard = heard;
+    const live = '[aria-live]:not([aria-live="off"]), [role="status"], [role="log"], [role="alert"]';
+    new MutationObserver(() => {
+      for (const region of document.querySelectorAll(live)) {
+        const text = region.textContent;
+        if (held.get(region) === text) continue;
+        held.set(region, text);
+        if (text.trim() !== '') heard.push({ region: region.id, text });
+      }
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+export function heard(page) {
+  return page.evaluate(() => window.korqunHeard.splice(0));
+}
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+export const WCAG_AA = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'];
+
+// The page's failures of the WCAG 2.2 AA rules, as axe-core finds them:
+// "rule: element" lines.
+export async function accessFaults(page) {
+  if (!await page.evaluate(() => 'axe' in window)) await page.addScriptTag({ path: AXE });
+  return page.evaluate(async (tags) => {
+    const result = await window.axe.run(document, { runOnly: { type: 'tag', values: tags } });
+    return result.violations.flatMap((rule) =>
+      rule.nodes.map((node) => `${rule.id}: ${node.target.join(' ')}`));
+  }, WCAG_AA);
+}
+
+const CONTROL_ROLES = new Set(['button', 'textbox', 'link', 'checkbox', 'combobox', 'slider',
+  'spinbutton', 'switch', 'tab', 'menuitem']);
+
+// The controls a screen reader finds on the page, from Chromium's own
+// accessibility tree: "role: name" lines, sorted.
+export async function controls(page) {
+  const session = await page.context().newCDPSession(page);
+  try {
+    const { nodes } = await session.send('Accessibility.getFullAXTree');
+    return nodes.filter((node) => !node.ignored && CONTROL_ROLES.has(node.role?.value))
+      .map((node) => `${node.role.value}: ${(node.name?.value ?? '').trim()}`).sort();
+  } finally {
+    await session.detach();
   }
 }

@@ -1,6 +1,8 @@
 // The page's scripts that need no browser: key names and cursor offsets, the
 // zip archives of saved games and their limits, the game pack, the
-// saved-games folder and the kept game's store.
+// saved-games folder, the kept game's store and the transcripts kept, what
+// the status row tells a screen reader, and the word a tap puts into the
+// command.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -9,9 +11,13 @@ import { dirname, join } from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
+import { statusNews } from '../../web/page/announce.js';
 import { byteOffset, isKeyPress, lineKeyName, unitIndex } from '../../web/page/keys.js';
+import { keptRecordProblem } from '../../web/page/kept.js';
 import { readPack } from '../../web/page/pack.js';
+import { withWord, wordAt } from '../../web/page/touch.js';
 import { SavesFolder, isSavedGameFile, savedGameFile } from '../../web/page/saves.js';
+import { idsToDrop } from '../../web/page/transcripts.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
 
 const SOURCE = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -79,6 +85,62 @@ describe('keys', () => {
       [{ key: 'r', ctrlKey: true }, false],
     ];
     for (const [event, taken] of cases) assert.equal(isKeyPress(event), taken, JSON.stringify(event));
+  });
+});
+
+describe('status news for a screen reader', () => {
+  test('a room entered is told with the score, a new score alone, the same row not at all', () => {
+    const jetty = ' The Jetty                                                              | 0/50 ';
+    const cases = [
+      // the row before (null: no status bar), the new row, whether a room was entered, the news
+      [null, jetty, false, 'The Jetty. Score 0 of 50.'],
+      [jetty, jetty, true, 'The Jetty. Score 0 of 50.'],  // the same room entered again
+      [jetty, jetty, false, ''],
+      [jetty, ' The Jetty   | 5/50 ', false, 'Score 5 of 50.'],
+      [jetty, ' The Cove   | 0/50 ', false, 'The Cove. Score 0 of 50.'],  // UNDO to another room
+      [jetty, ' The Jetty   |-10/50 ', false, 'Score -10 of 50.'],
+      [null, ' What now?   | 3/-4 ', false, 'What now? Score 3 of -4.'],
+      [null, ' No score here ', false, 'No score here.'],
+      [null, '  | 7/9 ', false, 'Score 7 of 9.'],
+      [null, ' Odd | ***/50 ', false, 'Odd. Score ***/50.'],
+    ];
+    for (const [before, row, entered, news] of cases) {
+      assert.equal(statusNews(before, row, entered), news, `${before} -> ${row}`);
+    }
+  });
+});
+
+describe('a tapped word', () => {
+  test('is the run of letters under the tap, apostrophes and hyphens inside it', () => {
+    const cases = [
+      // text, index tapped, the word
+      ['Your kitbag lies', 7, 'kitbag'],
+      ['Your kitbag lies', 5, 'kitbag'],
+      ['Your kitbag lies', 10, 'kitbag'],
+      ['Your kitbag lies', 11, ''],  // the blank
+      ["Keeper's Cottage", 2, "Keeper's"],
+      ['a dry-stone wall.', 6, 'dry-stone'],
+      ['the wall.', 8, ''],  // the full stop
+      ["'quoted' words", 1, 'quoted'],
+      ['the `key` here', 6, 'key'],
+      ['Hall of échos', 9, 'échos'],
+      ['door 12b', 6, '12b'],
+      ['a 🌊 wave', 2, ''],
+      ['a 🌊 wave', 6, 'wave'],
+      ['end', 3, ''],
+      ['', 0, ''],
+    ];
+    for (const [text, index, word] of cases) {
+      assert.equal(wordAt(text, index).word, word, `${text} at ${index}`);
+    }
+    const { start, end } = wordAt('a 🌊 wave', 6);
+    assert.equal('a 🌊 wave'.slice(start, end), 'wave');
+  });
+
+  test('goes after the command with one blank', () => {
+    const cases = [['', 'kitbag', 'kitbag'], ['x', 'kitbag', 'x kitbag'],
+      ['x ', 'kitbag', 'x kitbag'], ['put key in', 'box', 'put key in box']];
+    for (const [line, word, made] of cases) assert.equal(withWord(line, word), made);
   });
 });
 
@@ -181,7 +243,8 @@ describe('game pack', () => {
       const packed = python(`
 import runpy, sys
 packer = runpy.run_path(sys.argv[1])
-sys.stdout.buffer.write(packer["pack_bytes"](packer["pack_entries"](sys.argv[2])))`, join(SOURCE, 'web', 'korqun-web'), game);
+packer["write_pack"](sys.stdout.buffer, sys.argv[2], packer["pack_entries"](sys.argv[2]))`,
+      join(SOURCE, 'web', 'korqun-web'), game);
       const entries = readPack(new Uint8Array(packed));
       assert.deepEqual(entries.map((entry) => entry.path),
         ['int.qun', 'SAVES', 'rooms', 'rooms/start.rm']);
@@ -335,5 +398,92 @@ describe('saved games folder', () => {
     const archived = await readZip(saves.archive());
     assert.deepEqual(archived.map((file) => file.name),
       ['MINE.inv', 'MINE.sav', 'MINE.tim', 'TWO.inv', 'TWO.sav', 'TWO.tim']);
+  });
+});
+
+describe('uploads of saved games from one folder and one spelling', () => {
+  // Files of a saved game named in their path; each file's bytes say which it is.
+  const files = (...paths) => paths.map((name) => ({ name, data: bytes(name) }));
+  const zipped = (name, ...paths) => ({ name, data: makeZip(files(...paths)) });
+  const cases = [
+    // what is uploaded, the saved games taken with the path of their .inv,
+    // what is left out, the saved games that did not come whole
+    [[zipped('a.zip', 'x/B.inv', 'x/B.tim', 'x/B.sav', 'y/B.inv')],
+      { B: 'x/B.inv' }, ['y/B.inv'], []],
+    [files('c.inv', 'c.tim', 'c.sav', 'C.inv'), { C: 'c.inv' }, ['C.inv'], []],
+    [files('c.inv', 'C.tim', 'c.sav'), {}, ['c.inv', 'C.tim', 'c.sav'], []],
+    [[zipped('a.zip', 'x/D.inv', 'x/D.tim', 'x/D.sav', 'y/D.inv', 'y/D.tim', 'y/D.sav')],
+      {}, ['x/D.inv', 'x/D.tim', 'x/D.sav', 'y/D.inv', 'y/D.tim', 'y/D.sav'], []],
+    [[zipped('a.zip', 'E.inv', 'E.tim'), ...files('E.sav')], {}, ['E.inv', 'E.tim', 'E.sav'], []],
+    [[zipped('a.zip', 'F.inv', 'F.tim', 'F.sav'), zipped('b.zip', 'F.inv', 'F.tim', 'F.sav')],
+      {}, ['F.inv', 'F.tim', 'F.sav', 'F.inv', 'F.tim', 'F.sav'], []],
+    [[zipped('a.zip', 'G.inv', 'G.tim', 'G.sav', 'G.inv')], {}, ['G.inv', 'G.tim', 'G.sav', 'G.inv'], []],
+    [[zipped('a.zip', 'x/H.inv', 'y/H.tim')], {}, [], ['H']],
+  ];
+  test('a saved game is taken only from its three files of one folder, spelled alike', async () => {
+    for (const [uploads, taken, leftOut, incomplete] of cases) {
+      const FS = new FolderFS();
+      const report = await new SavesFolder(FS, '/games/g/SAVES', null).add(uploads);
+      const shown = JSON.stringify(uploads.map((upload) => upload.name));
+      assert.deepEqual(report.taken, Object.keys(taken), shown);
+      assert.deepEqual(report.leftOut, leftOut, shown);
+      assert.deepEqual(report.incomplete, incomplete, shown);
+      for (const [save, path] of Object.entries(taken)) {
+        assert.equal(text(FS.files.get(`${save}.inv`)), path, shown);
+        assert.equal(text(FS.files.get(`${save}.sav`)), path.replace(/inv$/, 'sav'), shown);
+      }
+    }
+  });
+});
+
+describe('kept records', () => {
+  test('every part is checked before the page goes on with it', () => {
+    const game = bytes('Kor-QUN kept game 1\n');
+    const screen = { rows: ['The Jetty', null, 'Keeper> '], partial: '', status: ' Jetty | 0/50' };
+    const good = { pack: '9:1f', game, screen, transcript: 1700000000000 };
+    const cases = [
+      // the record, what is wrong with it
+      [good, null],
+      [{ pack: good.pack, game, screen }, null],  // kept before transcripts were
+      [{ ...good, screen: { ...screen, status: null } }, null],
+      [{ ...good, screen: { ...screen, rows: Array(1000).fill('x') } }, null],
+      [null, 'game'],
+      ['a record', 'game'],
+      [{ ...good, game: 'bytes' }, 'game'],
+      [{ ...good, game: [1, 2, 3] }, 'game'],
+      [{ ...good, pack: undefined }, 'game'],
+      [{ ...good, transcript: 'one' }, 'game'],
+      [{ ...good, screen: null }, 'screen'],
+      [{ ...good, screen: 'the screen' }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: Array(200000).fill('x') } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: 'rows' } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: [1, 2] } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: [{ room: 'The Jetty' }, 'You stand'] } }, null],
+      [{ ...good, screen: { ...screen, rows: [{}] } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: [{ room: 5 }] } }, 'screen'],
+      [{ ...good, screen: { ...screen, partial: null } }, 'screen'],
+      [{ ...good, screen: { ...screen, status: 5 } }, 'screen'],
+      [{ ...good, screen: { ...screen, rows: ['x'.repeat(5000000), 'x'.repeat(5000000)] } },
+        'screen'],
+    ];
+    for (const [record, problem] of cases) {
+      assert.equal(keptRecordProblem(record, 1000), problem, JSON.stringify(record)?.slice(0, 120));
+    }
+  });
+});
+
+describe('transcripts', () => {
+  test('a new one drops the oldest beyond the newest 50', () => {
+    const upTo = (n) => Array.from({ length: n }, (_, i) => i + 1);
+    const cases = [
+      // ids kept, ids dropped
+      [[], []],
+      [upTo(48), []],
+      [upTo(49), []],
+      [upTo(50), [1]],
+      [upTo(53), [1, 2, 3, 4]],
+      [[30, 10, 20, ...upTo(50).map((n) => 100 + n)], [10, 20, 30, 101]],
+    ];
+    for (const [ids, dropped] of cases) assert.deepEqual(idsToDrop(ids), dropped, `${ids.length} kept`);
   });
 });

@@ -2,6 +2,7 @@
 // page's one row, and a whole game with the dialogue of the plain back end.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "gamefiles/game.h"
 #include "gamefiles/status_line.h"
 #include "shell/driver.h"
+#include "shell/page_transcript.h"
 #include "support/game_files.h"
 #include "support/memory_file_system.h"
 #include "support/recording_web_page.h"
@@ -128,6 +130,39 @@ TEST(WebConsoleGameTest, PlaysWithTheDialogueOfThePlainBackEnd) {
   EXPECT_NE(page.text.find("Previous turn undone.\n\nHero> win"), std::string::npos);
   EXPECT_NE(page.text.find("You have won the game"), std::string::npos);
   EXPECT_TRUE(page.inputs.empty());
+}
+
+TEST(WebConsoleGameTest, ThePageTranscriptIsThePlainText) {
+  const std::vector<std::string> typed = {"g", "", "points", "nap", "", "sing", "win", "n"};
+  std::string plainInput;
+  RecordingPage page;
+  for (const std::string& line : typed) {
+    plainInput += line + "\n";
+    page.inputs.push_back(line.empty() ? KeyPress() : LineKey(line));
+  }
+  std::string plain;
+  {
+    PlainConsole console(plainInput, &plain);
+    MemoryFileSystem files = SmallGame();
+    RunKorqun(console, files);
+  }
+  std::vector<std::string> pieces;
+  {
+    PageTranscript console(std::make_unique<WebConsole>(page),
+                           [&](std::string_view text) { pieces.emplace_back(text); });
+    MemoryFileSystem files = SmallGame();
+    RunKorqun(console, files);
+  }
+  std::string joined;
+  for (const std::string& piece : pieces) joined += piece;
+  EXPECT_EQ(joined, plain);
+  EXPECT_EQ(page.text, plain);  // the page shows its own text all the same
+  EXPECT_NE(joined.find("A line with ^[[2J an escape."), std::string::npos);
+  // A piece ends where the run waits: at the start prompt, at each pause
+  // and prompt; the last one at the end of the run.
+  ASSERT_GE(pieces.size(), typed.size());
+  EXPECT_TRUE(pieces[0].ends_with("What game should I load? (`quit` to exit) ")) << pieces[0];
+  EXPECT_TRUE(pieces[2].ends_with("Hero> ")) << pieces[2];
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 // from the browser's store, offers to go on with a game kept from an earlier
 // visit, and runs the interpreter.
 import createKorqun from './korqun.js';
-import { openKeptStore } from './kept.js';
+import { wireCommands } from './commands.js';
+import { DAMAGED, FORMER, pageHooks, setGameAside } from './hooks.js';
+import { keptRecordProblem, openKeptStore } from './kept.js';
 import { GameLock } from './lock.js';
 import { packDigest, readPack } from './pack.js';
 import { ask } from './question.js';
-import { SavesFolder, openSavesStore, shownSave } from './saves.js';
-import { Screen } from './screen.js';
+import { SavesFolder, openSavesStore, reasonOf, shownSave } from './saves.js';
+import { KEPT_ROWS, Screen } from './screen.js';
+import { Transcript, openTranscriptStore } from './transcripts.js';
 import { wireTextSize } from './text_size.js';
+import { wireWordTaps } from './touch.js';
 
 const notice = document.getElementById('notice');
 const OPEN_ELSEWHERE = 'This game is open in another tab, where it goes on; close that tab to ' +
@@ -73,8 +77,8 @@ function layOut(FS, root, entries) {
   for (const path of folders.reverse()) FS.chmod(path, 0o555);
 }
 
-function download(name, bytes) {
-  const url = URL.createObjectURL(new Blob([bytes], { type: 'application/zip' }));
+function download(name, bytes, type = 'application/zip') {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
   const link = document.createElement('a');
   link.href = url;
   link.download = name;
@@ -89,7 +93,7 @@ function names(list) {
 }
 
 // What an upload did, in a sentence or a few.
-function uploadReport({ taken, kept, incomplete, passed, refused }) {
+function uploadReport({ taken, kept, incomplete, leftOut, passed, refused }) {
   const parts = [];
   if (taken.length) parts.push(`Added the saved games ${names(taken)}.`);
   if (kept.length) parts.push(`Kept the saved games ${names(kept)} as they were.`);
@@ -97,20 +101,28 @@ function uploadReport({ taken, kept, incomplete, passed, refused }) {
     parts.push(`Not added, as not all three of their files (.inv, .tim, .sav) came: ` +
                `${names(incomplete)}.`);
   }
+  if (leftOut.length) {
+    parts.push('Left out, as a saved game is taken only from its three files in one folder, ' +
+               `spelled alike: ${leftOut.join(', ')}.`);
+  }
   if (passed.length) parts.push(`Not saved games: ${passed.join(', ')}.`);
   for (const { name, why } of refused) parts.push(`${name} was not taken: ${why}.`);
   return parts.length ? parts.join(' ') : 'No saved game files were added.';
 }
 
-function wireSaveButtons(saves, folder, screen) {
+// The buttons act on the saved games of the run that plays now.
+function wireSaveButtons(current, folder, screen) {
   const downloadButton = document.getElementById('download');
   const upload = document.getElementById('upload');
-  if (!saves) {
-    downloadButton.disabled = true;
-    upload.disabled = true;
-    return;
-  }
+  const hasSaves = () => {
+    const saves = current().saves;
+    downloadButton.disabled = !saves;
+    upload.disabled = !saves;
+    return saves;
+  };
   downloadButton.addEventListener('click', () => {
+    const saves = hasSaves();
+    if (!saves) return;
     const files = saves.files();
     if (files.length === 0) {
       tell('No saved games yet.');
@@ -121,83 +133,139 @@ function wireSaveButtons(saves, folder, screen) {
     screen.focusPrompt();
   });
   upload.addEventListener('change', async () => {
+    const saves = hasSaves();
+    if (!saves) return;
     try {
       const uploads = [...upload.files].map((file) => (
         { name: file.name, size: file.size, read: () => file.arrayBuffer() }));
       const report = await saves.add(uploads, {
         confirmReplace: async (replacing) => await ask(document,
           `Replace the saved games ${names(replacing)} with the ones uploaded?`,
-          [{ label: 'Keep them', value: false }, { label: 'Replace', value: true }]),
+          [{ label: 'Keep them', value: false, keeps: true }, { label: 'Replace', value: true }]),
       });
       tell(uploadReport(report));
     } catch (error) {
-      tell(`The saved games could not be added: ${error.message}`);
+      tell(`The saved games could not be added: ${reasonOf(error)}.`);
     }
     upload.value = '';
     screen.focusPrompt();
   });
+  return hasSaves;
 }
 
-async function start() {
-  const { config, pack, wasmBinary } = await loadParts();
-  const entries = readPack(pack);
-  const digest = packDigest(pack);
-  const lock = new GameLock(config.id);
-  let keptStore = null;
-  let goOn = null;  // the kept game to go on with
-  const screen = new Screen(document, {
-    firstLine: config.folder,
-    onEnded: () => {
-      tell('The game has ended.');
-      document.getElementById('again').hidden = false;
-    },
+// Two digits.
+const two = (n) => String(n).padStart(2, '0');
+
+// A Download transcript button beside Download saves: the transcript of the
+// game this run plays, or where it plays none yet, the newest kept.
+function wireTranscriptButton(current, page) {
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = 'transcript';
+  button.textContent = 'Download transcript';
+  document.getElementById('download').after(button);
+  button.addEventListener('click', async () => {
+    const { transcript } = current();
+    let chosen = transcript?.played ? { started: transcript.started, bytes: transcript.bytes() } : null;
+    if (!chosen && page.transcriptStore) {
+      const [newest] = await page.transcriptStore.list().catch(() => []);
+      const kept = newest && await page.transcriptStore.read(newest.id).catch(() => null);
+      if (kept) chosen = { started: kept.run.started, bytes: kept.bytes };
+    }
+    if (!chosen) {
+      tell('No game has been played here yet.');
+    } else {
+      const at = new Date(chosen.started);
+      const stamp = `${at.getFullYear()}-${two(at.getMonth() + 1)}-${two(at.getDate())}-` +
+        `${two(at.getHours())}${two(at.getMinutes())}`;
+      download(`${page.config.folder}-${stamp}.txt`, chosen.bytes, 'text/plain');
+      tell(`Downloaded the transcript of the game begun ${at.toLocaleString()}.`);
+    }
+    page.screen.focusPrompt();
   });
-  let saves = null;
-  let korqun = null;
-  // The interpreter loads while the page asks whether to go on.
-  const loading = createKorqun({
+}
+
+// What lasts from the page's start to its end, through every run of the
+// interpreter: the game, its lock and stores, and the screen.
+function newPage({ config, pack, wasmBinary }) {
+  return {
+    config,
+    wasmBinary,
+    entries: readPack(pack),
+    digest: packDigest(pack),
+    lock: new GameLock(config.id),
+    screen: new Screen(document, {
+      firstLine: config.folder,
+      onEnded: () => {
+        tell('The game has ended.');
+        document.getElementById('again').hidden = false;
+      },
+    }),
+    keptStore: null,
+    savesStore: null,
+    transcriptStore: null,
+  };
+}
+
+// What the browser did not keep is said on the page, once for each store;
+// the game's store failing says more than its transcript's.
+const refused = new Set();
+function refusedBy(what, text) {
+  return (error) => {
+    console.warn(error);
+    if (refused.has(what) || refused.has('game')) return;
+    refused.add(what);
+    tell(text(reasonOf(error)));
+  };
+}
+
+const gameRefused = refusedBy('game', (reason) => `This browser did not keep the game: ` +
+  `${reason}. A reload will not bring it back here; SAVE, and Download saves, keep it.`);
+const transcriptRefused = refusedBy('transcript', (reason) => 'This browser did not keep ' +
+  `the transcript of the game: ${reason}. Download transcript gives it while the page is open.`);
+
+// The stores of the kept game and of the saved games, and the lock.
+async function openStores(page) {
+  const gameId = page.config.id;
+  const [savesStore, kept, transcripts] = await Promise.all([
+    openStore(openSavesStore, gameId),
+    openStore((id) => openKeptStore(id, { onError: gameRefused }), gameId),
+    openStore((id) => openTranscriptStore(id, { onError: transcriptRefused }), gameId),
+    page.lock.take()]);
+  // The saved games' store, which opens its database at once, shows whether
+  // the browser refuses the page its storage; then the others are not used
+  // (their list of databases fails there, loudly).
+  page.savesStore = savesStore;
+  page.keptStore = savesStore && kept;
+  page.transcriptStore = savesStore && transcripts;
+}
+
+// One run of the interpreter, over a fresh copy of the game folder; the
+// interpreter starts to load at once.
+function newSession(page) {
+  const session = {
+    screen: page.screen,
+    lock: page.lock,
+    // The stores are the page's, opened while the first run loads.
+    get keptStore() { return page.keptStore; },
+    get transcriptStore() { return page.transcriptStore; },
+    digest: page.digest,
+    folder: page.config.folder,
+    mayPlay: page.lock.held,
+    record: undefined,  // the kept record read at the start
+    goOn: null,         // the kept game to go on with
+    earlier: null,      // the transcript kept of that game
+    transcript: null,
+    former: null,       // a game kept that cannot go on, to become a saved game
+    formerWhy: null,    // why, in words
+    saves: null,
+    korqun: null,
+    tell,
+  };
+  const { wasmBinary } = page;
+  session.loading = createKorqun({
     ...(wasmBinary ? { wasmBinary } : {}),
-    korqunPage: {
-      clear: (statusToo) => screen.clear(statusToo),
-      append: (text) => screen.append(text),
-      endLine: () => screen.endLine(),
-      showStatus: (row) => screen.showStatus(row),
-      hideStatus: () => screen.hideStatus(),
-      nextLineKey: (line, cursor) => screen.nextLineKey(line, cursor),
-      endLineInput: () => screen.endLineInput(),
-      nextKey: () => screen.nextKey(),
-      ended: () => {
-        // A tab that could not play leaves the other tab's game alone.
-        if (lock.held) keptStore?.drop();
-        screen.ended();
-      },
-      keepFolder: async (path) => {
-        if (!saves || korqun.FS.lookupPath(path).path !== saves.path) return 0;
-        try {
-          await saves.keep();
-          return 0;
-        } catch (error) {
-          tell(`This browser did not keep the saved game: ${error.message}`);
-          return 29;  // EIO
-        }
-      },
-      lockGame: async () => {
-        const held = await lock.take();
-        if (held && notice.textContent === OPEN_ELSEWHERE) tell('');
-        return held;
-      },
-      keepGame: (game) => {
-        keptStore?.write({ pack: digest, game, screen: screen.snapshot() });
-      },
-      dropGame: () => {
-        keptStore?.drop();
-      },
-      keptGame: () => {
-        const game = goOn;
-        goOn = null;
-        return game;
-      },
-    },
+    korqunPage: pageHooks(session),
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     onAbort: (what) => {
@@ -205,54 +273,119 @@ async function start() {
       tell(`The interpreter stopped: ${what}`);
     },
   });
-  const [savesStore, kept, lockHeld] = await Promise.all([
-    openStore(openSavesStore, config.id),
-    openStore((id) => openKeptStore(id, { onError: (error) => console.warn(error) }), config.id),
-    lock.take()]);
-  keptStore = kept;
-  if (!lockHeld) tell(OPEN_ELSEWHERE);
+  return session;
+}
 
-  // A game kept by this page earlier is offered, unless another tab plays it.
-  if (keptStore && lockHeld) {
-    const record = await keptStore.read().catch(() => undefined);
-    if (record && record.pack === digest && record.game instanceof Uint8Array) {
-      screen.restore(record.screen);
-      const choice = await ask(document, 'Go on with the game you were playing?',
-        [{ label: 'Continue', value: 'continue' }, { label: 'New game', value: 'new' }]);
-      if (choice === 'continue') {
-        goOn = record.game;
-        screen.firstLine = null;  // the game goes on at its own prompt
-      }
-    }
-    if (record && !goOn) {
-      screen.reset();
-      keptStore.drop();
-    }
+// A game kept by this page earlier is offered. One kept for another version
+// of the game, or whose screen cannot be shown, goes to the interpreter to
+// become a saved game; a record that holds no game is set aside.
+async function offerKeptGame(session) {
+  const { keptStore, screen } = session;
+  if (!keptStore) return;
+  const record = await keptStore.read().catch(() => undefined);
+  session.record = record;
+  if (record === undefined) return;
+  const problem = keptRecordProblem(record, KEPT_ROWS);
+  if (problem === 'game') {
+    setGameAside(session);
+    return;
   }
+  if (problem === 'screen' || record.pack !== session.digest) {
+    session.former = record.game;
+    session.formerWhy = problem === 'screen' ? DAMAGED : FORMER;
+    return;
+  }
+  screen.restore(record.screen);
+  const choice = await ask(document, 'Go on with the game you were playing?',
+    [{ label: 'Continue', value: 'continue', keeps: true }, { label: 'New game', value: 'new' }]);
+  if (choice === 'continue') {
+    session.goOn = record.game;
+    screen.firstLine = null;  // the game goes on at its own prompt
+    if (record.transcript !== undefined && session.transcriptStore) {
+      session.earlier = await session.transcriptStore.read(record.transcript).catch(() => null);
+    }
+  } else {
+    screen.reset();
+    keptStore.drop();
+  }
+}
 
-  korqun = await loading;
-  const { FS } = korqun;
-  const root = `/games/${config.folder}`;
+// The game folder in the interpreter's files, with its saved games.
+async function layOutGame(session, entries, savesStore) {
+  const { FS } = session.korqun;
+  const root = `/games/${session.folder}`;
   FS.mkdir('/games');
   layOut(FS, root, entries);
   if (entries.some((entry) => entry.folder && entry.path === 'SAVES')) {
-    saves = new SavesFolder(FS, `${root}/SAVES`, savesStore);
-    await saves.load();
+    session.saves = new SavesFolder(FS, `${root}/SAVES`, savesStore);
+    await session.saves.load();
   }
-  if (saves && !savesStore) {
+  if (session.saves && !savesStore) {
     tell('This browser keeps nothing for this page: saved games last only until the page ' +
          'is closed. Download saves keeps them on your disk.');
+  } else if (!session.keptStore) {
+    tell('This browser keeps nothing for this page: the game lasts only until the page is ' +
+         'closed.');
   }
-  wireSaveButtons(saves, config.folder, screen);
-  window.korqunTiming = screen.timing;
-  FS.chdir('/games');
-  korqun.callMain([]);
 }
 
-wireTextSize(document);
+async function run(page, session) {
+  session.transcript = new Transcript(page.transcriptStore, session.earlier, transcriptRefused);
+  session.korqun = await session.loading;
+  await layOutGame(session, page.entries, page.savesStore);
+  session.korqun.FS.chdir('/games');
+  session.korqun.callMain([]);
+}
+
+// When the tab that plays closes, a tab that waited takes over with a run of
+// its own; its run that waited is left where it waits.
+async function takeOver(page, saveButtons) {
+  await page.lock.whenFree();
+  page.screen.reset();
+  page.screen.firstLine = page.config.folder;
+  document.getElementById('again').hidden = true;
+  tell('');
+  const session = newSession(page);
+  await offerKeptGame(session);
+  await run(page, session);
+  saveButtons();
+  return session;
+}
+
+async function start() {
+  const page = newPage(await loadParts());
+  let session = newSession(page);
+  const saveButtons = wireSaveButtons(() => session, page.config.folder, page.screen);
+  wireTranscriptButton(() => session, page);
+  wireWordTaps(document, page.screen);
+  wireCommands(document, page.screen, { storage: localStore() });
+  window.korqunTiming = page.screen.timing;
+  await openStores(page);
+  session.mayPlay = page.lock.held;
+  if (page.lock.held) {
+    await offerKeptGame(session);
+  } else {
+    tell(OPEN_ELSEWHERE);
+  }
+  await run(page, session);
+  saveButtons();
+  if (!page.lock.held) session = await takeOver(page, saveButtons);
+}
+
+// The browser's local storage, or null where it is denied (as in a page that
+// another site embeds with its storage blocked).
+function localStore() {
+  try {
+    return globalThis.localStorage ?? null;
+  } catch {
+    return null;
+  }
+}
+
+wireTextSize(document, { storage: localStore() });
 document.getElementById('again').addEventListener('click', () => location.reload());
 start().catch((error) => {
   console.error(error);
   document.body.dataset.korqun = 'failed';
-  tell(`The game could not be started: ${error.message}`);
+  tell(`The game could not be started: ${reasonOf(error)}`);
 });

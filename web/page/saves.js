@@ -23,6 +23,23 @@ export function transactionDone(transaction, aborted = 'saving was aborted') {
   });
 }
 
+// What the errors of the browser's storage that carry no message mean.
+const STORAGE_ERRORS = {
+  QuotaExceededError: 'the storage the browser gives this page is full',
+  UnknownError: 'the browser could not write to its storage',
+  InvalidStateError: 'the browser closed its storage',
+  SecurityError: 'the browser does not allow this page storage',
+};
+
+// What the browser said when it refused something, for the player to read:
+// its message, else what its error means, with the error's name.
+export function reasonOf(error) {
+  if (error?.message) return error.message.replace(/\.$/, '');
+  const name = error?.name;
+  if (name) return STORAGE_ERRORS[name] ? `${STORAGE_ERRORS[name]} (${name})` : name;
+  return String(error ?? 'no reason given');
+}
+
 // The lasting store of one game, or null where the browser keeps none.
 export async function openSavesStore(gameId, indexedDB = globalThis.indexedDB) {
   if (!indexedDB) return null;
@@ -37,7 +54,10 @@ export async function openSavesStore(gameId, indexedDB = globalThis.indexedDB) {
       const store = transaction.objectStore(STORE);
       const [names, contents] = await Promise.all([
         request(store.getAllKeys()), request(store.getAll())]);
-      return names.map((name, i) => ({ name, data: new Uint8Array(contents[i]) }));
+      // What is not bytes (a damaged entry) comes as null.
+      const bytesOf = (data) => (data instanceof Uint8Array || data instanceof ArrayBuffer ?
+        new Uint8Array(data) : null);
+      return names.map((name, i) => ({ name, data: bytesOf(contents[i]) }));
     },
     async write(files) {
       const transaction = db.transaction(STORE, 'readwrite');
@@ -100,7 +120,7 @@ export class SavesFolder {
   async load() {
     if (!this.store) return;
     for (const { name, data } of await this.store.readAll()) {
-      if (!isSavedGameFile(name)) continue;
+      if (typeof name !== 'string' || !isSavedGameFile(name) || data === null) continue;
       this.FS.writeFile(`${this.path}/${name}`, data);
       this.kept.set(name, data);
     }
@@ -118,6 +138,23 @@ export class SavesFolder {
   // The names of the saved games in the folder.
   saves() {
     return new Set(this.files().map(({ name }) => savedGameFile(name).save));
+  }
+
+  // The first name of base, base2, base3, ... that no saved game of the
+  // folder has (names SAVE could make: 8 bytes at most).
+  freeName(base) {
+    const present = this.saves();
+    for (let n = 1; ; n++) {
+      const name = n === 1 ? base : `${base.slice(0, SAVE_NAME_BYTES - String(n).length)}${n}`;
+      if (!present.has(name)) return name;
+    }
+  }
+
+  // Writes a saved game into the folder: files is {inv, tim, sav}.
+  put(save, files) {
+    for (const extension of SAVED_GAME_FILES) {
+      this.FS.writeFile(`${this.path}/${save}.${extension}`, files[extension]);
+    }
   }
 
   // Copies the saved games that changed in the folder to the store: every
@@ -148,15 +185,19 @@ export class SavesFolder {
 
   // Takes saved games from the player's disk, loose files or zip archives
   // (each {name, data}, or {name, size, read()} to be read only once its
-  // size is known to be within the limits). A saved game is taken only with
-  // all three of its files; one that would replace a saved game of the
-  // folder is taken only when confirmReplace(names) says so. Returns the
-  // saved games taken and kept, and what was passed over.
+  // size is known to be within the limits). A saved game is taken only from
+  // its three files in one folder (the loose files of one upload are one),
+  // spelled alike, and only where the upload holds one such set for its
+  // name; its other files are left out. One that would replace a saved game
+  // of the folder is taken only when confirmReplace(names) says so. Returns
+  // the saved games taken and kept, and what was passed over.
   async add(uploads, { confirmReplace = async () => true, limits = UPLOAD_LIMITS } = {}) {
-    const found = new Map();  // save -> Map(extension -> data)
+    // save -> Map(folder and spelling -> Map(extension -> [{data, shown}]))
+    const found = new Map();
     const passed = [];        // files that are no saved game's
     const refused = [];       // {name, why}: uploads refused whole
-    for (const upload of uploads) {
+    let order = 0;            // of the files of saved games, as they came
+    for (const [index, upload] of uploads.entries()) {
       const zipped = /\.zip$/i.test(upload.name);
       const size = upload.data ? upload.data.length : upload.size;
       const most = zipped ? limits.total : limits.file;
@@ -175,31 +216,51 @@ export class SavesFolder {
         }
       }
       for (const { name: path, data: bytes } of files) {
-        const name = path.split('/').pop();
+        const name = path.slice(path.lastIndexOf('/') + 1);
         const file = savedGameFile(name);
         if (file === null) {
           passed.push(name);
           continue;
         }
-        if (!found.has(file.save)) found.set(file.save, new Map());
-        found.get(file.save).set(file.extension, bytes);
+        // Each archive apart; in it, the folder; and the name as spelled.
+        const where = [zipped ? index : -1, path.slice(0, path.length - name.length),
+          name.slice(0, -'.inv'.length)].join('\0');
+        const sets = found.get(file.save) ?? new Map();
+        const set = sets.get(where) ?? new Map();
+        found.set(file.save, sets.set(where, set));
+        const seen = { data: bytes, path, order: order++ };
+        set.set(file.extension, [...(set.get(file.extension) ?? []), seen]);
       }
     }
-    const whole = [];
-    const incomplete = [];
-    for (const [save, files] of found) {
-      (SAVED_GAME_FILES.every((extension) => files.has(extension)) ? whole : incomplete).push(save);
+    const whole = new Map();  // save -> Map(extension -> data)
+    const incomplete = [];    // saved games some of whose files did not come at all
+    const leftOut = [];       // files not taken as a saved game's
+    const isWhole = (set) => SAVED_GAME_FILES.every((extension) => set.get(extension)?.length === 1);
+    const filesOf = (set) => [...set.values()].flat();
+    for (const [save, sets] of found) {
+      const wholeSets = [...sets.values()].filter(isWhole);
+      const came = new Set([...sets.values()].flatMap((set) => [...set.keys()]));
+      if (wholeSets.length === 1) {
+        whole.set(save, new Map([...wholeSets[0]].map(([extension, [{ data }]]) => [extension, data])));
+      } else if (came.size < SAVED_GAME_FILES.length) {
+        incomplete.push(save);
+        continue;
+      }
+      for (const set of sets.values()) {
+        if (wholeSets.length !== 1 || set !== wholeSets[0]) leftOut.push(...filesOf(set));
+      }
     }
     const present = this.saves();
-    const replacing = whole.filter((save) => present.has(save));
+    const replacing = [...whole.keys()].filter((save) => present.has(save));
     const replace = replacing.length === 0 || await confirmReplace(replacing.sort());
-    const taken = whole.filter((save) => replace || !present.has(save)).sort();
+    const taken = [...whole.keys()].filter((save) => replace || !present.has(save)).sort();
     for (const save of taken) {
-      for (const [extension, data] of found.get(save)) {
+      for (const [extension, data] of whole.get(save)) {
         this.FS.writeFile(`${this.path}/${save}.${extension}`, data);
       }
     }
     await this.keep();
-    return { taken, kept: replace ? [] : replacing, incomplete: incomplete.sort(), passed, refused };
+    return { taken, kept: replace ? [] : replacing, incomplete: incomplete.sort(),
+      leftOut: leftOut.sort((a, b) => a.order - b.order).map(({ path }) => path), passed, refused };
   }
 }

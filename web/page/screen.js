@@ -4,10 +4,13 @@
 // player's keys and taps fulfil.
 //
 // The log keeps what scrolled by: a clear of the screen draws a divider and
-// the new text starts below it, so earlier rooms stay above. It holds the
-// last LOG_LIMIT rows. Keys go to the game from wherever the focus is; only
-// Tab (to reach the page's buttons) and a keyboard user's Enter on a button
-// act on the page itself.
+// the new text starts below it, so earlier rooms stay above. Where a room is
+// entered, the divider is a heading that holds the room's title, unseen, for
+// a screen reader's heading keys. It holds the last LOG_LIMIT rows. Keys go
+// to the game from wherever the focus is; only Tab (to reach the page's
+// buttons) and a keyboard user's Enter on a button act on the page itself.
+// What a screen reader is told each turn is announce.js's.
+import { Announcer, roomSentence, statusNews, statusParts } from './announce.js';
 import { byteOffset, isKeyPress, lineKeyName, unitIndex } from './keys.js';
 
 export const LOG_LIMIT = 5000;  // rows kept in the log; older ones leave it
@@ -17,6 +20,14 @@ export const KEPT_ROWS = 1000;  // rows of the log kept with a kept game
 const EDITING_KEYS = new Set(['Backspace', 'Delete', 'ArrowLeft', 'ArrowRight', 'Home', 'End',
   'Unidentified', 'Process', 'Dead']);
 const CONTROLS = 'button, input, select, textarea, a[href], label, summary';
+const PAUSE_NAME = 'Press a key or tap to go on';
+const LINE_NAME = 'Command';
+
+// A row of the log: a text, null for a divider, or {room} for the heading
+// of a room entered.
+function isDivider(row) {
+  return row === null || typeof row === 'object';
+}
 
 function isTyping(event) {
   if (event.metaKey || (event.ctrlKey && !event.altKey)) {
@@ -34,17 +45,25 @@ export class Screen {
     this.document = document;
     this.window = document.defaultView;
     this.statusBar = document.getElementById('status');
-    this.statusParts = ['.full', '.title', '.score'].map((part) =>
+    this.statusParts = ['.full', '.title', '.score', '.spoken'].map((part) =>
       this.statusBar.querySelector(part));
     this.log = document.getElementById('log');
     this.partial = document.getElementById('partial');
     this.form = document.getElementById('entry');
     this.field = document.getElementById('line');
+    this.goOn = document.getElementById('go-on');
+    this.announcer = new Announcer(document);
     this.firstLine = firstLine;
     this.onEnded = onEnded;
-    this.rows = [];   // the log's rows: a text, or null for a divider
-    this.lines = [];  // lines ended since the screen was last brought up to date, null for a clear
+    this.rows = [];   // the log's rows (see isDivider)
+    this.lines = [];  // rows ended since the screen was last brought up to date
     this.text = '';   // the line being printed
+    this.spoken = [];     // the rows of the answer since the last wait
+    this.echoing = false;  // the next line ended is the echo of a typed line
+    this.entered = false;  // the screen was cleared: a status row now is a room entered
+    this.news = '';        // what the status row has to tell at the next wait
+    this.prompt = null;    // the prompt of the last line wait
+    this.lastLine = null;  // the last line entered, for Again
     this.answer = null;
     this.swallow = false;  // the rest of a key press that a key wait took
     this.answeredAt = null;
@@ -71,6 +90,11 @@ export class Screen {
       event.preventDefault();
       if (this.mode === 'line') this.answerLineKey('Enter');
     });
+    this.goOn.addEventListener('click', () => {
+      if (this.mode !== 'key') return;
+      this.focusPrompt();
+      this.respond('Tap');
+    });
     document.addEventListener('keydown', (event) => this.keyElsewhere(event), true);
     document.addEventListener('keyup', () => { this.swallow = false; }, true);
     field.addEventListener('beforeinput', (event) => {
@@ -85,13 +109,15 @@ export class Screen {
         this.focusPrompt();
       }
     });
-    // An on-screen keyboard takes the bottom of the window: the prompt stays
-    // above it.
-    const viewport = this.window.visualViewport;
-    const follow = () => {
-      if (this.mode === 'line' || this.mode === 'key') this.keepPromptInView();
-    };
-    (viewport ?? this.window).addEventListener('resize', follow);
+    // An on-screen keyboard takes the bottom of the window, a phone turned
+    // changes its shape, a new text size moves every row: the prompt stays
+    // in view.
+    const follow = () => this.keepPromptShown();
+    (this.window.visualViewport ?? this.window).addEventListener('resize', follow);
+    document.addEventListener('korqun-text-size', () => {
+      follow();
+      this.window.requestAnimationFrame(follow);  // after the browser's own scroll anchoring
+    });
   }
 
   // A key that reaches the document: at a pause it is the key; at a prompt
@@ -126,8 +152,24 @@ export class Screen {
     if (!this.field.disabled) this.field.focus({ preventScroll: true });
   }
 
+  // Puts a line into the field at a prompt, the cursor at its end, for the
+  // player to go on typing.
+  setLine(line) {
+    if (this.mode !== 'line') return false;
+    this.field.value = line;
+    this.field.setSelectionRange(line.length, line.length);
+    this.focusPrompt();
+    return true;
+  }
+
+  // Enters a whole line at a prompt, as if typed.
+  enterLine(line) {
+    if (this.setLine(line)) this.answerLineKey('Enter');
+  }
+
   answerLineKey(name) {
     const value = this.field.value;
+    if (name === 'Enter' && value !== '') this.lastLine = value;
     const cursor = byteOffset(value, this.field.selectionStart ?? value.length);
     this.respond(`${name}\n${cursor}\n${value}`);
   }
@@ -137,12 +179,14 @@ export class Screen {
     if (resolve === null) return;
     this.answer = null;
     this.setMode('busy');
+    this.announcer.quiet();
     this.answeredAt = performance.now();
     resolve(answer);
   }
 
   wait(mode) {
     this.render();
+    this.announce(mode);
     const now = performance.now();
     if (this.answeredAt !== null) {
       this.timing.responses.push(now - this.answeredAt);
@@ -158,6 +202,7 @@ export class Screen {
   clear(statusToo) {
     this.endPartial();
     this.lines.push(null);
+    this.entered = true;
     if (statusToo) this.hideStatus();
   }
 
@@ -172,6 +217,8 @@ export class Screen {
 
   endLine() {
     this.lines.push(this.text);
+    if (!this.echoing) this.spoken.push(this.text);
+    this.echoing = false;
     this.text = '';
   }
 
@@ -182,13 +229,46 @@ export class Screen {
 
   // The row as the 80-column screen shows it; narrow screens show its two
   // parts, the room title and from the last "|" on the score, at either end.
+  // A room entered starts with a heading of its title (where it has one)
+  // where the screen was cleared; the room, or a new score, is told at the
+  // next wait.
   showStatus(row) {
-    const split = row.lastIndexOf('|');
-    const [full, title, score] = this.statusParts;
+    const before = this.statusBar.hidden ? null : this.statusParts[0].textContent;
+    const news = statusNews(before, row, this.entered);
+    if (news !== '') this.news = news;
+    const parts = statusParts(row);
+    if (this.entered && this.text === '' && this.lines.at(-1) === null && parts.title !== '') {
+      this.lines[this.lines.length - 1] = { room: parts.title };
+    }
+    this.entered = false;
+    this.drawStatus(row);
+  }
+
+  drawStatus(row) {
+    const parts = statusParts(row);
+    const [full, title, score, spoken] = this.statusParts;
     full.textContent = row;
-    title.textContent = split < 0 ? row.trim() : row.slice(0, split).trim();
-    score.textContent = split < 0 ? '' : row.slice(split).trim();
+    title.textContent = parts.title;
+    score.textContent = parts.score;
+    spoken.textContent = roomSentence(parts);
     this.statusBar.hidden = false;
+  }
+
+  // Tells the room or score news and the answer since the last wait: its
+  // rows and the line being printed, and at a line wait the prompt when it
+  // is not the one of the wait before ("Keeper>" is not said every turn).
+  announce(mode) {
+    const said = this.spoken;
+    this.spoken = [];
+    const shown = this.text.trim();
+    if (mode === 'line') {
+      if (shown !== this.prompt && shown !== '') said.push(shown);
+      this.prompt = shown;
+    } else if (shown !== '') {
+      said.push(shown);
+    }
+    this.announcer.say(this.news, said.join('\n').trim());
+    this.news = '';
   }
 
   // Brings the page up to date with what was printed; called before a wait,
@@ -201,11 +281,20 @@ export class Screen {
     if (added.length > 0) {
       const fragment = this.document.createDocumentFragment();
       for (const row of added) {
-        const element = this.document.createElement('div');
+        let element;
         if (row === null) {
+          element = this.document.createElement('div');
           element.className = 'divider';
           element.setAttribute('role', 'separator');
+        } else if (typeof row === 'object') {
+          element = this.document.createElement('h2');
+          element.className = 'divider';
+          const title = this.document.createElement('span');
+          title.className = 'unseen';
+          title.textContent = row.room;
+          element.append(title);
         } else {
+          element = this.document.createElement('div');
           element.textContent = row;
         }
         first ??= element;
@@ -219,15 +308,18 @@ export class Screen {
     this.scrollToNew(first);
   }
 
-  // The rows to add, null for a divider. Dividers at the start of the log or
-  // next to each other say nothing.
+  // The rows to add. Dividers at the start of the log or next to each other
+  // say nothing; a room's heading stays, in place of a divider before it.
   takeRows() {
     const rows = this.lines;
     this.lines = [];
     const out = [];
     let last = this.rows.length > 0 ? this.rows[this.rows.length - 1] : null;
     for (const row of rows) {
-      if (row === null && last === null) continue;
+      if (row === null && isDivider(last)) continue;
+      if (row !== null && typeof row === 'object' && out.length > 0 && out.at(-1) === null) {
+        out.pop();
+      }
       out.push(row);
       last = row;
     }
@@ -258,13 +350,29 @@ export class Screen {
     page.scrollTop = Math.max(0, Math.min(end, top));
   }
 
-  // Scrolls just as far as the prompt needs to be seen above the bottom of
-  // the visible part of the window.
+  // Scrolls just as far as the prompt row (with the command buttons above
+  // it) needs to be seen in the visible part of the window: above its
+  // bottom, and below the status bar.
   keepPromptInView() {
     const viewport = this.window.visualViewport;
-    const bottom = viewport ? viewport.offsetTop + viewport.height : this.window.innerHeight;
-    const below = this.form.getBoundingClientRect().bottom - bottom;
-    if (below > 0) this.window.scrollBy(0, below);
+    const top = viewport ? viewport.offsetTop : 0;
+    const bottom = viewport ? top + viewport.height : this.window.innerHeight;
+    const form = this.form.getBoundingClientRect();
+    const below = form.bottom - bottom;
+    if (below > 0) {
+      this.window.scrollBy(0, below);
+      return;
+    }
+    const commands = this.document.getElementById('commands');
+    const first = commands && !commands.hidden ? commands.getBoundingClientRect().top : form.top;
+    const status = this.statusBar.hidden ? top : this.statusBar.getBoundingClientRect().bottom;
+    const above = Math.max(top, status) - first;
+    if (above > 0) this.window.scrollBy(0, -Math.min(above, bottom - form.bottom));
+  }
+
+  // The same, while the game waits for the player.
+  keepPromptShown() {
+    if (this.mode === 'line' || this.mode === 'key') this.keepPromptInView();
   }
 
   // Input, from the interpreter.
@@ -281,7 +389,14 @@ export class Screen {
     }
     if (field.value !== line) field.value = line;
     const at = unitIndex(line, cursor);
-    field.removeAttribute('aria-label');
+    // Named by its prompt, or as a command where the game prints none.
+    if (this.text.trim() === '') {
+      field.removeAttribute('aria-labelledby');
+      field.setAttribute('aria-label', LINE_NAME);
+    } else {
+      field.setAttribute('aria-labelledby', 'partial');
+      field.removeAttribute('aria-label');
+    }
     field.setSelectionRange(selectAll ? 0 : at, at);
     this.focusPrompt();
     return this.wait('line');
@@ -289,11 +404,13 @@ export class Screen {
 
   endLineInput() {
     this.field.value = '';
+    this.echoing = true;
   }
 
   nextKey() {
     this.field.value = '';
-    this.field.setAttribute('aria-label', 'Press a key or tap to go on');
+    this.field.removeAttribute('aria-labelledby');
+    this.field.setAttribute('aria-label', PAUSE_NAME);
     this.focusPrompt();
     return this.wait('key');
   }
@@ -317,22 +434,36 @@ export class Screen {
     };
   }
 
-  // Shows a kept screen, as it was.
+  // Shows a kept screen, as it was. Nothing of it is told again: the room
+  // is told when the game goes on and draws its status row.
   restore({ rows = [], partial = '', status = null } = {}) {
     this.reset();
-    this.lines = rows.filter((row) => row === null || typeof row === 'string');
+    this.lines = rows.flatMap((row) => {
+      if (row === null || typeof row === 'string') return [row];
+      return typeof row?.room === 'string' ? [{ room: row.room }] : [];
+    });
     this.text = typeof partial === 'string' ? partial : '';
-    if (typeof status === 'string') this.showStatus(status);
+    if (typeof status === 'string') this.drawStatus(status);
+    this.entered = true;
     this.render();
     const page = this.document.scrollingElement;
     if (page) page.scrollTop = page.scrollHeight;
   }
 
-  // An empty screen, as before the interpreter starts.
+  // An empty screen, as before the interpreter starts: a wait of an earlier
+  // run is not answered any more, and the field is back after an end.
   reset() {
+    this.answer = null;
+    this.field.disabled = false;
+    this.form.hidden = false;
+    this.setMode('busy');
     this.rows = [];
     this.lines = [];
     this.text = '';
+    this.spoken = [];
+    this.news = '';
+    this.prompt = null;
+    this.entered = false;
     this.log.replaceChildren();
     this.partial.textContent = '';
     this.hideStatus();

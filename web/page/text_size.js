@@ -1,5 +1,7 @@
 // The size of the page's text: A- and A+ step through the sizes, and the
-// choice is kept in the browser for the next visit.
+// choice is kept in the browser for the next visit. Each change is told to
+// the document as a "korqun-text-size" event (the screen keeps its prompt in
+// view).
 
 export const SIZES = [12, 14, 16, 18, 20, 24, 28, 32];  // CSS pixels
 const DEFAULT = 16;
@@ -13,7 +15,7 @@ function stored(storage) {
   }
 }
 
-export function wireTextSize(document, { storage = globalThis.localStorage, onChange = () => {} } = {}) {
+export function wireTextSize(document, { storage = null, onChange = () => {} } = {}) {
   const smaller = document.getElementById('smaller');
   const larger = document.getElementById('larger');
   let index = SIZES.indexOf(stored(storage));
@@ -32,6 +34,7 @@ export function wireTextSize(document, { storage = globalThis.localStorage, onCh
       // kept for this visit only
     }
     onChange();
+    document.dispatchEvent(new Event('korqun-text-size'));
   };
   smaller.addEventListener('click', () => step(-1));
   larger.addEventListener('click', () => step(1));

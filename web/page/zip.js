@@ -73,7 +73,8 @@ export function makeZip(entries, date = new Date()) {
   return concat([...locals, ...centrals, new Uint8Array(end.buffer)]);
 }
 
-function concat(parts) {
+// Uint8Arrays one after the other, as one.
+export function concat(parts) {
   const out = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
   let at = 0;
   for (const part of parts) {

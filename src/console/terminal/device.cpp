@@ -17,6 +17,10 @@ namespace {
 // Long enough for an escape sequence split by a slow link, short enough that
 // a lone Escape feels immediate.
 constexpr int kInterByteTimeoutMs = 100;
+// What a wait sets aside of a paste at most; a paste that goes on past it
+// while a wait shows loses the rest.
+constexpr std::size_t kMostHeldBytes = 1024 * 1024;
+constexpr std::string_view kPasteStartMark = "\x1b[200~";
 
 }  // namespace
 
@@ -36,10 +40,12 @@ void TerminalDevice::EnterKeyMode() {
   while (::tcsetattr(inputFd_, TCSADRAIN, &modes) != 0 && errno == EINTR) {
   }
   keyMode_ = true;
+  Write(kPasteMarksOn);
 }
 
 void TerminalDevice::LeaveKeyMode() {
   if (!haveSaved_ || !keyMode_) return;
+  Write(kPasteMarksOff);
   while (::tcsetattr(inputFd_, TCSADRAIN, &saved_) != 0 && errno == EINTR) {
   }
   keyMode_ = false;
@@ -53,12 +59,35 @@ void TerminalDevice::Write(std::string_view bytes) {
   if (output_.Write(bytes, error) == WriteEnd::kFailed) outputFd_ = -1;
 }
 
-bool TerminalDevice::TakeBufferedKey(bool moreMayCome, Key& key) {
-  if (pendingPos_ >= pending_.size()) return false;
-  std::size_t used = DecodeKey(std::string_view(pending_).substr(pendingPos_), moreMayCome, key);
-  if (used == 0) return false;
-  pendingPos_ += used;
-  return true;
+// The paste marks are taken here and never handed on. A read for a line
+// first puts back what reads for an answer set aside: it came before
+// everything still to be taken, and it begins with a start mark, so that
+// the marks after it pair up as they came.
+bool TerminalDevice::TakeBufferedKey(bool moreMayCome, KeyUse use, Key& key) {
+  if (use == KeyUse::kLine && !held_.empty()) {
+    pending_.replace(0, pendingPos_, held_);
+    pendingPos_ = 0;
+    held_.clear();
+    inPaste_ = false;
+  }
+  while (pendingPos_ < pending_.size()) {
+    const std::string_view rest = std::string_view(pending_).substr(pendingPos_);
+    const std::size_t used = DecodeKey(rest, moreMayCome, key);
+    if (used == 0) return false;
+    pendingPos_ += used;
+    const bool mark = key.kind == KeyKind::kPasteStart || key.kind == KeyKind::kPasteEnd;
+    const bool pasted = inPaste_ || key.kind == KeyKind::kPasteStart;
+    if (key.kind == KeyKind::kPasteStart) inPaste_ = true;
+    if (key.kind == KeyKind::kPasteEnd) inPaste_ = false;
+    if (use == KeyUse::kAnswer && pasted) Hold(rest.substr(0, used), mark);
+    if (!mark && !(use == KeyUse::kAnswer && pasted)) return true;
+  }
+  return false;
+}
+
+void TerminalDevice::Hold(std::string_view bytes, bool mark) {
+  if (held_.empty() && bytes != kPasteStartMark) held_ = kPasteStartMark;
+  if (mark || held_.size() + bytes.size() <= kMostHeldBytes) held_.append(bytes);
 }
 
 void TerminalDevice::SkipArrivedText() {
@@ -108,14 +137,15 @@ std::optional<InputEvent> TerminalDevice::TakeSignalEvent() {
   return std::nullopt;
 }
 
-InputEvent TerminalDevice::Next(Key& key) {
+InputEvent TerminalDevice::Next(Key& key, KeyUse use) {
   for (;;) {
     ThrowIfStopRequested();
     if (std::optional<InputEvent> event = TakeSignalEvent()) return *event;
-    if (TakeBufferedKey(true, key)) return InputEvent::kKey;
+    if (TakeBufferedKey(true, use, key)) return InputEvent::kKey;
     bool partial = pendingPos_ < pending_.size();
-    if (Fill(partial ? kInterByteTimeoutMs : -1) == FillResult::kTimeout && partial) {
-      TakeBufferedKey(false, key);  // nothing more came in time: take the bytes as they stand
+    // Nothing more came in time: the bytes are taken as they stand.
+    if (Fill(partial ? kInterByteTimeoutMs : -1) == FillResult::kTimeout && partial &&
+        TakeBufferedKey(false, use, key)) {
       return InputEvent::kKey;
     }
   }

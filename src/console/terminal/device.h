@@ -2,6 +2,12 @@
 // whole keys. Reading wakes up for the stop, suspend, continue and resize
 // signals and reports them as events, so that their work is done here in the
 // main flow and never in a handler.
+//
+// In key mode the terminal is also asked to mark pastes (bracketed paste).
+// A paste is line input: a key read to answer a wait never comes from one.
+// Such a read sets the pasted bytes aside, and the next read for a line
+// takes them first, so that every pasted line reaches a prompt whole and in
+// order. A terminal that marks no paste has its keys read as they come.
 #pragma once
 
 #include <termios.h>
@@ -17,12 +23,20 @@ namespace korqun {
 
 enum class InputEvent { kKey, kSuspend, kContinued, kResized };
 
+// What a key is read for: a line (every key, pasted ones too), or the answer
+// to a wait ([MORE], a pause), which no pasted key gives.
+enum class KeyUse { kLine, kAnswer };
+
+// Bracketed paste on and off.
+inline constexpr std::string_view kPasteMarksOn = "\x1b[?2004h";
+inline constexpr std::string_view kPasteMarksOff = "\x1b[?2004l";
+
 class TerminalDevice {
  public:
   TerminalDevice(int inputFd, int outputFd);
 
-  // Keys one by one, no echo, no flow control; Ctrl-C, Ctrl-Z and Ctrl-\ still
-  // raise their signals.
+  // Keys one by one, no echo, no flow control, pastes marked; Ctrl-C, Ctrl-Z
+  // and Ctrl-\ still raise their signals.
   void EnterKeyMode();
   void LeaveKeyMode();
   const termios& SavedModes() const { return saved_; }
@@ -34,11 +48,11 @@ class TerminalDevice {
 
   // Waits for the next key or event. Throws ConsoleClosed on a stop request,
   // the end of the input or a hang-up.
-  InputEvent Next(Key& key);
+  InputEvent Next(Key& key, KeyUse use);
   // A key that has come already and can be taken without waiting.
-  bool TakeArrivedKey(Key& key) { return TakeBufferedKey(true, key); }
-  // Whether input has come that is not taken yet.
-  bool InputArrived() const { return pendingPos_ < pending_.size(); }
+  bool TakeArrivedKey(Key& key, KeyUse use) { return TakeBufferedKey(true, use, key); }
+  // Whether input has come that is not taken yet (set aside or not).
+  bool InputArrived() const { return pendingPos_ < pending_.size() || !held_.empty(); }
   // Passes over the text keys that have come already (no control key, no
   // escape sequence): for text that the edited line cannot take.
   void SkipArrivedText();
@@ -50,7 +64,8 @@ class TerminalDevice {
   void Suspend();
 
  private:
-  bool TakeBufferedKey(bool moreMayCome, Key& key);
+  bool TakeBufferedKey(bool moreMayCome, KeyUse use, Key& key);
+  void Hold(std::string_view bytes, bool mark);
   enum class FillResult { kRead, kTimeout, kSignal };
   FillResult Fill(int timeoutMs);
 
@@ -62,6 +77,9 @@ class TerminalDevice {
   bool keyMode_ = false;
   std::string pending_;  // bytes read, taken as keys from pendingPos_ on
   std::size_t pendingPos_ = 0;
+  bool inPaste_ = false;  // the bytes from pendingPos_ on are inside a paste
+  // Pasted bytes set aside by reads for an answer, from a paste's start mark on.
+  std::string held_;
 };
 
 // The size of the terminal on fd; false when it cannot be told.

@@ -8,20 +8,19 @@ std::vector<Cell> DividerRow(int columns) {
   return std::vector<Cell>(static_cast<std::size_t>(columns), Cell{"\u2500", 1, CellStyle::kText});
 }
 
-// Counts the rows laid out and keeps those of the range asked for.
-class RowCollector final : public RowSink {
+// Hands the rows on, with a divider where a clear took rows away, unless
+// nothing came since the start or the last divider.
+class DividedRows {
  public:
-  RowCollector(std::size_t from, std::size_t to, std::vector<std::vector<Cell>>& out)
-      : from_(from), to_(to), out_(out) {}
+  explicit DividedRows(RowSink& sink) : sink_(sink) {}
 
-  void Take(const Cell* row, int columns) override {
-    if (count_ >= from_ && count_ < to_) out_.emplace_back(row, row + columns);
-    ++count_;
+  void Take(const Cell* row, int columns) {
+    sink_.Take(row, columns);
+    any_ = true;
     afterDivider_ = false;
   }
-  // A divider, unless nothing came since the start or the last one.
   void Divider(int columns) {
-    if (count_ == 0 || afterDivider_) return;
+    if (!any_ || afterDivider_) return;
     std::vector<Cell> divider = DividerRow(columns);
     Take(divider.data(), columns);
     afterDivider_ = true;
@@ -31,6 +30,33 @@ class RowCollector final : public RowSink {
       Take(&screen.At(row, 1), screen.Columns());
     }
   }
+
+ private:
+  RowSink& sink_;
+  bool any_ = false;
+  bool afterDivider_ = false;
+};
+
+// The rows that scroll out of the window, as they go.
+class ScrolledRows final : public RowSink {
+ public:
+  explicit ScrolledRows(DividedRows& rows) : rows_(rows) {}
+  void Take(const Cell* row, int columns) override { rows_.Take(row, columns); }
+
+ private:
+  DividedRows& rows_;
+};
+
+// Counts the rows laid out and keeps those of the range asked for.
+class RowCollector final : public RowSink {
+ public:
+  RowCollector(std::size_t from, std::size_t to, std::vector<std::vector<Cell>>& out)
+      : from_(from), to_(to), out_(out) {}
+
+  void Take(const Cell* row, int columns) override {
+    if (count_ >= from_ && count_ < to_) out_.emplace_back(row, row + columns);
+    ++count_;
+  }
   std::size_t Count() const { return count_; }
 
  private:
@@ -38,7 +64,6 @@ class RowCollector final : public RowSink {
   std::size_t to_;
   std::vector<std::vector<Cell>>& out_;
   std::size_t count_ = 0;
-  bool afterDivider_ = false;
 };
 
 }  // namespace
@@ -162,20 +187,26 @@ ScreenModel ScreenHistory::Replay(int rows, int columns, long* seenRow) const {
   return screen;
 }
 
-std::size_t ScreenHistory::LayOutRows(int rows, int columns, std::size_t from, std::size_t to,
-                                      std::vector<std::vector<Cell>>& out) const {
-  RowCollector collector(from, to, out);
+void ScreenHistory::LayOutRows(int rows, int columns, RowSink& sink) const {
+  DividedRows divided(sink);
+  ScrolledRows scrolled(divided);
   ScreenModel screen(rows, columns);
-  screen.SetRowSink(&collector);
+  screen.SetRowSink(&scrolled);
   if (firstStatus_) screen.DrawStatusLine(firstStatus_->View());
   for (const Step& step : steps_) {
     if (step.kind == Kind::kClear) {
-      collector.TakeWindow(screen, screen.LastUsedRow());
-      collector.Divider(screen.Columns());
+      divided.TakeWindow(screen, screen.LastUsedRow());
+      divided.Divider(screen.Columns());
     }
     Apply(step, screen);
   }
-  collector.TakeWindow(screen, screen.Rows());
+  divided.TakeWindow(screen, screen.Rows());
+}
+
+std::size_t ScreenHistory::LayOutRows(int rows, int columns, std::size_t from, std::size_t to,
+                                      std::vector<std::vector<Cell>>& out) const {
+  RowCollector collector(from, to, out);
+  LayOutRows(rows, columns, collector);
   return collector.Count();
 }
 

@@ -50,12 +50,16 @@ class ScreenHistory {
   ScreenModel Replay(int rows, int columns, long* seenRow = nullptr) const;
 
   // Every row the print window has shown, as far as the steps kept go, laid
-  // out at the given size, oldest first: rows that scrolled out of the
-  // window, rows a clear took away (each clear followed by a divider row),
-  // then the rows of the window now. Returns how many there are, and puts
-  // those numbered from `from` to before `to` into `out`.
+  // out at the given size and handed to the sink, oldest first: rows that
+  // scrolled out of the window, rows a clear took away (each clear followed
+  // by a divider row), then the rows of the window now.
+  void LayOutRows(int rows, int columns, RowSink& sink) const;
+  // The same rows: returns how many there are, and puts those numbered from
+  // `from` to before `to` into `out`.
   std::size_t LayOutRows(int rows, int columns, std::size_t from, std::size_t to,
                          std::vector<std::vector<Cell>>& out) const;
+  // Steps added so far: what the history shows is the same while it is.
+  std::size_t StepsAdded() const { return added_; }
 
   // What the kept steps hold: their texts' bytes, and kStepCost for each
   // step that draws no text.

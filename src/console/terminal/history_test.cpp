@@ -154,7 +154,7 @@ std::vector<std::string> LaidOut(const ScreenHistory& history, int rows, int col
   std::vector<std::string> texts;
   for (const std::vector<Cell>& row : cells) {
     std::string text;
-    for (const Cell& cell : row) text += cell.glyph;
+    for (const Cell& cell : row) text += cell.Glyph();
     texts.push_back(Trimmed(text));
   }
   return texts;
@@ -190,7 +190,7 @@ TEST(ScreenHistoryTest, KeepsWhatAClearTookAwayAboveADivider) {
   std::vector<std::vector<Cell>> some;
   EXPECT_EQ(recorded.history.LayOutRows(6, 20, 2, 4, some), rows.size());
   ASSERT_EQ(some.size(), 2u);
-  EXPECT_EQ(some[1][0].glyph, "l");
+  EXPECT_EQ(some[1][0].Glyph(), "l");
 }
 
 TEST(ScreenHistoryTest, KeepsAThousandRowsAcrossClears) {

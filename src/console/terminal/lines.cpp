@@ -85,8 +85,8 @@ void TerminalLines::DrawStatusLine(const StatusLine& status) {
   int width = std::max(columns_, static_cast<int>(VisibleGlyphs(status.scorePart).size()) + 2);
   StatusLayout layout = LayOutStatusLine(status, width);
   auto end = layout.row.end();
-  while (end != layout.row.begin() && (end - 1)->glyph == " ") --end;
-  for (auto cell = layout.row.begin(); cell != end; ++cell) Emit(cell->glyph, cell->width);
+  while (end != layout.row.begin() && (end - 1)->Is(' ')) --end;
+  for (auto cell = layout.row.begin(); cell != end; ++cell) Emit(cell->Glyph(), cell->Width());
   LineEnd();
 }
 

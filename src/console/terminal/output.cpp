@@ -9,16 +9,12 @@ constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 
 Cell Unknown() {
-  Cell cell;
-  cell.glyph.assign(1, '\x01');  // never in a model, so it differs from every cell
-  return cell;
+  return Cell("\x01", 1);  // never in a model, so it differs from every cell
 }
 
 // A glyph the terminal might advance over differently from the model.
 bool MayMisplaceCursor(const Cell& cell) {
-  if (cell.width == 2) return true;
-  char32_t codePoint;
-  return DecodeUtf8(cell.glyph, codePoint) != cell.glyph.size();  // carries joined marks
+  return cell.Width() == 2 || cell.IsCluster();  // wide, or carries joined marks
 }
 
 std::string_view StyleSequence(ColourScheme colours, CellStyle style) {
@@ -86,22 +82,22 @@ void TerminalPainter::PaintRow(const ScreenModel& screen, int row, std::string& 
   if (first > columns_) return;
   int last = columns_;
   while (screen.At(row, last) == shown_[Index(row, last)]) --last;
-  if (screen.At(row, first).width == 0 && first > 1) --first;  // start with the whole wide glyph
-  if (screen.At(row, last).width == 2 && last < columns_) ++last;
+  if (screen.At(row, first).Width() == 0 && first > 1) --first;  // start with the whole wide glyph
+  if (screen.At(row, last).Width() == 2 && last < columns_) ++last;
 
   AppendCursorPosition(out, row, first);
   bool placed = true;
   for (int column = first; column <= last; ++column) {
     const Cell& cell = screen.At(row, column);
     shown_[Index(row, column)] = cell;
-    if (cell.width == 0) continue;  // right half: drawn with its left half
+    if (cell.Width() == 0) continue;  // right half: drawn with its left half
     if (!placed) AppendCursorPosition(out, row, column);
-    if (!styleKnown_ || cell.style != style_) {
-      out += StyleSequence(colours_, cell.style);
-      style_ = cell.style;
+    if (!styleKnown_ || cell.Style() != style_) {
+      out += StyleSequence(colours_, cell.Style());
+      style_ = cell.Style();
       styleKnown_ = true;
     }
-    out += cell.glyph;
+    cell.AppendGlyph(out);
     placed = !MayMisplaceCursor(cell);
   }
 }

@@ -117,9 +117,10 @@ class MiniTerminal {
 void ExpectSame(const ScreenModel& screen, const MiniTerminal& terminal) {
   for (int row = 1; row <= screen.Rows(); ++row) {
     for (int column = 1; column <= screen.Columns(); ++column) {
-      ASSERT_EQ(terminal.Glyph(row, column), screen.At(row, column).glyph) << row << "," << column;
-      if (screen.At(row, column).width != 0) {
-        ASSERT_EQ(terminal.Style(row, column), screen.At(row, column).style)
+      ASSERT_EQ(terminal.Glyph(row, column), screen.At(row, column).Glyph())
+          << row << "," << column;
+      if (screen.At(row, column).Width() != 0) {
+        ASSERT_EQ(terminal.Style(row, column), screen.At(row, column).Style())
             << row << "," << column;
       }
     }

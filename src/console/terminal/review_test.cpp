@@ -59,7 +59,7 @@ TEST(ScreenReviewTest, PagesBackOverWhatClearsTookAwayAndForwardToTheLiveScreen)
   TwoRooms rooms;
   ScreenReview review;
   EXPECT_FALSE(review.Active());
-  review.PageDown(rooms.history, rooms.screen);  // already live: stays so
+  review.PageDown(rooms.screen);  // already live: stays so
   EXPECT_FALSE(review.Active());
 
   // The rows above the live screen, down to its top row.
@@ -75,12 +75,66 @@ TEST(ScreenReviewTest, PagesBackOverWhatClearsTookAwayAndForwardToTheLiveScreen)
   for (int i = 0; i < 5; ++i) review.PageUp(rooms.history, rooms.screen);
   EXPECT_EQ(rooms.Shown(review)[0], "hall 1");
   // And forward again, then live.
-  review.PageDown(rooms.history, rooms.screen);
+  review.PageDown(rooms.screen);
   EXPECT_EQ(rooms.Shown(review)[0], "hall 6");
-  for (int i = 0; i < 3 && review.Active(); ++i) review.PageDown(rooms.history, rooms.screen);
+  for (int i = 0; i < 3 && review.Active(); ++i) review.PageDown(rooms.screen);
   EXPECT_EQ(rooms.Shown(review)[5], "cellar 1");
-  review.PageDown(rooms.history, rooms.screen);
+  review.PageDown(rooms.screen);
   EXPECT_FALSE(review.Active());
+}
+
+// The history is laid out once for a look back and kept while it and the
+// screen's size stay the same; a new width, or new text, lays it out anew.
+TEST(ScreenReviewTest, KeepsItsLayoutUntilTheWidthOrTheHistoryChanges) {
+  TwoRooms rooms;
+  ScreenReview review;
+  for (int i = 0; i < 6; ++i) review.PageUp(rooms.history, rooms.screen);
+  review.PageDown(rooms.screen);
+  EXPECT_EQ(rooms.Shown(review)[0], "hall 6");
+  EXPECT_EQ(review.Layouts(), 1u);
+  review.Leave();
+  review.PageUp(rooms.history, rooms.screen);  // nothing new since: the same layout
+  EXPECT_EQ(review.Layouts(), 1u);
+  EXPECT_EQ(rooms.Shown(review)[0], "hall 17");
+
+  // Narrower: each line takes two rows of 6 columns.
+  review.Leave();
+  ScreenModel narrow = rooms.history.Replay(8, 6);
+  review.PageUp(rooms.history, narrow);
+  EXPECT_EQ(review.Layouts(), 2u);
+  ScreenModel picture = review.Picture(narrow);
+  EXPECT_EQ(Trimmed(picture.RowText(4)), "hall");
+  EXPECT_EQ(Trimmed(picture.RowText(5)), "20");
+  EXPECT_EQ(Trimmed(picture.RowText(7)), "cellar");
+
+  // Five lines more scroll two rows out of the live window.
+  review.Leave();
+  for (int i = 4; i <= 8; ++i) rooms.Line("cellar " + std::to_string(i));
+  review.PageUp(rooms.history, rooms.screen);
+  EXPECT_EQ(review.Layouts(), 3u);
+  EXPECT_EQ(rooms.Shown(review),
+            (std::vector<std::string>{"hall 19", "hall 20", kDivider, "cellar 1", "cellar 2",
+                                      "cellar 3", kNote}));
+}
+
+// A packed row gives back the cells it took: wide glyphs, joined marks, the
+// status style, and blank text cells up to the width.
+TEST(PackedRowsTest, GivesBackTheCellsItTook) {
+  const std::vector<Cell> row = {
+      Cell{"a", 1, CellStyle::kText},    Cell{"\xE4\xB8\xAD", 2, CellStyle::kText},
+      Cell{"", 0, CellStyle::kText},     Cell{"e\xCC\x81", 1, CellStyle::kText},
+      Cell{" ", 1, CellStyle::kStatus},  Cell{"x", 1, CellStyle::kStatus},
+      Cell{"\x01", 1, CellStyle::kText}, Cell{" ", 1, CellStyle::kText},
+      Cell{" ", 1, CellStyle::kStatus},  Cell{" ", 1, CellStyle::kText},
+  };
+  PackedRows packed;
+  packed.Take(row.data(), static_cast<int>(row.size()));
+  packed.Take(row.data(), 0);
+  ASSERT_EQ(packed.Count(), 2u);
+  std::vector<Cell> wider = row;
+  wider.resize(14);
+  EXPECT_EQ(packed.Row(0, 14), wider);
+  EXPECT_EQ(packed.Row(1, 3), std::vector<Cell>(3));
 }
 
 TEST(ScreenReviewTest, AShortHistoryShowsFromItsFirstRow) {
@@ -93,8 +147,8 @@ TEST(ScreenReviewTest, AShortHistoryShowsFromItsFirstRow) {
   ScreenModel picture = review.Picture(screen);
   EXPECT_EQ(Trimmed(picture.RowText(1)), "only line");
   EXPECT_EQ(Trimmed(picture.RowText(8)), std::string(kReviewNote));
-  EXPECT_EQ(picture.At(8, 1).style, CellStyle::kStatus);  // the note in inverse video
-  EXPECT_EQ(picture.At(8, 39).style, CellStyle::kText);
+  EXPECT_EQ(picture.At(8, 1).Style(), CellStyle::kStatus);  // the note in inverse video
+  EXPECT_EQ(picture.At(8, 39).Style(), CellStyle::kText);
   EXPECT_EQ(picture.Row(), 8);
 }
 

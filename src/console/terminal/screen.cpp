@@ -38,9 +38,7 @@ ScreenModel::ScreenModel(int rows, int columns)
       cells_(static_cast<std::size_t>(rows_ * columns_)) {}
 
 Cell ScreenModel::Blank() const {
-  Cell cell;
-  cell.style = style_;
-  return cell;
+  return Cell(" ", 1, style_);
 }
 
 void ScreenModel::ClearWindow() {
@@ -161,7 +159,7 @@ void ScreenModel::BreakRow(Wrap wrap, int wordRest) {
   if (wrap == Wrap::kWords && !dropBlanks_) {
     const int end = std::min(column_ - 1, columns_);
     int start = end;
-    while (start >= lineStart_ && At(row_, start).glyph != " ") --start;
+    while (start >= lineStart_ && !At(row_, start).Is(' ')) --start;
     if (start >= lineStart_ && start < end && end - start + wordRest <= columns_) {
       for (int column = start + 1; column <= end; ++column) {
         Cell& cell = cells_[Index(row_, column)];
@@ -193,16 +191,8 @@ void ScreenModel::LineEnd() {
 void ScreenModel::PlaceGlyph(const Glyph& glyph) {
   SplitWideGlyphAt(column_);
   if (glyph.width == 2) SplitWideGlyphAt(column_ + 1);
-  Cell& cell = cells_[Index(row_, column_)];
-  cell = Blank();
-  cell.glyph = glyph.text;
-  cell.width = glyph.width;
-  if (glyph.width == 2) {
-    Cell& right = cells_[Index(row_, column_ + 1)];
-    right = Blank();
-    right.glyph.clear();
-    right.width = 0;
-  }
+  cells_[Index(row_, column_)] = Cell(glyph.text, glyph.width, style_);
+  if (glyph.width == 2) cells_[Index(row_, column_ + 1)] = Cell("", 0, style_);
   column_ += glyph.width;
 }
 
@@ -210,26 +200,22 @@ void ScreenModel::PlaceGlyph(const Glyph& glyph) {
 void ScreenModel::SplitWideGlyphAt(int column) {
   if (column > columns_) return;
   Cell& cell = cells_[Index(row_, column)];
-  if (cell.width == 0 && column > 1) {
+  if (cell.Width() == 0 && column > 1) {
     Cell& left = cells_[Index(row_, column - 1)];
-    left.glyph = " ";
-    left.width = 1;
-    cell.glyph = " ";
-    cell.width = 1;
-  } else if (cell.width == 2 && column < columns_) {
+    left = Cell(" ", 1, left.Style());
+    cell = Cell(" ", 1, cell.Style());
+  } else if (cell.Width() == 2 && column < columns_) {
     Cell& right = cells_[Index(row_, column + 1)];
-    right.glyph = " ";
-    right.width = 1;
-    cell.glyph = " ";
-    cell.width = 1;
+    right = Cell(" ", 1, right.Style());
+    cell = Cell(" ", 1, cell.Style());
   }
 }
 
 void ScreenModel::JoinToPrevious(const Glyph& glyph) {
   if (column_ == 1) return;  // nothing on this row to join
   int column = std::min(column_ - 1, columns_);
-  if (cells_[Index(row_, column)].width == 0 && column > 1) --column;
-  cells_[Index(row_, column)].glyph += glyph.text;
+  if (cells_[Index(row_, column)].Width() == 0 && column > 1) --column;
+  cells_[Index(row_, column)].Join(glyph.text);
 }
 
 void ScreenModel::ScrollWindow(int lines) {
@@ -271,6 +257,51 @@ void ScreenModel::Replace(const ScreenModel& picture) {
   dropBlanks_ = picture.dropBlanks_;
   style_ = picture.style_;
   for (const ScrollStep& step : picture.scrolls_) RecordScroll(step.top, step.bottom, step.lines);
+}
+
+RowsUnder ScreenModel::RowsUnderCursor() const {
+  RowsUnder under{row_, column_, lineStart_, dropBlanks_, style_, columns_, {}};
+  const int last = std::max(row_, LastUsedRow());
+  under.cells.assign(cells_.begin() + static_cast<std::ptrdiff_t>(Index(row_, 1)),
+                     cells_.begin() + static_cast<std::ptrdiff_t>(Index(last, 1) + columns_));
+  return under;
+}
+
+void ScreenModel::PutBack(const RowsUnder& under) {
+  auto first = cells_.begin() + static_cast<std::ptrdiff_t>(Index(under.row, 1));
+  auto kept = static_cast<std::ptrdiff_t>(
+      std::min(under.cells.size(), static_cast<std::size_t>(cells_.end() - first)));
+  std::copy(under.cells.begin(), under.cells.begin() + kept, first);
+  std::fill(first + kept, cells_.end(), Cell());
+  row_ = under.row;
+  column_ = under.column;
+  lineStart_ = under.lineStart;
+  dropBlanks_ = under.dropBlanks;
+  style_ = under.style;
+}
+
+void RowsUnder::Scroll(int lines, int windowTop) {
+  if (lines <= 0) return;
+  const int moved = std::max(windowTop, row - lines);
+  // The rows kept from `moved` on are those that stood from moved + lines on.
+  const auto dropped =
+      static_cast<std::size_t>(moved + lines - row) * static_cast<std::size_t>(columns);
+  cells.erase(cells.begin(),
+              cells.begin() + static_cast<std::ptrdiff_t>(std::min(dropped, cells.size())));
+  row = moved;
+}
+
+std::string RowsUnder::TextBeforeCursor() const {
+  std::string text;
+  const auto end = static_cast<std::size_t>(std::min(column - 1, columns));
+  for (std::size_t at = 0; at < end; ++at) {
+    if (at < cells.size()) {
+      cells[at].AppendGlyph(text);
+    } else {
+      text += ' ';  // a blank row below those kept
+    }
+  }
+  return text;
 }
 
 int ScreenModel::PendingScrollLines() const {
@@ -320,14 +351,14 @@ bool ScreenModel::RowIsBlank(int row) const {
 
 std::string ScreenModel::RowText(int row) const {
   std::string text;
-  for (int column = 1; column <= columns_; ++column) text += At(row, column).glyph;
+  for (int column = 1; column <= columns_; ++column) At(row, column).AppendGlyph(text);
   return text;
 }
 
 std::string ScreenModel::TextBeforeCursor() const {
   std::string text;
   for (int column = 1; column < std::min(column_, columns_ + 1); ++column) {
-    text += At(row_, column).glyph;
+    At(row_, column).AppendGlyph(text);
   }
   return text;
 }

@@ -59,6 +59,25 @@ class RowSink {
   virtual void Take(const Cell* row, int columns) = 0;
 };
 
+// The rows of a screen from its cursor's row down to the last one used, and
+// the cursor: what a line written from the cursor on stands over, to be put
+// back before the line is written anew. The rows above are not kept: such a
+// line never changes them, it can only scroll them.
+struct RowsUnder {
+  int row = 1;  // the cursor's row, the first one kept
+  int column = 1;
+  int lineStart = 1;
+  bool dropBlanks = false;
+  CellStyle style = CellStyle::kText;
+  int columns = 0;
+  std::vector<Cell> cells;  // whole rows from `row` on; blank text cells below them
+
+  // Moves them as ScrollWithCursor moves the rows of the screen they came from.
+  void Scroll(int lines, int windowTop);
+  // The glyphs of the cursor's row before the cursor.
+  std::string TextBeforeCursor() const;
+};
+
 class ScreenModel {
  public:
   explicit ScreenModel(int rows = kScreenRows, int columns = kScreenColumns);
@@ -83,6 +102,10 @@ class ScreenModel {
   // Takes the picture, cursor and window of another model of the same size,
   // and adds its pending scrolls to this one's.
   void Replace(const ScreenModel& picture);
+  // What stands from the cursor's row down, and putting it back (at the
+  // same size); the rows above stay as they are.
+  RowsUnder RowsUnderCursor() const;
+  void PutBack(const RowsUnder& under);
   // Rows that scroll out of the window go to the sink too (none: nowhere).
   void SetRowSink(RowSink* sink) { sink_ = sink; }
 

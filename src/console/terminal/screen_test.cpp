@@ -22,7 +22,7 @@ std::vector<std::string> Rows(const ScreenModel& screen, int from, int to) {
 
 std::string RowOf(const std::vector<Cell>& cells) {
   std::string text;
-  for (const Cell& cell : cells) text += cell.glyph;
+  for (const Cell& cell : cells) text += cell.Glyph();
   return text;
 }
 
@@ -37,8 +37,8 @@ TEST(StatusLayoutTest, ATitleLongerThanTheRowRunsOnBelowFromEightyColumns) {
   ScreenModel screen(25, 80);
   screen.DrawStatusLine(StatusLine{title, "| 0/10 ", 73});
   EXPECT_EQ(Trimmed(screen, 2), std::string(21, 'x') + "END");
-  EXPECT_EQ(screen.At(2, 1).style, CellStyle::kStatus);
-  EXPECT_EQ(screen.At(2, 30).style, CellStyle::kText);
+  EXPECT_EQ(screen.At(2, 1).Style(), CellStyle::kStatus);
+  EXPECT_EQ(screen.At(2, 30).Style(), CellStyle::kText);
   EXPECT_EQ(screen.Row(), 2);  // the room's text then prints over row 2
   EXPECT_EQ(screen.Column(), 1);
 
@@ -65,7 +65,7 @@ TEST(ScreenModelTest, TheStatusLineTakesRowOneAndLeavesTheRestAlone) {
 
   screen.RemoveStatusLine();
   EXPECT_EQ(Trimmed(screen, 1), "");
-  EXPECT_EQ(screen.At(1, 1).style, CellStyle::kText);
+  EXPECT_EQ(screen.At(1, 1).Style(), CellStyle::kText);
   EXPECT_EQ(screen.WindowTop(), 1);
 }
 
@@ -180,19 +180,19 @@ TEST(ScreenModelTest, TabsStopAtMultiplesOfEight) {
   EXPECT_EQ(Trimmed(screen, 1), "a       b               c");
   screen.MoveCursor(1, 75);
   screen.Print("\tz");  // the tab ends the row; z starts the next
-  EXPECT_EQ(screen.At(2, 1).glyph, "z");
+  EXPECT_EQ(screen.At(2, 1).Glyph(), "z");
 }
 
 TEST(ScreenModelTest, WideGlyphsTakeTwoCellsAndNeverSplit) {
   ScreenModel screen(25, 80);
   screen.MoveCursor(1, 79);
   screen.Print("\xE4\xB8\xAD\xE4\xB8\xAD", Wrap::kCharacters);  // the second wraps
-  EXPECT_EQ(screen.At(1, 79).glyph, "\xE4\xB8\xAD");
-  EXPECT_EQ(screen.At(1, 80).width, 0);
-  EXPECT_EQ(screen.At(2, 1).glyph, "\xE4\xB8\xAD");
+  EXPECT_EQ(screen.At(1, 79).Glyph(), "\xE4\xB8\xAD");
+  EXPECT_EQ(screen.At(1, 80).Width(), 0);
+  EXPECT_EQ(screen.At(2, 1).Glyph(), "\xE4\xB8\xAD");
   screen.MoveCursor(1, 80);
   screen.Print("\xE5\x9B\xBD");  // no room in column 80
-  EXPECT_EQ(screen.At(2, 1).glyph, "\xE5\x9B\xBD");
+  EXPECT_EQ(screen.At(2, 1).Glyph(), "\xE5\x9B\xBD");
   screen.MoveCursor(2, 2);
   screen.Print("x");  // over the right half: the left half goes too
   EXPECT_EQ(screen.RowText(2).substr(0, 2), " x");
@@ -201,8 +201,8 @@ TEST(ScreenModelTest, WideGlyphsTakeTwoCellsAndNeverSplit) {
 TEST(ScreenModelTest, CombiningMarksJoinTheGlyphBefore) {
   ScreenModel screen(25, 80);
   screen.Print("e\xCC\x81!");
-  EXPECT_EQ(screen.At(1, 1).glyph, "e\xCC\x81");
-  EXPECT_EQ(screen.At(1, 2).glyph, "!");
+  EXPECT_EQ(screen.At(1, 1).Glyph(), "e\xCC\x81");
+  EXPECT_EQ(screen.At(1, 2).Glyph(), "!");
 }
 
 TEST(ScreenModelTest, LastUsedRowFindsTheLowestText) {

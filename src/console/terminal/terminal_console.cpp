@@ -11,7 +11,6 @@ namespace korqun {
 namespace {
 
 constexpr char kRedrawKey = 'L' & 0x1F;
-constexpr std::string_view kMoreMarker = "[MORE]";
 constexpr std::size_t kLinesChunk = 64 * 1024;
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 
@@ -31,41 +30,6 @@ class EditingLine {
   const LineEditor*& slot_;
 };
 
-// Where typed text was last refused (the line's length and the cursor): more
-// text there is refused too, and text that has come already with it is
-// passed over, so that a long paste costs little past what the line takes.
-class RefusedText {
- public:
-  bool Refuses(const Key& key, const LineEditor& editor) const {
-    return refused_ && key.kind == KeyKind::kText && length_ == editor.Line().size() &&
-           cursor_ == editor.Cursor();
-  }
-  // A key was given to the editor, which stood as `before`; taken says
-  // whether the line took what it did.
-  void After(const Key& key, const LineEditor& before, bool taken) {
-    refused_ = key.kind == KeyKind::kText && !taken;
-    length_ = before.Line().size();
-    cursor_ = before.Cursor();
-  }
-
- private:
-  bool refused_ = false;
-  std::size_t length_ = 0;
-  std::size_t cursor_ = 0;
-};
-
-// Sets a flag while it lives, also when it is left by an exception.
-class FlagWhile {
- public:
-  explicit FlagWhile(bool& flag) : flag_(flag) { flag_ = true; }
-  ~FlagWhile() { flag_ = false; }
-  FlagWhile(const FlagWhile&) = delete;
-  FlagWhile& operator=(const FlagWhile&) = delete;
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, ColourScheme colours)
@@ -74,7 +38,7 @@ TerminalConsole::TerminalConsole(int inputFd, int outputFd, ColourScheme colours
   device_.EnterKeyMode();
   SetShutdownAtExit(ShutdownAtExit, this);
   // Nothing is drawn yet: a crash now only needs the modes back.
-  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), "");
+  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), kPasteMarksOff);
   ReadSize();
   screen_ = ScreenModel(ModelRows(), ModelColumns());
   if (mode_ == Mode::kLines) {
@@ -122,36 +86,26 @@ int TerminalConsole::ModelColumns() const {
 }
 
 void TerminalConsole::PublishRestore() {
+  std::string restore(kPasteMarksOff);
   if (mode_ == Mode::kScreen) {
-    PublishCrashRestore(device_.OutputFd(), device_.SavedModes(),
-                        RestoreSequence(screen_.LastUsedRow()));
+    restore += RestoreSequence(screen_.LastUsedRow());
   } else {
-    PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), lines_.RestoreSequence());
+    restore += lines_.RestoreSequence();
   }
+  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), restore);
 }
 
 // Draws the screen, or what stands in for it while the player looks back or
 // is asked for [MORE].
 void TerminalConsole::Draw() {
-  if (review_.Active() || moreShown_) {
-    ScreenModel picture = review_.Active() ? review_.Picture(screen_) : MarkedScreen();
+  if (review_.Active() || paging_.MoreShown()) {
+    ScreenModel picture = review_.Active() ? review_.Picture(screen_) : paging_.Marked();
     screen_.ForgetScrolls();  // the picture, a copy, carries them to the terminal
     painter_.Paint(picture, out_);
   } else {
     painter_.Paint(screen_, out_);
   }
   Flush();
-}
-
-// The screen with [MORE] on the cursor's row, which is the last row when the
-// window is full of unseen text; when the cursor stands after text above the
-// last row, on the row below it.
-ScreenModel TerminalConsole::MarkedScreen() const {
-  ScreenModel marked = screen_;
-  int row = screen_.Row();
-  if (!screen_.RowIsBlank(row) && row < screen_.Rows()) ++row;
-  marked.ShowNote(row, kMoreMarker);
-  return marked;
 }
 
 void TerminalConsole::Flush() {
@@ -169,51 +123,23 @@ void TerminalConsole::Show() {
 }
 
 void TerminalConsole::ClearWindow() {
-  if (mode_ == Mode::kScreen && UnseenTextShown()) WaitForMore();
+  if (mode_ == Mode::kScreen) paging_.BeforeClear();
   history_.ClearWindow();
   screen_.ClearWindow();
-  AllSeen();  // nothing is left to see; what comes next is new
-}
-
-// What has been shown so far counts as seen: the rows from the cursor's on
-// are new.
-void TerminalConsole::AllSeen() {
-  unseenFrom_ = screen_.CursorLine();
-  history_.MarkSeen();
-}
-
-// Whether going on to a new row now would scroll an unseen row out at the
-// top of the window.
-bool TerminalConsole::WouldPushUnseen() const {
-  return paging_ && screen_.Row() == screen_.Rows() &&
-         unseenFrom_ <= screen_.TotalScrolled() + screen_.WindowTop();
-}
-
-bool TerminalConsole::UnseenTextShown() const {
-  if (!paging_) return false;
-  const long first = std::max(unseenFrom_ - screen_.TotalScrolled(), long{screen_.WindowTop()});
-  for (long row = first; row <= screen_.Row(); ++row) {
-    if (!screen_.RowIsBlank(static_cast<int>(row))) return true;
-  }
-  return false;
+  paging_.AllSeen();  // nothing is left to see; what comes next is new
 }
 
 void TerminalConsole::SetPaging(bool on) {
-  paging_ = on;
-  if (on) AllSeen();
+  paging_.SetOn(on);
 }
 
-// Shows [MORE] and waits for a key that only says the rows shown have been
-// read. Returns whether the screen was laid out anew meanwhile (a resize).
-bool TerminalConsole::WaitForMore() {
+// Shows [MORE] and takes the key that answers it.
+AfterMore TerminalConsole::AnswerMore() {
   const int layouts = layouts_;
-  {
-    FlagWhile waiting(moreShown_);
-    Draw();  // also when keys have come already: the page is to be seen
-    NextKey();
-  }
-  AllSeen();
-  return layouts_ != layouts;
+  Draw();  // also when keys have come already: the page is to be seen
+  NextKey(KeyUse::kAnswer);
+  if (layouts_ == layouts) return AfterMore::kSameScreen;
+  return mode_ == Mode::kScreen ? AfterMore::kNewScreen : AfterMore::kNoScreen;
 }
 
 void TerminalConsole::DrawStatusLine(const StatusLine& status) {
@@ -237,7 +163,10 @@ void TerminalConsole::MoveCursor(int row, int column) {
 
 void TerminalConsole::Print(std::string_view text) {
   if (mode_ == Mode::kScreen) {
-    PrintPaged(text);
+    // The rest of a text the screen had no room for when it went.
+    std::string_view rest = paging_.Print(text);
+    screen_.Print(rest);
+    lines_.Print(rest);
   } else {
     history_.Print(text, Wrap::kWords);
     screen_.Print(text);
@@ -246,43 +175,9 @@ void TerminalConsole::Print(std::string_view text) {
   Printed();
 }
 
-// Prints on the full screen, waiting with [MORE] first wherever a new row
-// would push an unseen one out of the window. The history gets the text in
-// pieces split there, so that a resize during the wait lays out what came
-// before it; the rest is then printed anew from that point.
-void TerminalConsole::PrintPaged(std::string_view text) {
-  std::size_t kept = 0;  // the history holds the text before this byte
-  bool laidOutAnew = true;
-  while (laidOutAnew) {
-    laidOutAnew = false;
-    if (mode_ == Mode::kLines) {  // the terminal shrank during the wait
-      std::string_view rest = text.substr(kept);
-      screen_.Print(rest);
-      lines_.Print(rest);
-      break;
-    }
-    const std::size_t from = kept;
-    WordGlyphs glyphs(text.substr(from));
-    int wordRest = 0;
-    for (Glyph glyph; glyphs.Next(glyph, wordRest);) {
-      if (screen_.BreaksBefore(glyph, Wrap::kWords) && WouldPushUnseen()) {
-        const std::size_t at = from + glyph.source;
-        history_.Print(text.substr(kept, at - kept), Wrap::kWords);
-        kept = at;
-        if (WaitForMore()) {
-          laidOutAnew = true;
-          break;
-        }
-      }
-      screen_.Put(glyph, Wrap::kWords, wordRest);
-    }
-  }
-  history_.Print(text.substr(kept), Wrap::kWords);
-}
-
 void TerminalConsole::PrintLine(std::string_view text) {
   Print(text);
-  if (mode_ == Mode::kScreen && WouldPushUnseen()) WaitForMore();
+  if (mode_ == Mode::kScreen) paging_.BeforeLineEnd();
   history_.LineEnd();
   screen_.LineEnd();
   if (mode_ == Mode::kLines) lines_.LineEnd();
@@ -340,7 +235,7 @@ void TerminalConsole::Redraw(bool midRow) {
     return;
   }
   if (editor_ != nullptr) {
-    lines_.RestartEdit(editStart_.TextBeforeCursor(), midRow);
+    lines_.RestartEdit(screenLine_.TextBefore(), midRow);
     lines_.ShowEditedLine(*editor_);
   }
   Flush();
@@ -353,10 +248,12 @@ void TerminalConsole::Resize() {
   ReadSize();
   ++layouts_;
   review_.Leave();
-  screen_ = history_.Replay(ModelRows(), ModelColumns(), &unseenFrom_);
+  long unseenFrom = 0;
+  screen_ = history_.Replay(ModelRows(), ModelColumns(), &unseenFrom);
+  paging_.SetUnseenFrom(unseenFrom);
   if (editor_ != nullptr) {
-    editStart_ = screen_;
-    ShowEditedLine(editor_->Line(), editor_->Cursor(), true);
+    screenLine_.Begin(screen_);
+    screenLine_.Show(screen_, editor_->Line(), editor_->Cursor(), true);
   }
   if (mode_ == Mode::kScreen) {
     painter_.Invalidate();
@@ -368,7 +265,7 @@ void TerminalConsole::Resize() {
     lines_.Begin(rows_, columns_);
     if (history_.Status()) lines_.DrawStatusLine(history_.Status()->View());
     if (editor_ != nullptr) {
-      lines_.RestartEdit(editStart_.TextBeforeCursor(), false);
+      lines_.RestartEdit(screenLine_.TextBefore(), false);
       lines_.ShowEditedLine(*editor_);
     }
   } else {
@@ -378,28 +275,28 @@ void TerminalConsole::Resize() {
   Flush();
 }
 
-Key TerminalConsole::NextKey() {
+Key TerminalConsole::NextKey(KeyUse use) {
   Key key;
   for (;;) {
     // Keys that have come already are taken without drawing in between: the
     // screen is drawn once they have all been taken, before the wait for more.
-    if (!device_.TakeArrivedKey(key)) {
+    if (!device_.TakeArrivedKey(key, use)) {
       Show();
-      InputEvent event = device_.Next(key);
+      InputEvent event = device_.Next(key, use);
       if (event != InputEvent::kKey) {
         TakeEvent(event);
-        if (moreShown_ && mode_ == Mode::kLines) return Key{};  // plain lines do not page
+        if (paging_.MoreShown() && mode_ == Mode::kLines) return Key{};  // plain lines do not page
         continue;
       }
     }
     const bool pageKey = key.kind == KeyKind::kPageUp || key.kind == KeyKind::kPageDown;
+    // Drawn once the keys that have come are all taken: a run of them is one move.
     if (pageKey && mode_ == Mode::kScreen) {
       if (key.kind == KeyKind::kPageUp) {
         review_.PageUp(history_, screen_);
       } else {
-        review_.PageDown(history_, screen_);
+        review_.PageDown(screen_);
       }
-      Draw();
       continue;
     }
     if (review_.Active()) {  // any other key: back to the live screen, then the key
@@ -414,39 +311,6 @@ Key TerminalConsole::NextKey() {
   }
 }
 
-// Puts the edited line over the screen as it was before it. Returns false,
-// showing nothing, when the line would push its own start out of the window,
-// unless forced (the terminal has shrunk under it).
-bool TerminalConsole::ShowEditedLine(const std::string& line, std::size_t cursor, bool force) {
-  ScreenModel shown = editStart_;
-  long scrolledBefore = shown.TotalScrolled();
-  bool cursorInside = false;
-  int cursorRow = 0;
-  int cursorColumn = 0;
-  long scrolledAtCursor = 0;
-  GlyphStream glyphs(line);
-  for (Glyph glyph; glyphs.Next(glyph);) {
-    if (!cursorInside && glyph.source >= cursor) {
-      cursorInside = true;
-      cursorRow = shown.Row(), cursorColumn = shown.Column();
-      scrolledAtCursor = shown.TotalScrolled();
-    }
-    shown.Put(glyph, Wrap::kCharacters);
-  }
-  auto scrolled = static_cast<int>(shown.TotalScrolled() - scrolledBefore);
-  if (!force && editStart_.Row() - scrolled < editStart_.WindowTop()) return false;
-  if (scrolled > 0) {
-    editStart_.ScrollWithCursor(scrolled);
-    editStart_.ForgetScrolls();
-  }
-  if (cursorInside) {  // at the end the cursor is where printing left it
-    shown.MoveCursor(cursorRow - static_cast<int>(shown.TotalScrolled() - scrolledAtCursor),
-                     cursorColumn);
-  }
-  screen_.Replace(shown);
-  return true;
-}
-
 std::string TerminalConsole::ReadLine(std::string_view prompt) {
   Print(prompt);
   LineEditor editor(typed_);
@@ -456,15 +320,14 @@ std::string TerminalConsole::ReadLine(std::string_view prompt) {
   std::string line = editor.Line();
   EndEditedLine(line);
   typed_.Add(line);
-  AllSeen();
+  paging_.AllSeen();
   CrashIfTestLine(line, [this] { Show(); });
   return line;
 }
 
 // The line is edited after what stands on the screen now.
 void TerminalConsole::BeginEditedLine(const LineEditor& editor) {
-  editStart_ = screen_;
-  editStart_.ForgetScrolls();
+  screenLine_.Begin(screen_);
   if (mode_ == Mode::kLines) {
     lines_.BeginEdit();
     lines_.ShowEditedLine(editor);
@@ -479,11 +342,11 @@ void TerminalConsole::EditLine(LineEditor& editor) {
   bool unshown = false;
   for (;;) {
     if (unshown && !device_.InputArrived()) {
-      ShowEditedLine(editor.Line(), editor.Cursor(), true);
+      screenLine_.Show(screen_, editor.Line(), editor.Cursor(), true);
       lines_.ShowEditedLine(editor);
       unshown = false;
     }
-    const Key key = NextKey();
+    const Key key = NextKey(KeyUse::kLine);
     if (refused.Refuses(key, editor)) {
       device_.SkipArrivedText();
       continue;
@@ -496,7 +359,7 @@ void TerminalConsole::EditLine(LineEditor& editor) {
     if (key.kind == KeyKind::kText && editor.Line().size() == before.Line().size()) {
       taken = false;  // the line is as long as it can be
     } else if (mode_ == Mode::kScreen) {
-      taken = ShowEditedLine(editor.Line(), editor.Cursor(), false);
+      taken = screenLine_.Show(screen_, editor.Line(), editor.Cursor(), false);
       if (!taken) editor = before;
     } else {
       unshown = true;
@@ -508,7 +371,8 @@ void TerminalConsole::EditLine(LineEditor& editor) {
 // The entered line stands whole after its prompt, and the history of what
 // the screen showed takes it.
 void TerminalConsole::EndEditedLine(const std::string& line) {
-  ShowEditedLine(line, line.size(), true);
+  screenLine_.Show(screen_, line, line.size(), true);
+  screenLine_.End();
   screen_.LineEnd();
   history_.Print(line, Wrap::kCharacters);
   history_.LineEnd();
@@ -520,8 +384,8 @@ void TerminalConsole::EndEditedLine(const std::string& line) {
 }
 
 void TerminalConsole::WaitForKey() {
-  NextKey();
-  AllSeen();
+  NextKey(KeyUse::kAnswer);
+  paging_.AllSeen();
 }
 
 }  // namespace korqun

@@ -8,12 +8,11 @@
 // and a resize switches between the two whenever the terminal crosses that
 // size.
 //
-// On the full screen no text is lost before the player has seen it. The rows
-// shown since the player last answered (a typed line, a key at a pause) are
-// unseen; before a new row would push one of them out at the top of the
-// print window, the last row shows [MORE] in inverse video until a key is
-// pressed, and a clear of the window waits so too while unseen text is on
-// it. That key does nothing else. At any wait for a key, PgUp and PgDn (with
+// Pasted text is line input only: it never answers [MORE] or a pause, and
+// its lines wait for the prompts that follow (device.h).
+//
+// On the full screen no text is lost before the player has seen it: [MORE]
+// waits for a key first (paging.h). At any wait for a key, PgUp and PgDn (with
 // Shift too) look back over the rows kept (review.h), those that
 // clears took away included; any other key returns to the live screen and
 // then acts as it would have. The terminal's mouse is left alone, so that the
@@ -32,8 +31,10 @@
 #include "console/terminal/history.h"
 #include "console/terminal/lines.h"
 #include "console/terminal/output.h"
+#include "console/terminal/paging.h"
 #include "console/terminal/review.h"
 #include "console/terminal/screen.h"
+#include "console/terminal/screen_line.h"
 #include "console/text/line_editor.h"
 
 namespace korqun {
@@ -70,12 +71,7 @@ class TerminalConsole final : public Console {
   int ModelRows() const;
   int ModelColumns() const;
   void Printed();
-  void PrintPaged(std::string_view text);
-  void AllSeen();
-  bool WouldPushUnseen() const;
-  bool UnseenTextShown() const;
-  bool WaitForMore();
-  ScreenModel MarkedScreen() const;
+  AfterMore AnswerMore();
   void Show();
   void Draw();
   void Flush();
@@ -83,10 +79,9 @@ class TerminalConsole final : public Console {
   void Suspend();
   void Redraw(bool midRow);
   void Resize();
-  Key NextKey();
+  Key NextKey(KeyUse use);
   void BeginEditedLine(const LineEditor& editor);
   void EditLine(LineEditor& editor);
-  bool ShowEditedLine(const std::string& line, std::size_t cursor, bool force);
   void EndEditedLine(const std::string& line);
   void PublishRestore();
 
@@ -102,18 +97,13 @@ class TerminalConsole final : public Console {
   LineHistory typed_;
   bool active_ = true;
 
-  // The first row the player has not seen, as ScreenModel::CursorLine() counts rows.
-  long unseenFrom_ = 0;
-  bool moreShown_ = false;  // waiting with [MORE]
-  bool paging_ = true;
+  Paging paging_{screen_, history_, [this] { return AnswerMore(); }};
   int layouts_ = 0;  // resizes so far
   ScreenReview review_;
 
-  // While a line is edited: the editor, and the screen as it was before the
-  // line, scrolled as far as the line has needed so far; the line is put anew
-  // over it after every key.
+  // While a line is edited: the editor, and the line's place on the screen.
   const LineEditor* editor_ = nullptr;
-  ScreenModel editStart_;
+  ScreenLine screenLine_;
 };
 
 }  // namespace korqun

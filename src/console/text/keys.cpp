@@ -57,6 +57,10 @@ KeyKind FromTildeNumber(std::string_view parameters) {
       return KeyKind::kPageUp;
     case 6:
       return KeyKind::kPageDown;
+    case 200:
+      return KeyKind::kPasteStart;
+    case 201:
+      return KeyKind::kPasteEnd;
     default:
       return KeyKind::kOther;
   }

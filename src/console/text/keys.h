@@ -24,6 +24,8 @@ enum class KeyKind {
   kPageUp,  // also with Shift or another modifier
   kPageDown,
   kEscape,
+  kPasteStart,  // the marks a terminal puts around a paste in bracketed paste mode
+  kPasteEnd,
   kOther,  // any other escape sequence (function keys, Insert, Alt+key, ...)
 };
 

@@ -41,6 +41,9 @@ TEST(DecodeKeyTest, TakesOneWholeKey) {
       {"\x1B[6~", Named(KeyKind::kPageDown), 4},
       {"\x1B[5;2~", Named(KeyKind::kPageUp), 6},  // with Shift
       {"\x1B[6;2~", Named(KeyKind::kPageDown), 6},
+      {"\x1B[200~ab", Named(KeyKind::kPasteStart), 6},
+      {"\x1B[201~", Named(KeyKind::kPasteEnd), 6},
+      {"\x1B[202~", Named(KeyKind::kOther), 6},
       // A key number of any length is read without overflowing: 2^32 + 3 is
       // not Delete.
       {"\x1B[99999999999~", Named(KeyKind::kOther), 14},

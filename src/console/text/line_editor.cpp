@@ -99,6 +99,8 @@ LineEditor::Outcome LineEditor::Apply(const Key& key) {
     case KeyKind::kPageUp:  // the console's own keys
     case KeyKind::kPageDown:
     case KeyKind::kEscape:
+    case KeyKind::kPasteStart:  // the terminal takes the marks away before the editor
+    case KeyKind::kPasteEnd:
     case KeyKind::kOther:
       break;
   }

@@ -51,4 +51,28 @@ class LineEditor {
   std::size_t cursor_ = 0;
 };
 
+// Where typed text was last refused (the line's length and the cursor): more
+// text there is refused too, and a console passes over the text that has
+// come already with it, so that a long paste costs little past what the line
+// takes.
+class RefusedText {
+ public:
+  bool Refuses(const Key& key, const LineEditor& editor) const {
+    return refused_ && key.kind == KeyKind::kText && length_ == editor.Line().size() &&
+           cursor_ == editor.Cursor();
+  }
+  // A key was given to the editor, which stood as `before`; taken says
+  // whether the line took what it did.
+  void After(const Key& key, const LineEditor& before, bool taken) {
+    refused_ = key.kind == KeyKind::kText && !taken;
+    length_ = before.Line().size();
+    cursor_ = before.Cursor();
+  }
+
+ private:
+  bool refused_ = false;
+  std::size_t length_ = 0;
+  std::size_t cursor_ = 0;
+};
+
 }  // namespace korqun

@@ -49,8 +49,8 @@ std::optional<Glyph> PlaceInRow(std::vector<Cell>& row, int column, int last, Gl
     if (glyph.width == 0) {
       if (column == first) continue;  // nothing before it to join
       int previous = column - 1;
-      if (row[previous - 1].width == 0 && previous > 1) --previous;
-      row[previous - 1].glyph += glyph.text;
+      if (row[previous - 1].Width() == 0 && previous > 1) --previous;
+      row[previous - 1].Join(glyph.text);
       continue;
     }
     if (column + glyph.width - 1 > last) return glyph;
@@ -65,8 +65,8 @@ std::optional<Glyph> PlaceInRow(std::vector<Cell>& row, int column, int last, Gl
 void MendWideGlyphs(std::vector<Cell>& row) {
   const std::size_t width = row.size();
   for (std::size_t i = 0; i < width; ++i) {
-    bool orphan = (row[i].width == 2 && (i + 1 == width || row[i + 1].width != 0)) ||
-                  (row[i].width == 0 && (i == 0 || row[i - 1].width != 2));
+    bool orphan = (row[i].Width() == 2 && (i + 1 == width || row[i + 1].Width() != 0)) ||
+                  (row[i].Width() == 0 && (i == 0 || row[i - 1].Width() != 2));
     if (orphan) row[i] = kStatusBlank;
   }
 }
@@ -99,7 +99,7 @@ StatusLayout LayOutStatusLine(const StatusLine& status, int width) {
 
 std::string StatusRowText(const StatusLine& status) {
   std::string text;
-  for (const Cell& cell : LayOutStatusLine(status, kScreenColumns).row) text += cell.glyph;
+  for (const Cell& cell : LayOutStatusLine(status, kScreenColumns).row) cell.AppendGlyph(text);
   return text;
 }
 
@@ -110,9 +110,30 @@ std::string PlainStatusRow(const StatusLine& status) {
   ByteGlyphs score(status.scorePart);
   PlaceInRow(row, ScoreStart(status, kScreenColumns), kScreenColumns, score, Tabs::kOneCell);
   std::string text;
-  for (const Cell& cell : row) text += cell.glyph;
+  for (const Cell& cell : row) cell.AppendGlyph(text);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
+}
+
+namespace {
+
+std::string_view TrimmedBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+}  // namespace
+
+// The score part is "|", the score, "/", the maximum and a blank.
+std::string SpokenStatusLine(const StatusLine& status) {
+  std::string_view part = TrimmedBlanks(status.scorePart);
+  if (part.starts_with('|')) part.remove_prefix(1);
+  const std::size_t slash = part.find('/');
+  std::string score = "score " + std::string(TrimmedBlanks(part.substr(0, slash)));
+  if (slash != std::string_view::npos)
+    score += " of " + std::string(TrimmedBlanks(part.substr(slash + 1)));
+  return status.title.empty() ? score : std::string(status.title) + ", " + score;
 }
 
 }  // namespace korqun

@@ -7,25 +7,14 @@
 // columns.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "console/console.h"
+#include "console/text/cell.h"
 #include "console/text/glyphs.h"
 
 namespace korqun {
-
-enum class CellStyle : std::uint8_t { kText, kStatus };
-
-// One cell of a row, as the terminal's screen is made of them.
-struct Cell {
-  std::string glyph = " ";  // UTF-8; empty in the right half of a wide glyph
-  int width = 1;            // 2 for the left half of a wide glyph, 0 for its right half
-  CellStyle style = CellStyle::kText;
-
-  bool operator==(const Cell&) const = default;
-};
 
 // Row 1 laid out for a width, in glyphs (glyphs.h): tabs go on to the next
 // multiple of eight, marks join the glyph before them, half a wide glyph is
@@ -47,5 +36,11 @@ std::string StatusRowText(const StatusLine& status);
 // each byte of the bytes form of visible_text.h (a tab too), trailing blanks
 // dropped.
 std::string PlainStatusRow(const StatusLine& status);
+
+// The status line as one line of words, for a screen reader:
+// "The Headland, score 0 of 50" (the score and the maximum as the score part
+// gives them, without its blanks); just the score without a title. The
+// title's bytes are as the game gave them.
+std::string SpokenStatusLine(const StatusLine& status);
 
 }  // namespace korqun

@@ -37,8 +37,8 @@ TEST(StatusLayoutTest, KeepsTheScoreAtTheRightEdgeAndFitsTheTitle) {
     ASSERT_EQ(layout.row.size(), static_cast<std::size_t>(c.width));
     std::string row;
     for (const Cell& cell : layout.row) {
-      row += cell.glyph;
-      EXPECT_EQ(cell.style, CellStyle::kStatus);
+      row += cell.Glyph();
+      EXPECT_EQ(cell.Style(), CellStyle::kStatus);
     }
     EXPECT_EQ(row, c.row) << c.width << " " << c.title;
     EXPECT_TRUE(layout.runOn.empty());
@@ -80,6 +80,23 @@ TEST(StatusLayoutTest, TheRowTextIsTheEightyColumnRow) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StatusRowText(StatusLine{c.title, "| 5/100 ", 72}), c.row) << c.title;
+  }
+}
+
+TEST(SpokenStatusLineTest, SaysTheTitleAndTheScoreInWords) {
+  const struct {
+    std::string title;
+    std::string score;
+    std::string spoken;
+  } cases[] = {
+      {"The Headland", "| 0/50 ", "The Headland, score 0 of 50"},
+      {"Hall", "|-5/100 ", "Hall, score -5 of 100"},
+      {"Hall", "| 32767/-10 ", "Hall, score 32767 of -10"},
+      {"", "| 5/10 ", "score 5 of 10"},
+      {"Caf\xE9  ", "| 0/10 ", "Caf\xE9  , score 0 of 10"},  // the title's bytes as they are
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SpokenStatusLine(StatusLine{c.title, c.score, 72}), c.spoken) << c.title;
   }
 }
 

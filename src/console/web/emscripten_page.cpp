@@ -51,6 +51,10 @@ EM_ASYNC_JS(int, korqun_page_keep_folder, (const char* path), {
     return 29;  // EIO
   }
 });
+// The transcript's bytes, which need not be UTF-8.
+EM_JS(void, korqun_page_add_to_transcript, (const char* text, int length), {
+  Module.korqunPage.addToTranscript(HEAPU8.slice(text, text + length));
+});
 EM_ASYNC_JS(int, korqun_page_lock_game, (), {
   try {
     return (await Module.korqunPage.lockGame()) ? 1 : 0;
@@ -65,15 +69,32 @@ EM_JS(void, korqun_page_keep_game, (const char* bytes, int length), {
 EM_JS(void, korqun_page_drop_game, (), {
   Module.korqunPage.dropGame();
 });
-// The kept game's bytes in memory that the caller frees, their length in
-// *length; null for none.
-EM_JS(char*, korqun_page_kept_game, (int* length), {
-  const bytes = Module.korqunPage.keptGame();
+// The kept game's bytes (or with former, the former game's) in memory that
+// the caller frees, their length in *length; null for none.
+EM_JS(char*, korqun_page_game_bytes, (int former, int* length), {
+  const page = Module.korqunPage;
+  const bytes = former ? page.formerGame() : page.keptGame();
   if (!bytes) return 0;
   const memory = _malloc(bytes.length + 1);
   HEAPU8.set(bytes, memory);
   HEAP32[length >> 2] = bytes.length;
   return memory;
+});
+EM_ASYNC_JS(void, korqun_page_save_former_game, (const char* inventory, int inventoryLength,
+                                                 const char* timers, int timersLength,
+                                                 const char* state, int stateLength), {
+  try {
+    await Module.korqunPage.saveFormerGame({
+      inv: HEAPU8.slice(inventory, inventory + inventoryLength),
+      tim: HEAPU8.slice(timers, timers + timersLength),
+      sav: HEAPU8.slice(state, state + stateLength),
+    });
+  } catch (error) {
+    console.error(error);
+  }
+});
+EM_JS(void, korqun_page_set_game_aside, (), {
+  Module.korqunPage.setGameAside();
 });
 // clang-format on
 
@@ -87,6 +108,14 @@ PageInput TakeAnswer(char* answer) {
 
 int Length(std::string_view text) {
   return static_cast<int>(text.size());
+}
+
+std::optional<std::string> GameBytes(bool former) {
+  int length = 0;
+  std::unique_ptr<char, decltype(&std::free)> bytes(korqun_page_game_bytes(former ? 1 : 0, &length),
+                                                    &std::free);
+  if (!bytes) return std::nullopt;
+  return std::string(bytes.get(), static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -132,6 +161,10 @@ void EmscriptenPage::Ended() {
   korqun_page_ended();
 }
 
+void EmscriptenPage::AddToTranscript(std::string_view text) {
+  korqun_page_add_to_transcript(text.data(), Length(text));
+}
+
 bool EmscriptenPage::LockGame() {
   return korqun_page_lock_game() != 0;
 }
@@ -145,10 +178,21 @@ void EmscriptenPage::DropGame() {
 }
 
 std::optional<std::string> EmscriptenPage::KeptGame() {
-  int length = 0;
-  std::unique_ptr<char, decltype(&std::free)> bytes(korqun_page_kept_game(&length), &std::free);
-  if (!bytes) return std::nullopt;
-  return std::string(bytes.get(), static_cast<std::size_t>(length));
+  return GameBytes(false);
+}
+
+std::optional<std::string> EmscriptenPage::FormerGame() {
+  return GameBytes(true);
+}
+
+void EmscriptenPage::SaveFormerGame(std::string_view inventory, std::string_view timers,
+                                    std::string_view state) {
+  korqun_page_save_former_game(inventory.data(), Length(inventory), timers.data(), Length(timers),
+                               state.data(), Length(state));
+}
+
+void EmscriptenPage::SetGameAside() {
+  korqun_page_set_game_aside();
 }
 
 }  // namespace korqun

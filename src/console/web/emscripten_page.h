@@ -27,6 +27,8 @@ class EmscriptenPage final : public WebPage {
   static int KeepFolder(const std::string& path);
   // Tells the page that the program has ended.
   static void Ended();
+  // Hands the page the next piece of the run's plain transcript.
+  static void AddToTranscript(std::string_view text);
 
   // The page's lock of its game, against its other tabs: true when this page
   // holds it (or the browser has no such locks), false while another does.
@@ -38,6 +40,16 @@ class EmscriptenPage final : public WebPage {
   static void DropGame();
   // The game the player chose to go on with, as kept; nullopt for a new game.
   static std::optional<std::string> KeptGame();
+  // A game that the page kept for another version of its game, which cannot
+  // go on in this one, as kept; nullopt for none.
+  static std::optional<std::string> FormerGame();
+  // Hands the page that game as a saved game's files (.inv, .tim, .sav), to
+  // keep among its saved games; returns once the page has done so.
+  static void SaveFormerGame(std::string_view inventory, std::string_view timers,
+                             std::string_view state);
+  // The kept game's bytes are no game this program can go on with: the page
+  // sets them aside, and a new game starts.
+  static void SetGameAside();
 };
 
 }  // namespace korqun

@@ -72,13 +72,18 @@ class Pane:
     terminal modes before and after it and its exit status."""
 
     def __init__(self, folder, columns=80, rows=25, interactive_shell=False, args=(),
-                 environment=None, pipe_to=None):
+                 environment=None, pipe_to=None, record=False):
+        """With record, every byte the pane is sent from the start is kept
+        (`recorded`)."""
         self.folder = folder
         self.socket = os.path.join(folder, "tmux.socket")
+        self.recording = os.path.join(folder, "bytes")
         script = os.path.join(folder, "run.sh")
         quoted = " ".join(shlex.quote(a) for a in args)
         with open(script, "w") as f:
             f.write("trap : INT TERM HUP\n")  # the shell outlives the signals sent to korqun
+            if record:  # korqun starts once the recording has
+                f.write("while [ ! -e recording ]; do sleep 0.05; done\n")
             f.write("stty -g > before\n")
             for name, value in (environment or {}).items():  # tmux sets TERM in its panes
                 f.write(f"export {name}={shlex.quote(value)}\n")
@@ -103,6 +108,9 @@ class Pane:
         subprocess.run(["tmux", "-S", self.socket, "-f", "/dev/null", "new-session", "-d",
                         "-x", str(columns), "-y", str(rows), "-c", folder, *command],
                        check=True, env=env, stdin=subprocess.DEVNULL)
+        if record:
+            self.tmux("pipe-pane", "-o", "cat >> " + shlex.quote(self.recording))
+            open(os.path.join(folder, "recording"), "w").close()
         if interactive_shell:
             self.wait_for(lambda: "$" in self.text())
             self.keys(f"sh {script}", "Enter")
@@ -147,6 +155,17 @@ class Pane:
 
     def literal(self, text):
         self.tmux("send-keys", "-l", text)
+
+    def paste(self, text):
+        """Pastes the text as a terminal does: its line ends as CR, inside the
+        paste marks when the program has asked for them."""
+        self.tmux("set-buffer", "-b", "korqun-test", text)
+        self.tmux("paste-buffer", "-p", "-d", "-b", "korqun-test")
+
+    def recorded(self):
+        """The bytes sent to a pane opened with record, so far."""
+        with open(self.recording, "rb") as f:
+            return f.read()
 
     def type_line(self, line):
         """Types the line as it is and presses Enter."""
