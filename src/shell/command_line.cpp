@@ -27,7 +27,8 @@ constexpr Option kOptions[] = {
     {.id = kScreenReader,
      .name = "--screen-reader",
      .help = "lines for a screen reader: no cursor movement, no [MORE],\n"
-             "the status as a line when it changes; line editing stays"},
+             "the status as a line when it changes; line editing stays\n"
+             "(also the setting screen-reader = yes)"},
     {.id = kTranscript,
      .name = "--transcript",
      .argument = "FILE",
