@@ -1,14 +1,14 @@
 // A terminal's kept game: the running game as it stood at its last prompt,
-// kept in the player's folder of the game, STATE_HOME/korqun/NAME-HASH/kept/
-// (gamefiles/state_folder.h), whether or not the game folder may be
-// written, so that a run that is killed, hung up or closed goes on there the
-// next time. It costs little per turn: at each prompt one write adds to a
-// journal held open what the screen showed since the last prompt, the
-// inventory and timer files when they have changed, and the room, the score
-// and the step count. The journal is written anew beside it and put in its
-// place (whole or not at all) at the first prompt of a run, once it has
-// grown long, and after a write that failed. Its folder is locked while the
-// store is held: one run keeps a game at a time.
+// kept in kept/ of the game's state folder, STATE_HOME/korqun/NAME-HASH
+// (HoldPlayerFolderOf in gamefiles/state_folder.h), whether or not the game
+// folder may be written, so that a run that is killed, hung up or closed
+// goes on there the next time. It costs little per turn: at each prompt one
+// write adds to a journal held open what the screen showed since the last
+// prompt, the inventory and timer files when they have changed, and the
+// room, the score and the step count. The journal is written anew beside it
+// and put in its place (whole or not at all) at the first prompt of a run,
+// once it has grown long, and after a write that failed. Its folder is
+// locked while the store is held: one run keeps a game at a time.
 //
 // The journal: "Kor-QUN kept journal 1\n", then entries, each a letter and
 // its fields (kept_fields.h): the screen's steps ("c" a clear, "s" title
