@@ -1,9 +1,11 @@
 // Micro-benchmarks of the helpers every turn leans on: the line reader, the
 // script line reader, the label search over a big room file, the inventory
 // test and the number parser; and a turn of the terminal back end on a
-// pseudo-terminal. Files are real files in a temporary folder.
+// pseudo-terminal, also with the running game kept at each prompt. Files are real files in a
+// temporary folder.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "console/kept/screen_keeper.h"
 #include "console/plain/plain_console.h"
+#include "console/plain/transcript_console.h"
 #include "console/terminal/history.h"
 #include "console/terminal/review.h"
 #include "console/terminal/terminal_console.h"
@@ -25,7 +29,9 @@
 #include "gamefiles/game_file.h"
 #include "gamefiles/line_reader.h"
 #include "gamefiles/numbers.h"
+#include "gamefiles/state_files.h"
 #include "script/run_action.h"
+#include "shell/kept_store.h"
 #include "state/inventory.h"
 
 namespace {
@@ -194,6 +200,71 @@ void BM_TerminalTurn(benchmark::State& state) {
   ::close(master);
 }
 BENCHMARK(BM_TerminalTurn);
+
+// The same turn in a terminal that keeps the running game and its transcript
+// (as korqun does): the screen's steps kept through a ScreenKeeper, the
+// transcript written to a file and, at each prompt, the journal's one write
+// (shell/kept_store.h); with the argument 1 the state files are read and kept
+// at every prompt, as after a turn that changed them.
+void BM_TerminalTurnKept(benchmark::State& state) {
+  TheScratch();
+  const bool filesChanged = state.range(0) != 0;
+  winsize size{};
+  size.ws_row = 24;
+  size.ws_col = 80;
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
+  std::thread drain([master] {
+    char buffer[65536];
+    while (::read(master, buffer, sizeof buffer) > 0) {
+    }
+  });
+  {
+    int transcriptError = 0;
+    const int transcript = ::open((fs::current_path() / "transcript.txt").c_str(),
+                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (transcript < 0) std::abort();
+    korqun::ScreenKeeper console(std::make_unique<korqun::TranscriptConsole>(
+        std::make_unique<korqun::TerminalConsole>(slave, slave), transcript, transcriptError));
+    korqun::FileSystem& files = korqun::RealFileSystem();
+    std::unique_ptr<korqun::KeptStore> store = korqun::KeptStore::Open(
+        files, (fs::current_path() / "state").string(), (fs::current_path() / "g").string());
+    if (!store) std::abort();
+    korqun::Game game(console, files);
+    game.state.gameFolder = "g";
+    long turn = 0;
+    for (auto _ : state) {
+      korqun::KeptTurn kept;
+      kept.room = "chamber";
+      kept.stepCount = static_cast<std::int16_t>(turn % 30000);
+      if (filesChanged || turn == 0) {
+        kept.files[0] = korqun::ReadStateFileContent(game, korqun::StateFile::kInventory);
+        kept.files[1] = korqun::ReadStateFileContent(game, korqun::StateFile::kTimers);
+      }
+      store->Keep(kept, console);
+      if (::write(master, "examine the wall\r", 17) != 17) std::abort();
+      console.Print("Keeper");
+      benchmark::DoNotOptimize(console.ReadLine("> "));
+      if (turn++ % 10 == 0) {
+        console.ClearWindow();
+        console.DrawStatusLine(korqun::StatusLine{"The Chamber", "| 5/100 ", 72});
+        for (int i = 0; i < 12; ++i) {
+          console.PrintLine("The chamber is long and low, its walls sweating in the lamplight.");
+        }
+      } else {
+        for (int i = 0; i < 4; ++i) {
+          console.PrintLine("Nothing about it is remarkable, though you look for a long while.");
+        }
+      }
+      console.PrintLine("");
+    }
+  }
+  ::close(slave);  // the drain's read ends
+  drain.join();
+  ::close(master);
+}
+BENCHMARK(BM_TerminalTurnKept)->ArgName("files_changed")->Arg(0)->Arg(1);
 
 // What PgUp costs at the longest: the first one of a look back lays the
 // screen's whole history (its 1,000 lines, in rooms of 40) out at a size,

@@ -47,15 +47,17 @@ function(korqun_sources out)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
-# The interpreter core, what every back end shares (console/text) and the
-# loop every writer writes with; the native start-up's choice of a back end
+# The interpreter core, what every back end shares (console/text), the
+# screen a kept game keeps (console/kept) and the loop every writer writes
+# with; the native start-up's choice of a back end
 # is native only.
-korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell console/text)
+korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell console/text
+  console/kept)
 list(REMOVE_ITEM KORQUN_CORE_SOURCES shell/console_factory.cpp)
 list(APPEND KORQUN_CORE_SOURCES console/write_all.cpp)
 
-# The plain back end and the transcript, with the stop signals that they and
-# the terminal back end heed.
+# The plain back end, the transcript and the record and replay of typed
+# input, with the stop signals that they and the terminal back end heed.
 korqun_sources(KORQUN_PLAIN_SOURCES console/plain)
 list(APPEND KORQUN_PLAIN_SOURCES console/stop_signals.cpp)
 

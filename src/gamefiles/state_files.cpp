@@ -237,13 +237,13 @@ void RemoveStateFiles(Game& game) {
   }
 }
 
-std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file) {
+std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file, std::size_t most) {
   int error = 0;
   GameFile found(game, PathOf(game, file), error);
   if (error == ENOENT) return FileContent{};
   if (error != 0) return std::nullopt;
   FileContent content{true, {}};
-  if (found.ReadBytes(content.bytes, SIZE_MAX) != 0) return std::nullopt;
+  if (found.ReadBytes(content.bytes, most) != 0) return std::nullopt;
   return content;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -114,9 +115,11 @@ void EmptyStateFiles(Game& game);
 void RemoveStateFiles(Game& game);
 
 // For a host that keeps the running game (shell/kept_game.h): a state file's
-// whole content as it is, or nullopt when it cannot be read; nothing goes to
-// the armed reaction, and nothing is kept for UNDO.
-std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file);
+// whole content as it is, or nullopt when it cannot be read or holds more
+// than `most` bytes; nothing goes to the armed reaction, and nothing is kept
+// for UNDO.
+std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file,
+                                                std::size_t most = SIZE_MAX);
 // The state files put back by a host before the run that goes on with them,
 // from the working directory, in place: nullopt for a file that was not
 // there. 0 or the errno of the call that failed.

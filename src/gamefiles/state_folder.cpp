@@ -216,13 +216,16 @@ int LookUpStateFolder(FileSystem& files, const std::string& stateHome, const std
   return 0;
 }
 
-int HoldStateFolder(FileSystem& files, const std::string& stateHome, const std::string& realPath,
-                    HeldStateFolder& held) {
+namespace {
+
+// Holds the game's state folder, with korqun/ above it, as HoldStateFolder
+// does, making what is missing but its SAVES folder.
+int HoldRecordedFolder(FileSystem& files, const std::string& stateHome, const std::string& realPath,
+                       FolderHold& korqun, FolderHold& state, HeldStateFolder& held) {
   const std::string korqunPath = JoinedPath(stateHome, "korqun");
   held = {-1, JoinedPath(korqunPath, StateFolderName(realPath)), {}};
   FolderHold home(files);
   if (int error = HoldStateHome(files, stateHome, home, held.failed)) return error;
-  FolderHold korqun(files);
   held.failed = korqunPath;
   if (int error = HoldOwnFolder(files, home.folder, "korqun", korqun)) return error;
   Candidate candidate;
@@ -233,7 +236,6 @@ int HoldStateFolder(FileSystem& files, const std::string& stateHome, const std::
   }
   held.path = JoinedPath(korqunPath, candidate.name);
   held.failed = held.path;
-  FolderHold state(files);
   if (int error = HoldOwnFolder(files, korqun.folder, candidate.name, state)) return error;
   if (!candidate.recorded) {
     // A folder made just now, one whose making a killed run cut short, or
@@ -243,14 +245,71 @@ int HoldStateFolder(FileSystem& files, const std::string& stateHome, const std::
       return error;
     }
   }
+  held.failed.clear();
+  return 0;
+}
+
+// The last step of a path: a state folder's name in korqun/.
+std::string_view LastStep(std::string_view path) {
+  return path.substr(path.rfind('/') + 1);
+}
+
+}  // namespace
+
+int HoldStateFolder(FileSystem& files, const std::string& stateHome, const std::string& realPath,
+                    HeldStateFolder& held) {
+  FolderHold korqun(files);
+  FolderHold state(files);
+  if (int error = HoldRecordedFolder(files, stateHome, realPath, korqun, state, held)) {
+    return error;
+  }
   // A game folder's SAVES folder is the author's to make; a state folder's is ours.
   int error = files.MakeFolder(state.folder, "SAVES");
   if (error != 0 && error != EEXIST) {
     held.failed = JoinedPath(held.path, "SAVES");
     return error;
   }
-  held.failed.clear();
   held.folder = state.Take();
+  return 0;
+}
+
+int LookUpPlayerFolderOf(FileSystem& files, const std::string& stateHome,
+                         const std::string& realPath, const std::string& within,
+                         FoundStateFolder& found) {
+  if (int error = LookUpStateFolder(files, stateHome, realPath, found)) return error;
+  if (within.empty()) return 0;
+  const std::string path =
+      JoinedPath(JoinedPath(JoinedPath(stateHome, "korqun"), within), LastStep(found.path));
+  FolderHold held(files);
+  const int error = files.OpenFolder(path, held.folder);
+  if (error != 0 && error != ENOENT && error != ENOTDIR) return error;
+  found = {path, error == 0};
+  return 0;
+}
+
+int HoldPlayerFolderOf(FileSystem& files, const std::string& stateHome, const std::string& realPath,
+                       const std::string& within, int& folder, std::string& path) {
+  folder = -1;
+  FolderHold korqun(files);
+  FolderHold state(files);
+  HeldStateFolder held;
+  if (int error = HoldRecordedFolder(files, stateHome, realPath, korqun, state, held)) {
+    path = held.failed;
+    return error;
+  }
+  path = held.path;
+  if (within.empty()) {
+    folder = state.Take();
+    return 0;
+  }
+  const std::string name(LastStep(held.path));
+  path = JoinedPath(JoinedPath(stateHome, "korqun"), within);
+  FolderHold inner(files);
+  if (int error = HoldOwnFolder(files, korqun.folder, within, inner)) return error;
+  path = JoinedPath(path, name);
+  FolderHold player(files);
+  if (int error = HoldOwnFolder(files, inner.folder, name, player)) return error;
+  folder = player.Take();
   return 0;
 }
 

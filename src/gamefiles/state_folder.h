@@ -99,4 +99,22 @@ struct StateFolderProblem {
 // to go (ENOENT). false with `problem` set when the game cannot be played so.
 bool SettleStateFolder(Game& game, StateFolderProblem& problem);
 
+// The folders that the player's programs keep things of a game in, beside
+// its state, whether or not the game folder may be written: the game's state
+// folder itself (`within` empty), or STATE_HOME/korqun/`within`/NAME with
+// NAME the state folder's name, so that the record of the state folder says
+// whose it is too. `within` is a plain name that no state folder has.
+//
+// Where that folder is, or would be made; nothing is made or changed. 0 or
+// an errno value.
+int LookUpPlayerFolderOf(FileSystem& files, const std::string& stateHome,
+                         const std::string& realPath, const std::string& within,
+                         FoundStateFolder& found);
+// Holds that folder, made where it is missing, with the folders above it
+// and the state folder's record, as HoldStateFolder makes them (no SAVES
+// folder). 0 with `folder` held (the caller's to close) and `path` its
+// path, or an errno value with `path` the path whose call failed.
+int HoldPlayerFolderOf(FileSystem& files, const std::string& stateHome, const std::string& realPath,
+                       const std::string& within, int& folder, std::string& path);
+
 }  // namespace korqun

@@ -69,14 +69,17 @@ TEST(StateFolderTest, AStateFolderRecordedForAnotherGameIsNeverUsed) {
   };
   const std::string korqun = "/st/korqun/";
   for (const auto& c : cases) {
-    MemoryFileSystem files;
-    files.AddFolder("st/korqun");
     bool existed = false;
-    for (const Folder& folder : c.there) {
-      files.AddFile(korqun + folder.name + "/SAVES/OLD.sav", folder.name);
-      if (folder.record) files.AddFile(korqun + folder.name + "/game-folder", *folder.record);
-      existed = existed || folder.name == c.used;
-    }
+    auto there = [&](MemoryFileSystem& files) {
+      files.AddFolder("st/korqun");
+      for (const Folder& folder : c.there) {
+        files.AddFile(korqun + folder.name + "/SAVES/OLD.sav", folder.name);
+        if (folder.record) files.AddFile(korqun + folder.name + "/game-folder", *folder.record);
+        existed = existed || folder.name == c.used;
+      }
+    };
+    MemoryFileSystem files;
+    there(files);
     std::map<std::string, std::string> before = files.FilesIn("");
 
     FoundStateFolder found;
@@ -100,6 +103,27 @@ TEST(StateFolderTest, AStateFolderRecordedForAnotherGameIsNeverUsed) {
     // Found again in the same place.
     ASSERT_EQ(LookUpStateFolder(files, "/st", game, found), 0) << c.what;
     EXPECT_EQ(found.path, korqun + c.used) << c.what;
+
+    // The player's folders of the game are named by the same folder and
+    // record it; a SAVES folder is made only where there was one.
+    MemoryFileSystem player;
+    there(player);
+    ASSERT_EQ(LookUpPlayerFolderOf(player, "/st", game, "transcripts", found), 0) << c.what;
+    EXPECT_EQ(found.path, korqun + "transcripts/" + c.used) << c.what;
+    EXPECT_FALSE(found.exists) << c.what;
+    int folder = -1;
+    std::string path;
+    ASSERT_EQ(HoldPlayerFolderOf(player, "/st", game, "transcripts", folder, path), 0) << c.what;
+    player.CloseFolder(folder);
+    EXPECT_EQ(path, korqun + "transcripts/" + c.used) << c.what;
+    EXPECT_TRUE(player.HasFolder(path)) << c.what;
+    EXPECT_EQ(player.File(record), mine) << c.what;
+    EXPECT_EQ(player.HasFolder(korqun + c.used + "/SAVES"), existed) << c.what;
+    ASSERT_EQ(LookUpPlayerFolderOf(player, "/st", game, "transcripts", found), 0) << c.what;
+    EXPECT_TRUE(found.exists) << c.what;
+    ASSERT_EQ(HoldPlayerFolderOf(player, "/st", game, "", folder, path), 0) << c.what;
+    player.CloseFolder(folder);
+    EXPECT_EQ(path, korqun + c.used) << c.what;
   }
 }
 

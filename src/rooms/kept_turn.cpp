@@ -3,6 +3,7 @@
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/load_game.h"
+#include "gamefiles/state_files.h"
 #include "gamefiles/status_line.h"
 #include "rooms/enter_room.h"
 #include "rooms/turn_loop.h"
@@ -11,6 +12,7 @@ namespace korqun {
 
 void ResumeKeptTurn(Game& game, std::optional<GameFile>& roomFile, const KeptTurn& kept) {
   OpenKeptGame(game);
+  if (kept.files[0] || kept.files[1]) PutBackStateFiles(game, kept.files);
   game.state.score = kept.score;
   game.state.stepCount = kept.stepCount;
   GameFile& file = OpenRoomFile(game, roomFile, kept.room);

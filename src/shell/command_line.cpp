@@ -10,10 +10,14 @@ enum OptionId : int {
   kPlain,
   kScreenReader,
   kTranscript,
+  kRecord,
+  kReplay,
   kClassicColours,
   kTrace,
+  kNoConfig,
   kList,
   kWhere,
+  kTranscripts,
   kHelp,
   kVersion
 };
@@ -23,18 +27,33 @@ constexpr Option kOptions[] = {
     {.id = kScreenReader,
      .name = "--screen-reader",
      .help = "lines for a screen reader: no cursor movement, no [MORE],\n"
-             "the status as a line when it changes; line editing stays"},
+             "the status as a line when it changes; line editing stays\n"
+             "(also the setting screen-reader = yes)"},
     {.id = kTranscript,
      .name = "--transcript",
      .argument = "FILE",
      .help = "add to FILE the plain lines of the whole run, typed\n"
              "lines included (`korqun | tee log` leaves out what is\n"
              "typed at a terminal, which shows it itself)"},
+    {.id = kRecord,
+     .name = "--record",
+     .argument = "FILE",
+     .help = "write to FILE each line typed and each key pressed at a\n"
+             "pause, as a walkthrough writes them (> line, > (key))"},
+    {.id = kReplay,
+     .name = "--replay",
+     .argument = "FILE",
+     .help = "give the game the typed lines and keys of FILE (a record\n"
+             "or a walkthrough), then go on from the keyboard"},
     {.id = kClassicColours,
      .name = "--classic-colours",
      .help = "grey text on black and a black-on-grey status line\n"
              "(not when NO_COLOR is set)"},
     {.id = kTrace, .name = "--trace", .help = "show the interpreter's DEBUG: lines"},
+    {.id = kNoConfig,
+     .name = "--no-config",
+     .help = "leave the settings file unread\n"
+             "($XDG_CONFIG_HOME/korqun/korqun.conf)"},
     {.id = kList,
      .name = "--list",
      .help = "list the games found here and installed (name, title,\n"
@@ -45,6 +64,11 @@ constexpr Option kOptions[] = {
      .help = "show the folder that holds GAME's state and saved games\n"
              "(and the other one, where saved games lie there too)\n"
              "and exit"},
+    {.id = kTranscripts,
+     .name = "--transcripts",
+     .operand = "GAME",
+     .help = "list the transcripts kept of GAME played in a terminal,\n"
+             "newest first (path, date, last room), and exit"},
     {.id = kHelp, .name = "--help", .shortName = "-h", .help = "show this help and exit"},
     {.id = kVersion, .name = "--version", .help = "show the version and exit"},
 };
@@ -72,10 +96,15 @@ constexpr std::string_view kHelpTail =
     "$XDG_STATE_HOME/korqun/NAME-HASH (~/.local/state/korqun/NAME-HASH when\n"
     "XDG_STATE_HOME is not set): nothing is written in the installed games.\n"
     "\n"
+    "A game played in a terminal is kept at every prompt, and the next start of\n"
+    "it in a terminal asks whether to go on with it; its transcript is kept\n"
+    "too, under $XDG_STATE_HOME/korqun/transcripts (the newest 50 of a game).\n"
+    "Settings: $XDG_CONFIG_HOME/korqun/korqun.conf (~/.config/korqun/korqun.conf).\n"
+    "\n"
     "Exit status: 0 when the game is over or quit, or the input ends; 1 when a\n"
-    "game or one of its files cannot be used, or the transcript cannot be\n"
-    "written; 2 for a wrong command line; 128+N when signal N (an interrupt, a\n"
-    "termination, a hang-up) ends the run.\n";
+    "game or one of its files cannot be used, or the transcript or the record\n"
+    "cannot be written; 2 for a wrong command line; 128+N when signal N (an\n"
+    "interrupt, a termination, a hang-up) ends the run.\n";
 
 }  // namespace
 
@@ -111,8 +140,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kWhere:
         command.action = CommandLine::Action::kWhere;
         break;
+      case kTranscripts:
+        command.action = CommandLine::Action::kTranscripts;
+        break;
       case kTranscript:
         command.transcript = item.text;
+        break;
+      case kRecord:
+        command.record = item.text;
+        break;
+      case kReplay:
+        command.replay = item.text;
         break;
       case kPlain:
         command.plain = true;
@@ -126,6 +164,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       case kTrace:
         command.trace = true;
         break;
+      case kNoConfig:
+        command.noConfig = true;
+        break;
     }
   }
   if (command.game) command.gamePath = SplitGamePath(*command.game);
@@ -134,6 +175,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (command.action == CommandLine::Action::kWhere && !command.game) {
     return usageError("option '--where' needs a GAME");
+  }
+  if (command.action == CommandLine::Action::kTranscripts && !command.game) {
+    return usageError("option '--transcripts' needs a GAME");
   }
   return command;
 }

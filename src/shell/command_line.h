@@ -1,6 +1,6 @@
 // The command line: korqun [OPTION]... [GAME], korqun --list, korqun --where
-// GAME. With no arguments the interpreter asks for the game at its prompt, as
-// it always has.
+// GAME, korqun --transcripts GAME. With no arguments the interpreter asks for the game at its
+// prompt, as it always has.
 #pragma once
 
 #include <optional>
@@ -20,18 +20,24 @@ struct GamePath {
 };
 
 struct CommandLine {
-  // kList: the games found, one a line; kWhere: the folder of GAME's state.
-  enum class Action { kPlay, kHelp, kVersion, kList, kWhere, kUsageError };
+  // kList: the games found, one a line; kWhere: the folder of GAME's state;
+  // kTranscripts: the transcripts kept of GAME.
+  enum class Action { kPlay, kHelp, kVersion, kList, kWhere, kTranscripts, kUsageError };
   Action action = Action::kPlay;
   std::optional<std::string> game;
   // GAME split once into its folder and name, when it holds a "/".
   std::optional<GamePath> gamePath;
   std::optional<std::string> transcript;
+  std::optional<std::string> record;  // --record FILE: what is typed
+  std::optional<std::string> replay;  // --replay FILE: played first
   bool plain = false;
+  // The terminal's screen-reader mode: --screen-reader, or the settings
+  // file's screen-reader = yes (shell/settings.h) once it has been read.
   bool screenReader = false;
   bool classicColours = false;
   bool trace = false;
-  std::string error;  // for kUsageError: what is wrong, in a few words
+  bool noConfig = false;  // the settings file is not read (shell/settings.h)
+  std::string error;      // for kUsageError: what is wrong, in a few words
 };
 
 // The arguments after the program's name.

@@ -38,13 +38,16 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
       {{"--where", "g"}, Action::kWhere, "g", "", ""},
       {{"g", "--where"}, Action::kWhere, "g", "", ""},
       {{"--where"}, Action::kUsageError, "", "", "'--where' needs a GAME"},
+      {{"--transcripts", "g"}, Action::kTranscripts, "g", "", ""},
+      {{"--transcripts"}, Action::kUsageError, "", "", "'--transcripts' needs a GAME"},
   };
   for (const auto& c : cases) {
     std::string shown;
     for (const std::string& argument : c.arguments) shown += argument + " ";
     CommandLine command = ParseCommandLine(c.arguments);
     EXPECT_EQ(command.action, c.action) << shown;
-    if (c.action == Action::kPlay || c.action == Action::kWhere) {
+    if (c.action == Action::kPlay || c.action == Action::kWhere ||
+        c.action == Action::kTranscripts) {
       EXPECT_EQ(command.game.value_or(""), c.game) << shown;
       EXPECT_EQ(command.transcript.value_or(""), c.transcript) << shown;
     }
@@ -52,8 +55,11 @@ TEST(CommandLineTest, TakesOptionsAndOneGame) {
       EXPECT_NE(command.error.find(c.error), std::string::npos) << shown << ": " << command.error;
     }
   }
-  CommandLine all = ParseCommandLine({"--plain", "--trace", "--classic-colours"});
-  EXPECT_TRUE(all.plain && all.trace && all.classicColours);
+  CommandLine both = ParseCommandLine({"--record", "a.rec", "--replay=b.rec", "g"});
+  EXPECT_EQ(both.record.value_or(""), "a.rec");
+  EXPECT_EQ(both.replay.value_or(""), "b.rec");
+  CommandLine all = ParseCommandLine({"--plain", "--trace", "--classic-colours", "--no-config"});
+  EXPECT_TRUE(all.plain && all.trace && all.classicColours && all.noConfig);
   EXPECT_FALSE(all.screenReader);
   EXPECT_TRUE(ParseCommandLine({"--screen-reader", "g"}).screenReader);
 }

@@ -25,18 +25,20 @@ bool TerminalCanDraw() {
 
 }  // namespace
 
-std::unique_ptr<Console> CreateConsole(const ConsoleOptions& options) {
+ChosenConsole CreateConsole(const ConsoleOptions& options) {
   InstallStopSignals();
   if (options.plain || !TerminalCanDraw() || !::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    return std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO);
+    return {std::make_unique<PlainConsole>(STDIN_FILENO, STDOUT_FILENO), false, {}};
   }
   if (options.screenReader) {
-    return std::make_unique<ScreenReaderConsole>(STDIN_FILENO, STDOUT_FILENO);
+    return {std::make_unique<ScreenReaderConsole>(STDIN_FILENO, STDOUT_FILENO), true, {}};
   }
   // Inverse video is no colour: NO_COLOR only takes away the classic colours.
   bool classic = options.classicColours && !EnvironmentSet("NO_COLOR");
-  return std::make_unique<TerminalConsole>(
+  auto terminal = std::make_unique<TerminalConsole>(
       STDIN_FILENO, STDOUT_FILENO, classic ? ColourScheme::kClassic : ColourScheme::kTerminal);
+  TerminalConsole* shown = terminal.get();
+  return {std::move(terminal), true, [shown](bool on) { shown->SetPaging(on); }};
 }
 
 }  // namespace korqun

@@ -22,14 +22,17 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
+  std::optional<KeptTurn> kept = options.keptTurn;
   try {
     Transfer next{.kind = Transfer::Kind::kStartGame};
-    if (options.keptTurn) {
+    if (kept) {
       game.state.gameFolder = options.gameAnswer.value_or("");
-      next.kind = Transfer::Kind::kResumeKeptTurn;
     } else if (!StartUp(game, options.gameAnswer)) {
       return {};
+    } else if (options.gameChosen) {
+      kept = options.gameChosen(game);
     }
+    if (kept) next.kind = Transfer::Kind::kResumeKeptTurn;
     for (;;) {
       try {
         switch (next.kind) {
@@ -51,13 +54,12 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             ResumeUndoneTurn(game, roomFile, next.room);
           case Transfer::Kind::kResumeKeptTurn:
             roomFile.reset();
-            ResumeKeptTurn(game, roomFile, *options.keptTurn);
+            ResumeKeptTurn(game, roomFile, *kept);
           case Transfer::Kind::kEndProgram: {
-            RunEnd end{next.exitStatus,
-                       std::move(next.failedFile),
-                       std::move(next.reason),
-                       {},
-                       next.stateFolderFailed};
+            RunEnd end{.exitStatus = next.exitStatus,
+                       .failedFile = std::move(next.failedFile),
+                       .reason = std::move(next.reason),
+                       .stateFolderFailed = next.stateFolderFailed};
             if (game.armedReaction == Reaction::kGameNotFound && end.exitStatus != kExitSuccess) {
               end.gameNotFound = game.state.gameFolder;
             }
@@ -69,7 +71,8 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
       }
     }
   } catch (const ConsoleClosed& closed) {
-    return {closed.signal == 0 ? kExitSuccess : 128 + closed.signal, {}, {}};
+    return {.exitStatus = closed.signal == 0 ? kExitSuccess : 128 + closed.signal,
+            .consoleClosed = true};
   }
 }
 

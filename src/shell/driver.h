@@ -1,6 +1,7 @@
 // The interpreter as a library: everything but the wiring of main.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ struct RunOptions {
   // gameAnswer names, in place of the banner and the start prompt; the host
   // has put the state files back.
   std::optional<KeptTurn> keptTurn;
+  // Told the game folder once the start prompt has it, before the game
+  // loads (the banner and the prompt are shown): a host that keeps games
+  // (the terminal) may hand back a turn it kept of that game, to go on with
+  // in place of a new game.
+  std::function<std::optional<KeptTurn>(Game& game)> gameChosen;
   PlayWatch watch;
 };
 
@@ -34,10 +40,13 @@ struct RunOptions {
 // line on standard error once the console is given back.
 struct RunEnd {
   int exitStatus = 0;  // 0 for a normal end, 1 after a failure, 128 + N for stop signal N
-  std::string failedFile;
-  std::string reason;
+  std::string failedFile{};
+  std::string reason{};
   // The game folder's name, when "Game not found" ended the run.
   std::optional<std::string> gameNotFound{};
+  // The console closed (the end of the input, a stop signal): the game was
+  // not over.
+  bool consoleClosed = false;
   // The failure was that of the player's state folder (gamefiles/state_folder.h).
   bool stateFolderFailed = false;
 };

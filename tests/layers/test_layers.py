@@ -10,6 +10,7 @@ same rule. The console's folders are layers of their own. From the top:
     script, saves
     state
     gamefiles
+    console/kept           what a kept game keeps of the screen, over any back end
     console/terminal, console/web, console/plain
                            the back ends, one for each medium
     console/text           what the back ends share
@@ -33,6 +34,7 @@ LAYERS = [
     ("script", "saves"),
     ("state",),
     ("gamefiles",),
+    ("console/kept",),
     ("console/terminal", "console/web", "console/plain"),
     ("console/text",),
     ("console",),

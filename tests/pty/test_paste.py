@@ -75,11 +75,15 @@ class PasteTest(terminal.TerminalTestCase):
         self.panes.append(pane)
         pane.wait_text(terminal.START_PROMPT)
         self.assertEqual(last_mark(pane.recorded()), "on")
+        started = len(pane.recorded())
         self.enter_room(pane)
         pane.keys("C-z")
+        # The shell may say "Stopped" before korqun has written its last bytes
+        # (the rest of the job stops at once), so korqun's own bytes are looked
+        # at once it has stopped: the shell turns no marks off meanwhile.
+        pane.wait_for(lambda: self.process_state(pane.pid()) == "T", "korqun stopped")
+        pane.wait_for(lambda: MARKS_OFF in pane.recorded()[started:], "the marks off at the stop")
         pane.wait_for(lambda: b"Stopped" in pane.recorded(), "the stop")
-        stopped = pane.recorded()
-        self.assertEqual(last_mark(stopped[:stopped.rfind(b"Stopped")]), "off")
         pane.type_line("fg")
         pane.wait_for(lambda: self.prompt_line(pane) == "Hero>", "the redrawn prompt")
         pane.wait_for(lambda: last_mark(pane.recorded()) == "on", "the marks on after fg")

@@ -5,6 +5,7 @@ of words when a room is entered and when the score changes; no [MORE]; line
 editing and the line history at the prompt, the line echoed as it is typed."""
 import os
 import re
+import signal
 import sys
 import unittest
 
@@ -15,6 +16,7 @@ from korqun_testlib import terminal  # noqa: E402
 
 # The only sequences korqun may send in this mode: bracketed paste on and off.
 ALLOWED = {"\x1b[?2004h", "\x1b[?2004l"}
+QUESTION = "Go on with the game you were playing? (Y/N)"
 
 
 def write_game(folder):
@@ -120,6 +122,62 @@ class ScreenReaderTest(terminal.TerminalTestCase):
         without_status = [line for line in plain.decode().split("\n") if "| " not in line]
         self.assertEqual([line for line in shown if line and ", score" not in line][:-1],
                          [line for line in without_status if line])
+
+    def test_the_setting_turns_the_mode_on_and_the_game_is_kept_in_it(self):
+        write_game(self.folder)
+        os.makedirs(os.path.join(self.folder, "config", "korqun"))
+        with open(os.path.join(self.folder, "config", "korqun", "korqun.conf"), "w") as f:
+            f.write("# read aloud\nscreen-reader = yes\n")
+
+        def run(*args):
+            for name in ("pid", "recording", "bytes"):
+                if os.path.exists(os.path.join(self.folder, name)):
+                    os.remove(os.path.join(self.folder, name))
+            pane = terminal.Pane(self.folder, args=args, record=True)
+            self.panes.append(pane)
+            return pane
+
+        def lines(pane):
+            recorded = pane.recorded().decode("utf-8", errors="replace")
+            sequences = set(re.findall(r"\x1b\[[0-9;?]*[ -/]*[@-~]|\x1b[^\[]", recorded))
+            self.assertLessEqual(sequences, ALLOWED)
+            return [line.rstrip("\r") for line in recorded.split("\n") if line.strip()]
+
+        pane = run("g")
+        pane.wait_text("Press any key")
+        pane.keys("x")
+        pane.wait_text("Hero>")
+        pane.type_line("jump")
+        pane.wait_text("Boing")
+        pane.wait_for(lambda: lines(pane)[-1] == "Hero> ", "the prompt")
+        before = lines(pane)
+        room = before[before.index("Hall, score 0 of 10"):]
+        self.assertEqual(room, ["Hall, score 0 of 10", "Hello.", "Hero> jump", "Boing",
+                                "Hall, score 5 of 10", "Hero> "])
+        os.kill(pane.pid(), signal.SIGKILL)
+        pane.exit_status()
+
+        # Asked as on the full screen; Y writes the room's lines again as
+        # they came, and the game goes on at its prompt.
+        pane = run("g")
+        pane.wait_text(QUESTION)
+        pane.type_line("y")
+        pane.wait_for(lambda: lines(pane)[-1] == "Hero> ", "the prompt")
+        shown = lines(pane)
+        kept = shown[shown.index(QUESTION + " y") + 1:]
+        self.assertEqual(kept, room)
+        pane.type_line("jump")
+        pane.wait_text("Hall, score 10 of 10")
+        pane.type_line("quit")
+        self.assert_given_back(pane)
+
+        # --no-config leaves the setting unread: the full screen.
+        pane = run("--no-config", "g")
+        pane.wait_text("Press any key")
+        pane.keys("x")
+        pane.wait_for(lambda: pane.status_row().startswith("\x1b[7m Hall"), "the status row")
+        pane.type_line("quit")
+        self.assert_given_back(pane)
 
 
 if __name__ == "__main__":

@@ -14,6 +14,9 @@ namespace {
 // As much of a line as is kept before it is written, as the plain back end
 // keeps.
 constexpr std::size_t kChunk = 64 * 1024;
+// What is held for a file given later: the start of a run (its banner and
+// start prompt) needs far less.
+constexpr std::size_t kMostHeld = 1024 * 1024;
 
 }  // namespace
 
@@ -47,12 +50,30 @@ TranscriptConsole::TranscriptConsole(std::unique_ptr<Console> console, int fd, i
 
 TranscriptConsole::~TranscriptConsole() {
   Write(writer_.Text());
+  if (fd_ < 0) return;
   if (::close(fd_) != 0 && errno != EINTR && writing_ && writeError_ == 0) writeError_ = errno;
+}
+
+void TranscriptConsole::Begin(int fd) {
+  if (fd_ >= 0) return;
+  fd_ = fd;
+  output_ = StoppableOutput(fd);
+  std::string held = std::move(held_);
+  held_.clear();
+  Write(held);
 }
 
 // A full disk loses the rest of the transcript, not the game.
 void TranscriptConsole::Write(std::string_view bytes) {
   if (!writing_) return;
+  if (fd_ < 0) {
+    held_.append(bytes);
+    if (held_.size() > kMostHeld) {
+      writing_ = false;  // a transcript with a gap is none
+      held_ = std::string();
+    }
+    return;
+  }
   int error = 0;
   WriteEnd end = output_.Write(bytes, error);
   if (end == WriteEnd::kWritten) return;

@@ -30,7 +30,15 @@ class TranscriptConsole final : public Console {
   // Takes over the file descriptor. writeError receives the errno value of
   // the first write (or close) that failed; it must outlive the console.
   TranscriptConsole(std::unique_ptr<Console> console, int fd, int& writeError);
+  // A transcript whose file is given later (Begin): what it would write is
+  // held until then, a run's start at most; without a file it is dropped.
+  TranscriptConsole(std::unique_ptr<Console> console, int& writeError)
+      : TranscriptConsole(std::move(console), -1, writeError) {}
   ~TranscriptConsole() override;
+
+  // The file, taken over, for a transcript made without one: what was held
+  // goes first. Does nothing when there is a file already.
+  void Begin(int fd);
   TranscriptConsole(const TranscriptConsole&) = delete;
   TranscriptConsole& operator=(const TranscriptConsole&) = delete;
 
@@ -53,6 +61,7 @@ class TranscriptConsole final : public Console {
   int fd_;
   StoppableOutput output_;
   bool writing_ = true;  // until a write fails or a stop signal cuts one short
+  std::string held_;     // written before the file was given
   int& writeError_;
   PlainWriter writer_;
 };

@@ -26,14 +26,20 @@ void Paging::AllSeen() {
   history_.MarkSeen();
 }
 
+void Paging::SetOn(bool on) {
+  on_ = on;
+  if (on) AllSeen();
+}
+
 // Whether going on to a new row now would scroll an unseen row out at the
 // top of the window.
 bool Paging::WouldPushUnseen() const {
-  return screen_.Row() == screen_.Rows() &&
+  return on_ && screen_.Row() == screen_.Rows() &&
          unseenFrom_ <= screen_.TotalScrolled() + screen_.WindowTop();
 }
 
 bool Paging::UnseenTextShown() const {
+  if (!on_) return false;
   const long first = std::max(unseenFrom_ - screen_.TotalScrolled(), long{screen_.WindowTop()});
   for (long row = first; row <= screen_.Row(); ++row) {
     if (!screen_.RowIsBlank(static_cast<int>(row))) return true;

@@ -47,6 +47,10 @@ class Paging {
 
   // What has been shown so far counts as seen: the rows from the cursor's on are new.
   void AllSeen();
+  // Off, no [MORE] stops the text, which the player has seen before (a
+  // screen brought back, a replay of typed lines); back on, all that has
+  // been shown counts as seen.
+  void SetOn(bool on);
   // The first unseen row, as the screen's CursorLine() counts rows, on a
   // screen laid out anew.
   void SetUnseenFrom(long line) { unseenFrom_ = line; }
@@ -64,6 +68,7 @@ class Paging {
   AnswerMore answer_;
   long unseenFrom_ = 0;  // the first row the player has not seen, as CursorLine() counts rows
   bool moreShown_ = false;
+  bool on_ = true;
 };
 
 }  // namespace korqun

@@ -129,6 +129,10 @@ void TerminalConsole::ClearWindow() {
   paging_.AllSeen();  // nothing is left to see; what comes next is new
 }
 
+void TerminalConsole::SetPaging(bool on) {
+  paging_.SetOn(on);
+}
+
 // Shows [MORE] and takes the key that answers it.
 AfterMore TerminalConsole::AnswerMore() {
   const int layouts = layouts_;

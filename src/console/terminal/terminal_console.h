@@ -59,6 +59,11 @@ class TerminalConsole final : public Console {
   // Draws what is pending and gives the terminal back; later calls do nothing.
   void Shutdown();
 
+  // Paging off: no [MORE] stops the text, which the player has seen before
+  // (a screen brought back, a replay of typed lines); back on, all that has
+  // been shown counts as seen.
+  void SetPaging(bool on);
+
  private:
   enum class Mode { kScreen, kLines };
 

@@ -6,7 +6,8 @@ game `g` into the test's folder and opens a `Pane` on it: a shell that
 records `stty -g` before and after the run and its exit status, so that
 `assert_given_back` can check that every way out gives the terminal back.
 Every process a test starts is marked, ended with the test, and none may be
-left behind."""
+left behind. A pane's settings and state homes (XDG_CONFIG_HOME,
+XDG_STATE_HOME) are folders of the test's own, `config` and `state`."""
 import os
 import re
 import shlex
@@ -97,6 +98,9 @@ class Pane:
         else:
             command = ["sh", script]
         env = dict(os.environ, TERM="xterm-256color", PS1="$ ", **{MARK: folder})
+        # The settings and the kept games and transcripts are the test's own.
+        env.update(XDG_CONFIG_HOME=os.path.join(folder, "config"),
+                   XDG_STATE_HOME=os.path.join(folder, "state"))
         env.pop("TMUX", None)
         env.pop("NO_COLOR", None)
         env.update(environment or {})
