@@ -377,11 +377,13 @@ describe('the plain transcript of every game', () => {
     }, GAME_ID);
     await player.enter();
     while (await player.mode() === 'key') await player.key();
-    const kept = await player.page.evaluate(async (gameId) => {
+    // The page keeps the new transcript after the prompt is shown: wait for it.
+    const kept = await (await player.page.waitForFunction(async (gameId) => {
       const { openTranscriptStore } = await import('./transcripts.js');
       const list = await (await openTranscriptStore(gameId)).list();
-      return list.map((run) => run.id);
-    }, GAME_ID);
+      const ids = list.map((run) => run.id);
+      return ids.some((id) => id > 1e12) && ids;
+    }, GAME_ID, { polling: 100, timeout: 10000 })).jsonValue();
     assert.equal(kept.length, 50);
     assert.ok(kept[0] > 1e12, 'the game just played comes first');
     assert.deepEqual(kept.slice(1), Array.from({ length: 49 }, (_, i) => 50 - i));
