@@ -19,19 +19,11 @@
 #include "gamefiles/file_group.h"
 #include "gamefiles/file_system.h"
 #include "gamefiles/game_file.h"
+#include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {
 
 struct Game;
-
-enum class StateFile { kInventory, kTimers };
-inline constexpr std::size_t kStateFiles = 2;
-
-// A state file's bytes, or that there was no such file.
-struct FileContent {
-  bool exists = false;
-  std::string bytes;
-};
 
 // A state file opened for reading by one operation, which reads it through
 // file() and may close it there. A missing file is a failure for the armed
@@ -96,10 +88,10 @@ class StateFileReplacement {
 // replaced (the next game empties both files).
 void InstallStateFiles(Game& game, StateFileReplacement* inventory, StateFileReplacement* timers);
 
-// Puts the state files back as an earlier turn found them (UNDO): each file
-// with content is replaced by it, those together as one group, and one that
-// was not there then is removed. A file without content stays as it is.
-void PutBackStateFiles(Game& game, const std::optional<FileContent> (&files)[kStateFiles]);
+// Puts the state files back as a snapshot holds them (gamefiles/prompt_snapshot.h):
+// each file with content is replaced by it, those together as one group, and
+// one that was not there then is removed. A file left out stays as it is.
+void PutBackStateFiles(Game& game, const StateFileContents& files);
 
 // The state files' group install (file_group.h), against kills only (the
 // start of every game empties both anyway): temporaries "tmpinv" and
@@ -121,10 +113,10 @@ void RemoveStateFiles(Game& game);
 std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file,
                                                 std::size_t most = SIZE_MAX);
 // The state files put back by a host before the run that goes on with them,
-// from the working directory, in place: nullopt for a file that was not
-// there. 0 or the errno of the call that failed.
+// from the working directory, in place: a file that was not there is
+// removed, one left out stays as it is. 0 or the errno of the call that
+// failed.
 int PutStateFilesBack(FileSystem& files, std::string_view gameFolder,
-                      const std::optional<std::string>& inventory,
-                      const std::optional<std::string>& timers);
+                      const StateFileContents& contents);
 
 }  // namespace korqun

@@ -4,23 +4,19 @@
 #include <utility>
 
 #include "gamefiles/game.h"
-#include "gamefiles/state_files.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {
 
 void UndoTurn(Game& game) {
-  std::optional<EarlierTurn> earlier = game.history.TakeBack();
+  std::optional<PromptSnapshot> earlier = game.history.TakeBack();
   if (!earlier) {
     game.console.PrintLine(kNothingToUndo);
     return;
   }
-  // The state files the undone turns changed, put back the way LOAD puts a
-  // saved game's files in place.
-  PutBackStateFiles(game, earlier->files);
-  game.state.score = earlier->score;
-  game.state.stepCount = earlier->stepCount;
-  TransferAfterUndo(std::move(earlier->room));
+  // The state files the undone turns changed are put back as it takes the
+  // snapshot up, the way LOAD puts a saved game's files in place.
+  TransferToSnapshot(std::move(*earlier), kAfterUndo);
 }
 
 }  // namespace korqun

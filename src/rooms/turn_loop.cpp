@@ -8,6 +8,7 @@
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
+#include "gamefiles/prompt_snapshot.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
@@ -146,7 +147,7 @@ bool IsBuiltInCommand(std::string_view typed) {
 void RunTurnLoop(Game& game, GameFile& roomFile) {
   GameState& state = game.state;
   for (;;) {
-    game.history.BeginTurn(state);
+    game.history.BeginTurn(SnapshotOf(state));
     if (game.watch.atPrompt) game.watch.atPrompt(game);
     std::string typed;
     std::string upper;

@@ -1,17 +1,24 @@
 #include "shell/driver.h"
 
 #include <optional>
+#include <utility>
 
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/load_game.h"
 #include "gamefiles/transfer.h"
 #include "rooms/enter_room.h"
-#include "rooms/kept_turn.h"
+#include "rooms/take_up_snapshot.h"
 #include "rooms/turn_loop.h"
 #include "shell/start_up.h"
 
 namespace korqun {
+namespace {
+
+// A game its host kept: opened as a start opens it, its state files kept.
+constexpr TakeUp kKeptByHost{.openGame = true};
+
+}  // namespace
 
 RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options) {
   Game game(console, files);
@@ -22,7 +29,7 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
-  std::optional<KeptTurn> kept = options.keptTurn;
+  std::optional<PromptSnapshot> kept = options.keptPrompt;
   try {
     Transfer next{.kind = Transfer::Kind::kStartGame};
     if (kept) {
@@ -32,7 +39,11 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
     } else if (options.gameChosen) {
       kept = options.gameChosen(game);
     }
-    if (kept) next.kind = Transfer::Kind::kResumeKeptTurn;
+    if (kept) {
+      next = Transfer{.kind = Transfer::Kind::kTakeUpSnapshot,
+                      .snapshot = std::move(*kept),
+                      .takeUp = kKeptByHost};
+    }
     for (;;) {
       try {
         switch (next.kind) {
@@ -49,12 +60,10 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             // Only a SAVE or LOAD goes back to the prompt, and only from a
             // room's turn loop: the room file is open.
             ResumeTurnLoop(game, *roomFile);
-          case Transfer::Kind::kReturnAfterUndo:
+          case Transfer::Kind::kTakeUpSnapshot:
+            // The prompt UNDO went back to, or where the host kept the game.
             roomFile.reset();
-            ResumeUndoneTurn(game, roomFile, next.room);
-          case Transfer::Kind::kResumeKeptTurn:
-            roomFile.reset();
-            ResumeKeptTurn(game, roomFile, *kept);
+            TakeUpSnapshot(game, roomFile, next.snapshot, next.takeUp);
           case Transfer::Kind::kEndProgram: {
             RunEnd end{.exitStatus = next.exitStatus,
                        .failedFile = std::move(next.failedFile),
