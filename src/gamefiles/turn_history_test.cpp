@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "gamefiles/game.h"
@@ -113,6 +114,34 @@ TEST_F(HistoryTest, AFileIsTakenBackAsThePromptSnapshotFoundIt) {
     } else {
       EXPECT_FALSE(earlier->files[1]);
     }
+  }
+}
+
+// The snapshot a turn begins with is the one UNDO hands back for its
+// prompt, whatever it holds; the history keeps no window.
+TEST_F(HistoryTest, ASnapshotComesBackAsItWentIn) {
+  const FileContent absent;
+  const struct {
+    const char* name;
+    PromptSnapshot in;
+  } cases[] = {
+      {"no files", {"hall", 3, 7}},
+      {"both files", {"cellar", -5, 12, {FileContent{true, "lamp\r\n"}, FileContent{true, ""}}}},
+      {"a file not there, one left out", {"attic", 0, 0, {absent, std::nullopt}}},
+      {"any bytes",
+       {"odd\nroom",
+        INT16_MIN,
+        INT16_MAX,
+        {std::nullopt, FileContent{true, std::string("-\n\0t1 x\r\n", 9)}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    history().Clear();
+    PromptSnapshot withWindow = c.in;
+    withWindow.window = {ScreenStep::Printed("A hall."),
+                         ScreenStep::Of(ScreenStep::Kind::kLineEnd)};
+    history().BeginTurn(withWindow);
+    EXPECT_EQ(Undo(), c.in);
   }
 }
 

@@ -127,6 +127,32 @@ TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
   EXPECT_NE(resumed.text.find("The bell rings."), std::string::npos);
 }
 
+// The game a host keeps at the prompt UNDO goes back to is the one it kept
+// there before: the room, the score, the step count and both state files.
+TEST(KeptGameTest, UndoGoesBackToTheGameKeptAtThatPrompt) {
+  RecordingPage page;
+  Type(page, {"g", "", "points", "take coin", "undo", "undo", "undo", "east", "undo", "inv"});
+  MemoryFileSystem files = KeptGameFolder();
+  std::vector<KeptGame> kept;
+  {
+    WebConsole console(page);
+    RunOptions options;
+    options.watch.atPrompt = [&](Game& played) { kept.push_back(*TakeKeptGame(played)); };
+    RunKorqun(console, files, options);
+  }
+  // The prompts: the first, after points, after take coin, two UNDOs back
+  // (a third has nothing to undo and stays at that prompt), east, UNDO back
+  // from there, inv.
+  ASSERT_EQ(kept.size(), 8u) << page.text;
+  EXPECT_EQ(kept[1].snapshot.score, 5);
+  EXPECT_NE(kept[2].snapshot.files, kept[1].snapshot.files);
+  EXPECT_EQ(kept[3].snapshot, kept[1].snapshot);
+  EXPECT_EQ(kept[4].snapshot, kept[0].snapshot);
+  EXPECT_EQ(kept[5].snapshot.room, "east");
+  EXPECT_EQ(kept[6].snapshot, kept[0].snapshot);
+  EXPECT_NE(page.text.find("Nothing to undo."), std::string::npos);
+}
+
 TEST(KeptGameTest, BytesComeBackWholeOrNotAtAll) {
   KeptGame game{"my game", {"odd\nroom", -7, 32767}};
   game.snapshot.files = {FileContent{true, std::string("lamp\r\n\0key\r\n", 12)}, FileContent{}};
