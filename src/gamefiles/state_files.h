@@ -5,8 +5,9 @@
 // (gamefiles/turn_history.h), inside the one write path, so that no caller
 // thinks of UNDO; what a reader reads of a file before the turn changes it is
 // copied for that on the way. Callers: the item and timer operations
-// (state/), LOAD (saves/), the INV listing and QUIT (rooms/), the start of a
-// game and UNDO (here), and the host that keeps a game (shell/kept_game.h).
+// (state/), LOAD (saves/), the INV listing, QUIT and a snapshot taken up
+// after UNDO or from a host (rooms/), the start of a game (here), and the
+// hosts that keep a game (shell/).
 #pragma once
 
 #include <cstddef>
