@@ -28,12 +28,14 @@ MemoryFileSystem MakeGame() {
   files.AddFile("g/act.qun", Lines({"[ACTION]", "@JUMP", "SITEM boots", "SAY Boing.", "END",
                                     "[TIMER]", "&$glow", "SITEM glow", "END"}));
   files.AddFile("g/rooms/start.rm",
-                Lines({"[KORQUN ROOM]", "Start", "&DESC", "Start room.", "%T 50 bell", "%H",
-                       "[ACTION]", "@GET", "SITEM lamp", "SAY Got it.", "END", "@STOP",
-                       "DISTIMER bell", "SITEM coin", "END", "@ARM", "TIMER 02 fuse",
-                       "SAY Armed.", "END", "@LIGHT", "TIMER 01 $glow", "SAY Lit.", "END",
-                       "@EAST", "GOTO hall", "END", "[TIMER]", "&fuse", "SITEM ash", "SAY Fizz.",
-                       "END"}));
+                Lines({"[KORQUN ROOM]",  "Start",       "&DESC",    "Start room.",
+                       "%T 50 bell",     "%H",          "[ACTION]", "@GET",
+                       "SITEM lamp",     "SAY Got it.", "END",      "@STOP",
+                       "DISTIMER bell",  "SITEM coin",  "END",      "@ARM",
+                       "TIMER 02 fuse",  "SAY Armed.",  "END",      "@LIGHT",
+                       "TIMER 01 $glow", "SAY Lit.",    "END",      "@EAST",
+                       "GOTO hall",      "END",         "[TIMER]",  "&fuse",
+                       "SITEM ash",      "SAY Fizz.",   "END"}));
   files.AddFile("g/rooms/hall.rm",
                 Lines({"[KORQUN ROOM]", "Hall", "&DESC", "%G torch", "A hall.", "%H"}));
   return files;
@@ -91,9 +93,8 @@ const ReactionCase kCases[] = {
     {"after DISTIMER, the block's item command cannot open the inventory", "g\n\nstop\n\n",
      "Start room.", FileCall::kOpen, "/inv.qun", EIO,
      "Hero> stop\ntim.qun file corrupted or not found.\nPress any key to exit...\n", 1},
-    {"INV cannot open the inventory", "g\n\ninv\n\n", "Start room.", FileCall::kOpen,
-     "/inv.qun", EIO, "Hero> inv\nINV.QUN file corrupted or not found.\nPress any key to exit...\n",
-     1},
+    {"INV cannot open the inventory", "g\n\ninv\n\n", "Start room.", FileCall::kOpen, "/inv.qun",
+     EIO, "Hero> inv\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
     {"after INV, QUIT cannot remove the inventory", "g\n\ninv\nquit\n\n", "You are carrying",
      FileCall::kRemove, "/inv.qun", EIO,
      "Hero> quit\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
