@@ -27,15 +27,15 @@ MemoryFileSystem MakeGame() {
   files.AddFile("g/int.qun", Lines({"[KORQUN]", "Test", "start", "Hero", "100"}));
   files.AddFile("g/act.qun", Lines({"[ACTION]", "@JUMP", "SITEM boots", "SAY Boing.", "END",
                                     "[TIMER]", "&$glow", "SITEM glow", "END"}));
+  // One block a line.
   files.AddFile("g/rooms/start.rm",
-                Lines({"[KORQUN ROOM]",  "Start",       "&DESC",    "Start room.",
-                       "%T 50 bell",     "%H",          "[ACTION]", "@GET",
-                       "SITEM lamp",     "SAY Got it.", "END",      "@STOP",
-                       "DISTIMER bell",  "SITEM coin",  "END",      "@ARM",
-                       "TIMER 02 fuse",  "SAY Armed.",  "END",      "@LIGHT",
-                       "TIMER 01 $glow", "SAY Lit.",    "END",      "@EAST",
-                       "GOTO hall",      "END",         "[TIMER]",  "&fuse",
-                       "SITEM ash",      "SAY Fizz.",   "END"}));
+                Lines({"[KORQUN ROOM]", "Start", "&DESC", "Start room.", "%T 50 bell", "%H"}) +
+                    Lines({"[ACTION]", "@GET", "SITEM lamp", "SAY Got it.", "END"}) +
+                    Lines({"@STOP", "DISTIMER bell", "SITEM coin", "END"}) +
+                    Lines({"@ARM", "TIMER 02 fuse", "SAY Armed.", "END"}) +
+                    Lines({"@LIGHT", "TIMER 01 $glow", "SAY Lit.", "END"}) +
+                    Lines({"@EAST", "GOTO hall", "END"}) +
+                    Lines({"[TIMER]", "&fuse", "SITEM ash", "SAY Fizz.", "END"}));
   files.AddFile("g/rooms/hall.rm",
                 Lines({"[KORQUN ROOM]", "Hall", "&DESC", "%G torch", "A hall.", "%H"}));
   return files;
