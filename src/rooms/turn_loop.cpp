@@ -154,7 +154,7 @@ void RunTurnLoop(Game& game, GameFile& roomFile) {
     // when nothing is kept to undo the prompt is the same one again.
     for (;;) {
       game.console.Print(state.playerName);
-      typed = ReadCommandLine(game);
+      typed = ReadTypedLine(game);
       upper = UpperCase(typed);
       if (upper != kUndoCommand || HoldsActionLabel(game, roomFile, typed)) break;
       UndoTurn(game);  // back at the earlier prompt, unless no turn is kept
