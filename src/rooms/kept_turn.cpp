@@ -15,7 +15,7 @@ void ResumeKeptTurn(Game& game, std::optional<GameFile>& roomFile, const KeptTur
   game.state.stepCount = kept.stepCount;
   GameFile& file = OpenRoomFile(game, roomFile, kept.room);
   DrawStatusLine(game, game.state.roomTitle, game.state.score);
-  RunTurnLoop(game, file);
+  RunTurnLoop(game, file, file.label());
 }
 
 }  // namespace korqun

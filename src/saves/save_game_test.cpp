@@ -28,7 +28,7 @@ TEST(SaveGameTest, EachStepIsOnTheDiskBeforeTheNext) {
     t.game.state.currentRoom = "hall";
     t.game.state.stepCount = 7;
     const std::size_t before = t.files.Calls().size();
-    SaveGame(t.game, "A");
+    SaveGame(t.game, "A", "hall.RM");
 
     EXPECT_EQ(t.Transcript(), "Game saved as A.\n");
     EXPECT_EQ(
