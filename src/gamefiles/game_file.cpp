@@ -67,8 +67,9 @@ GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* re
 
 GameFile::GameFile(Game& game, const GameFilePath& path, FileSystem& readThrough)
     : game_(game), path_(path.shown), label_(path.label) {
-  if (int error = Open(path, Access::kRead))
+  if (int error = Open(path, Access::kRead)) {
     Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
+  }
   reader_.emplace(readThrough, handle_);
 }
 

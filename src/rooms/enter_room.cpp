@@ -32,11 +32,12 @@ void PauseForKey(Game& game) {
 }
 
 // Runs the description from the line after "&DESC", which is searched from
-// the first line of the file. Its directives' failures name the room file. Traced, the file is read
-// again from there, so that the trace shows the header and the title again on the way. Untraced,
+// the first line of the file. Traced, the file is read again from there, so
+// that the trace shows the header and the title again on the way. Untraced,
 // the search goes on from the title, which gives the same line: the header
 // before it is never "&DESC", and a title that is "&DESC" itself starts the
-// description; so the file is read once.
+// description; so the file is read once. The directives' failures name the
+// room file.
 void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription) {
   const std::string& label = roomFile.label();
   std::string line;

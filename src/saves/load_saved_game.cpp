@@ -31,8 +31,9 @@ void RestoreLines(Game& game, GameFile& source, StateFileReplacement& to) {
 // A number item: blanks skipped, then up to a blank, comma or the line end.
 std::int16_t ReadNumberItem(Game& game, GameFile& stateFile) {
   std::string_view line;
-  if (!stateFile.NextLine(line))
+  if (!stateFile.NextLine(line)) {
     Fail(game, FailureCode::kPastEnd, stateFile.path(), stateFile.label());
+  }
   std::size_t start = line.find_first_not_of(' ');
   std::string_view item = start == std::string_view::npos ? std::string_view{} : line.substr(start);
   item = item.substr(0, item.find_first_of(" ,"));
@@ -43,8 +44,9 @@ std::int16_t ReadNumberItem(Game& game, GameFile& stateFile) {
 
 std::string ReadTextItem(Game& game, GameFile& stateFile) {
   std::string_view line;
-  if (!stateFile.NextLine(line))
+  if (!stateFile.NextLine(line)) {
     Fail(game, FailureCode::kPastEnd, stateFile.path(), stateFile.label());
+  }
   return ParseAnswerItem(line).text;
 }
 
