@@ -72,7 +72,7 @@ void Quit(const Turn& turn) {
 
 void Inventory(const Turn& turn) {
   ListInventory(turn.game);
-  turn.label = kInventoryLabel;
+  turn.label = kInventoryLabel;  // INV named the inventory file last
 }
 
 void GiveStepBack(const Turn& turn) {

@@ -67,6 +67,7 @@ struct ReactionCase {
   const char* shownLast;  // how the transcript ends
   int status;
   bool saveFails = false;  // the SAVE typed fails at its first temporary
+  bool lasting = false;    // the fault fires at every matching call from the first on
 };
 
 const ReactionCase kCases[] = {
@@ -110,6 +111,13 @@ const ReactionCase kCases[] = {
     {"after a SAVE that failed once a timer had fired, the timer file cannot be opened",
      "g\n\narm\nlook\nsave a\nlook\n\n", "Game not saved", FileCall::kOpen, "/tim.qun", EIO,
      "Hero> look\ntim.qun file corrupted or not found.\nPress any key to exit...\n", 1, true},
+    {"after a GOTO and a SAVE that failed, the timer file cannot be opened",
+     "g\n\neast\nsave a\nlook\n\n", "Game not saved", FileCall::kOpen, "/tim.qun", EIO,
+     "Hero> look\nhall.RM file corrupted or not found.\nPress any key to exit...\n", 1, true},
+    {"after INV, LOAD's install of the state files fails past its point of no return",
+     "g\n\ninv\nsave a\nload a\n\n", "Game saved as", FileCall::kRename, "g/inv.qun", EIO,
+     "Hero> load a\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1, false,
+     true},
     {"after INV and a LOAD that found no saved game, the timer file cannot be read",
      "g\n\ninv\nload nosuch\nlook\n\n", "Savegame not found", FileCall::kRead, "/tim.qun", EIO,
      "Hero> look\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
@@ -128,6 +136,7 @@ TEST(ReactionTest, EachFailureMeetsTheReactionArmedAtItsMoment) {
     const std::string path = c.path;
     files.SetFault({.call = c.call,
                     .error = c.error,
+                    .lasting = c.lasting,
                     .onlyInWindow = c.opener[0] != '\0',
                     .paths = [path](const std::string& p) { return p.ends_with(path); }});
     if (c.saveFails) {
