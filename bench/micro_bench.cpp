@@ -143,7 +143,7 @@ BENCHMARK(BM_RunActionMissingLabel);
 void BM_HasItem(benchmark::State& state) {
   GameFixture fixture;
   const std::string item = state.range(0) != 0 ? "gem1499" : "no such gem";
-  for (auto _ : state) benchmark::DoNotOptimize(korqun::HasItem(fixture.game, item));
+  for (auto _ : state) benchmark::DoNotOptimize(korqun::HasItem(fixture.game, item, "g.RM"));
 }
 BENCHMARK(BM_HasItem)->ArgName("found_last")->Arg(1)->Arg(0);
 

@@ -23,6 +23,9 @@ struct Transfer {
   };
   Kind kind;
   std::string room{};  // for kEnterRoom and kReturnAfterUndo
+  // For kResumeAtPrompt: the label in force there (gamefiles/paths.h), which
+  // the turn loop goes on with.
+  std::string label{};
   // For kEndProgram: the exit status, and after a failure the file concerned
   // and the reason, for the one line on standard error once the screen is
   // given back.
@@ -37,9 +40,9 @@ struct Transfer {
   throw Transfer{.kind = Transfer::Kind::kEnterRoom, .room = std::move(room)};
 }
 // Back to the prompt of the room that is current, its file as it stands: no
-// room entry, no description.
-[[noreturn]] inline void TransferToPrompt() {
-  throw Transfer{Transfer::Kind::kResumeAtPrompt, {}};
+// room entry, no description. `label` is the label in force there.
+[[noreturn]] inline void TransferToPrompt(std::string label) {
+  throw Transfer{.kind = Transfer::Kind::kResumeAtPrompt, .label = std::move(label)};
 }
 // Back to the prompt of a turn taken back by UNDO, in that turn's room: its
 // file opened again, the room not entered.

@@ -9,7 +9,7 @@
 
 namespace korqun {
 
-void UndoTurn(Game& game) {
+void UndoTurn(Game& game, std::string_view label) {
   std::optional<EarlierTurn> earlier = game.history.TakeBack();
   if (!earlier) {
     game.console.PrintLine(kNothingToUndo);
@@ -17,7 +17,7 @@ void UndoTurn(Game& game) {
   }
   // The state files the undone turns changed, put back the way LOAD puts a
   // saved game's files in place.
-  PutBackStateFiles(game, earlier->files);
+  PutBackStateFiles(game, earlier->files, label);
   game.state.score = earlier->score;
   game.state.stepCount = earlier->stepCount;
   TransferAfterUndo(std::move(earlier->room));

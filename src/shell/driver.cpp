@@ -1,6 +1,7 @@
 #include "shell/driver.h"
 
 #include <optional>
+#include <utility>
 
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
@@ -47,8 +48,9 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             EnterRoom(game, roomFile, next.room);
           case Transfer::Kind::kResumeAtPrompt:
             // Only a SAVE or LOAD goes back to the prompt, and only from a
-            // room's turn loop: the room file is open.
-            ResumeTurnLoop(game, *roomFile);
+            // room's turn loop: the room file is open, and the label in force
+            // is the one they had.
+            ResumeTurnLoop(game, *roomFile, std::move(next.label));
           case Transfer::Kind::kReturnAfterUndo:
             roomFile.reset();
             ResumeUndoneTurn(game, roomFile, next.room);
