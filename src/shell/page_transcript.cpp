@@ -10,32 +10,32 @@ void PageTranscript::HandOver() {
 }
 
 void PageTranscript::ClearWindow() {
-  console_->ClearWindow();
+  Wrapped().ClearWindow();
   writer_.ClearWindow();
 }
 
 void PageTranscript::DrawStatusLine(const StatusLine& status) {
-  console_->DrawStatusLine(status);
+  Wrapped().DrawStatusLine(status);
   writer_.DrawStatusLine(status);
 }
 
 void PageTranscript::RemoveStatusLine() {
-  console_->RemoveStatusLine();
+  Wrapped().RemoveStatusLine();
   writer_.RemoveStatusLine();
 }
 
 void PageTranscript::MoveCursor(int row, int column) {
-  console_->MoveCursor(row, column);
+  Wrapped().MoveCursor(row, column);
   writer_.MoveCursor(row, column);
 }
 
 void PageTranscript::Print(std::string_view text) {
-  console_->Print(text);
+  Wrapped().Print(text);
   writer_.Print(text);
 }
 
 void PageTranscript::PrintLine(std::string_view text) {
-  console_->PrintLine(text);
+  Wrapped().PrintLine(text);
   writer_.PrintLine(text);
 }
 
@@ -44,7 +44,7 @@ std::string PageTranscript::ReadLine(std::string_view prompt) {
   HandOver();
   std::string line;
   try {
-    line = console_->ReadLine(prompt);
+    line = Wrapped().ReadLine(prompt);
   } catch (const ConsoleClosed& closed) {
     if (closed.signal == 0) writer_.EndShownLine();  // as the plain back end ends
     throw;
@@ -55,7 +55,7 @@ std::string PageTranscript::ReadLine(std::string_view prompt) {
 
 void PageTranscript::WaitForKey() {
   HandOver();
-  console_->WaitForKey();
+  Wrapped().WaitForKey();
 }
 
 }  // namespace korqun

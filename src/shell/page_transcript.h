@@ -13,15 +13,16 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/forwarding_console.h"
 #include "console/plain/writer.h"
 
 namespace korqun {
 
-class PageTranscript final : public Console {
+class PageTranscript final : public ForwardingConsole {
  public:
   // add(text) receives each piece of the transcript, in order.
   PageTranscript(std::unique_ptr<Console> console, std::function<void(std::string_view)> add)
-      : console_(std::move(console)), add_(std::move(add)) {}
+      : ForwardingConsole(std::move(console)), add_(std::move(add)) {}
   ~PageTranscript() override { HandOver(); }
   PageTranscript(const PageTranscript&) = delete;
   PageTranscript& operator=(const PageTranscript&) = delete;
@@ -30,7 +31,6 @@ class PageTranscript final : public Console {
   void DrawStatusLine(const StatusLine& status) override;
   void RemoveStatusLine() override;
   void MoveCursor(int row, int column) override;
-  int CursorRow() const override { return console_->CursorRow(); }
   void Print(std::string_view text) override;
   void PrintLine(std::string_view text) override;
   std::string ReadLine(std::string_view prompt) override;
@@ -40,7 +40,6 @@ class PageTranscript final : public Console {
   void HandOver();
 
  private:
-  std::unique_ptr<Console> console_;
   std::function<void(std::string_view)> add_;
   PlainWriter writer_;
 };

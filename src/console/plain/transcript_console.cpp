@@ -46,7 +46,7 @@ int OpenTranscript(const std::string& path, int& fd) {
 }
 
 TranscriptConsole::TranscriptConsole(std::unique_ptr<Console> console, int fd, int& writeError)
-    : console_(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {}
+    : ForwardingConsole(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {}
 
 TranscriptConsole::~TranscriptConsole() {
   Write(writer_.Text());
@@ -99,34 +99,34 @@ void TranscriptConsole::WriteAll() {
 }
 
 void TranscriptConsole::ClearWindow() {
-  console_->ClearWindow();
+  Wrapped().ClearWindow();
   writer_.ClearWindow();
 }
 
 void TranscriptConsole::DrawStatusLine(const StatusLine& status) {
-  console_->DrawStatusLine(status);
+  Wrapped().DrawStatusLine(status);
   writer_.DrawStatusLine(status);
   WriteWholeLines();
 }
 
 void TranscriptConsole::RemoveStatusLine() {
-  console_->RemoveStatusLine();
+  Wrapped().RemoveStatusLine();
   writer_.RemoveStatusLine();
 }
 
 void TranscriptConsole::MoveCursor(int row, int column) {
-  console_->MoveCursor(row, column);
+  Wrapped().MoveCursor(row, column);
   writer_.MoveCursor(row, column);
 }
 
 void TranscriptConsole::Print(std::string_view text) {
-  console_->Print(text);
+  Wrapped().Print(text);
   writer_.Print(text);
   if (writer_.Text().size() >= kChunk) WriteAll();
 }
 
 void TranscriptConsole::PrintLine(std::string_view text) {
-  console_->PrintLine(text);
+  Wrapped().PrintLine(text);
   writer_.PrintLine(text);
   WriteWholeLines();
 }
@@ -136,7 +136,7 @@ std::string TranscriptConsole::ReadLine(std::string_view prompt) {
   WriteAll();
   std::string line;
   try {
-    line = console_->ReadLine(prompt);
+    line = Wrapped().ReadLine(prompt);
   } catch (const ConsoleClosed& closed) {
     if (closed.signal == 0) writer_.EndShownLine();  // as the plain back end ends
     throw;
@@ -148,7 +148,7 @@ std::string TranscriptConsole::ReadLine(std::string_view prompt) {
 
 void TranscriptConsole::WaitForKey() {
   WriteAll();
-  console_->WaitForKey();
+  Wrapped().WaitForKey();
 }
 
 }  // namespace korqun

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/forwarding_console.h"
 #include "console/plain/writer.h"
 #include "console/stop_signals.h"
 
@@ -25,7 +26,7 @@ namespace korqun {
 // in it is followed by a blank line). Returns 0 or an errno value.
 int OpenTranscript(const std::string& path, int& fd);
 
-class TranscriptConsole final : public Console {
+class TranscriptConsole final : public ForwardingConsole {
  public:
   // Takes over the file descriptor. writeError receives the errno value of
   // the first write (or close) that failed; it must outlive the console.
@@ -46,7 +47,6 @@ class TranscriptConsole final : public Console {
   void DrawStatusLine(const StatusLine& status) override;
   void RemoveStatusLine() override;
   void MoveCursor(int row, int column) override;
-  int CursorRow() const override { return console_->CursorRow(); }
   void Print(std::string_view text) override;
   void PrintLine(std::string_view text) override;
   std::string ReadLine(std::string_view prompt) override;
@@ -57,7 +57,6 @@ class TranscriptConsole final : public Console {
   void WriteAll();
   void Write(std::string_view bytes);
 
-  std::unique_ptr<Console> console_;
   int fd_;
   StoppableOutput output_;
   bool writing_ = true;  // until a write fails or a stop signal cuts one short
