@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
+#include "console/forwarding_console.h"
 #include "console/plain/plain_console.h"
 #include "shell/driver.h"
-#include "support/forwarding_console.h"
 #include "support/game_files.h"
 #include "support/memory_file_system.h"
 
@@ -48,7 +48,7 @@ class WindowConsole final : public ForwardingConsole {
   WindowConsole(Console& console, MemoryFileSystem& files, std::string opener)
       : ForwardingConsole(console), files_(files), opener_(std::move(opener)) {}
   void PrintLine(std::string_view text) override {
-    console_.PrintLine(text);
+    Wrapped().PrintLine(text);
     if (!opener_.empty() && text.starts_with(opener_)) files_.OpenWindow();
   }
 
