@@ -143,7 +143,7 @@ BENCHMARK(BM_RunActionMissingLabel);
 void BM_HasItem(benchmark::State& state) {
   GameFixture fixture;
   const std::string item = state.range(0) != 0 ? "gem1499" : "no such gem";
-  for (auto _ : state) benchmark::DoNotOptimize(korqun::HasItem(fixture.game, item));
+  for (auto _ : state) benchmark::DoNotOptimize(korqun::HasItem(fixture.game, item, "g.RM"));
 }
 BENCHMARK(BM_HasItem)->ArgName("found_last")->Arg(1)->Arg(0);
 
@@ -158,46 +158,65 @@ void BM_NumericValue(benchmark::State& state) {
 }
 BENCHMARK(BM_NumericValue);
 
-// One turn on the terminal's full screen, 80x24, what is drawn read away by
-// a thread: the typed line (its keys come before the prompt) and four lines
-// of answer, or on every tenth turn a room entered (a clear, the status
-// line, a description of twelve lines).
-void BM_TerminalTurn(benchmark::State& state) {
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
-  std::thread drain([master] {
-    char buffer[65536];
-    while (::read(master, buffer, sizeof buffer) > 0) {
-    }
-  });
-  {
-    korqun::TerminalConsole console(slave, slave);
-    long turn = 0;
-    for (auto _ : state) {
-      if (::write(master, "examine the wall\r", 17) != 17) std::abort();
-      console.Print("Keeper");
-      benchmark::DoNotOptimize(console.ReadLine("> "));
-      if (turn++ % 10 == 0) {
-        console.ClearWindow();
-        console.DrawStatusLine(korqun::StatusLine{"The Chamber", "| 5/100 ", 72});
-        for (int i = 0; i < 12; ++i) {
-          console.PrintLine("The chamber is long and low, its walls sweating in the lamplight.");
-        }
-      } else {
-        for (int i = 0; i < 4; ++i) {
-          console.PrintLine("Nothing about it is remarkable, though you look for a long while.");
-        }
+// A pseudo-terminal of 80x24 whose output a thread reads away.
+class DrainedTerminal {
+ public:
+  DrainedTerminal() {
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 80;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) std::abort();
+    drain_ = std::thread([master = master_] {
+      char buffer[65536];
+      while (::read(master, buffer, sizeof buffer) > 0) {
       }
-      console.PrintLine("");
+    });
+  }
+  ~DrainedTerminal() {
+    ::close(slave_);  // the drain's read ends
+    drain_.join();
+    ::close(master_);
+  }
+  DrainedTerminal(const DrainedTerminal&) = delete;
+  DrainedTerminal& operator=(const DrainedTerminal&) = delete;
+
+  int Master() const { return master_; }
+  int Slave() const { return slave_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::thread drain_;
+};
+
+// One turn on the terminal: the typed line (its keys come before the prompt)
+// and four lines of answer, or on every tenth turn a room entered (a clear,
+// the status line, a description of twelve lines).
+void PlayTurn(korqun::Console& console, int master, long turn) {
+  if (::write(master, "examine the wall\r", 17) != 17) std::abort();
+  console.Print("Keeper");
+  benchmark::DoNotOptimize(console.ReadLine("> "));
+  if (turn % 10 == 0) {
+    console.ClearWindow();
+    console.DrawStatusLine(korqun::StatusLine{"The Chamber", "| 5/100 ", 72});
+    for (int i = 0; i < 12; ++i) {
+      console.PrintLine("The chamber is long and low, its walls sweating in the lamplight.");
+    }
+  } else {
+    for (int i = 0; i < 4; ++i) {
+      console.PrintLine("Nothing about it is remarkable, though you look for a long while.");
     }
   }
-  ::close(slave);  // the drain's read ends
-  drain.join();
-  ::close(master);
+  console.PrintLine("");
+}
+
+// A turn (PlayTurn) on the terminal's full screen, 80x24, what is drawn read
+// away by a thread.
+void BM_TerminalTurn(benchmark::State& state) {
+  DrainedTerminal terminal;  // outlives the console
+  korqun::TerminalConsole console(terminal.Slave(), terminal.Slave());
+  long turn = 0;
+  for (auto _ : state) PlayTurn(console, terminal.Master(), turn++);
 }
 BENCHMARK(BM_TerminalTurn);
 
@@ -209,60 +228,32 @@ BENCHMARK(BM_TerminalTurn);
 void BM_TerminalTurnKept(benchmark::State& state) {
   TheScratch();
   const bool filesChanged = state.range(0) != 0;
-  winsize size{};
-  size.ws_row = 24;
-  size.ws_col = 80;
-  int master = -1;
-  int slave = -1;
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) std::abort();
-  std::thread drain([master] {
-    char buffer[65536];
-    while (::read(master, buffer, sizeof buffer) > 0) {
+  DrainedTerminal terminal;  // outlives the console
+  int transcriptError = 0;
+  const int transcript = ::open((fs::current_path() / "transcript.txt").c_str(),
+                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (transcript < 0) std::abort();
+  korqun::ScreenKeeper console(std::make_unique<korqun::TranscriptConsole>(
+      std::make_unique<korqun::TerminalConsole>(terminal.Slave(), terminal.Slave()), transcript,
+      transcriptError));
+  korqun::FileSystem& files = korqun::RealFileSystem();
+  std::unique_ptr<korqun::KeptStore> store = korqun::KeptStore::Open(
+      files, (fs::current_path() / "state").string(), (fs::current_path() / "g").string());
+  if (!store) std::abort();
+  korqun::Game game(console, files);
+  game.state.gameFolder = "g";
+  long turn = 0;
+  for (auto _ : state) {
+    korqun::PromptSnapshot kept;
+    kept.room = "chamber";
+    kept.stepCount = static_cast<std::int16_t>(turn % 30000);
+    if (filesChanged || turn == 0) {
+      kept.files = {korqun::ReadStateFileContent(game, korqun::StateFile::kInventory),
+                    korqun::ReadStateFileContent(game, korqun::StateFile::kTimers)};
     }
-  });
-  {
-    int transcriptError = 0;
-    const int transcript = ::open((fs::current_path() / "transcript.txt").c_str(),
-                                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (transcript < 0) std::abort();
-    korqun::ScreenKeeper console(std::make_unique<korqun::TranscriptConsole>(
-        std::make_unique<korqun::TerminalConsole>(slave, slave), transcript, transcriptError));
-    korqun::FileSystem& files = korqun::RealFileSystem();
-    std::unique_ptr<korqun::KeptStore> store = korqun::KeptStore::Open(
-        files, (fs::current_path() / "state").string(), (fs::current_path() / "g").string());
-    if (!store) std::abort();
-    korqun::Game game(console, files);
-    game.state.gameFolder = "g";
-    long turn = 0;
-    for (auto _ : state) {
-      korqun::PromptSnapshot kept;
-      kept.room = "chamber";
-      kept.stepCount = static_cast<std::int16_t>(turn % 30000);
-      if (filesChanged || turn == 0) {
-        kept.files = {korqun::ReadStateFileContent(game, korqun::StateFile::kInventory),
-                      korqun::ReadStateFileContent(game, korqun::StateFile::kTimers)};
-      }
-      store->Keep(kept, console);
-      if (::write(master, "examine the wall\r", 17) != 17) std::abort();
-      console.Print("Keeper");
-      benchmark::DoNotOptimize(console.ReadLine("> "));
-      if (turn++ % 10 == 0) {
-        console.ClearWindow();
-        console.DrawStatusLine(korqun::StatusLine{"The Chamber", "| 5/100 ", 72});
-        for (int i = 0; i < 12; ++i) {
-          console.PrintLine("The chamber is long and low, its walls sweating in the lamplight.");
-        }
-      } else {
-        for (int i = 0; i < 4; ++i) {
-          console.PrintLine("Nothing about it is remarkable, though you look for a long while.");
-        }
-      }
-      console.PrintLine("");
-    }
+    store->Keep(kept, console);
+    PlayTurn(console, terminal.Master(), turn++);
   }
-  ::close(slave);  // the drain's read ends
-  drain.join();
-  ::close(master);
 }
 BENCHMARK(BM_TerminalTurnKept)->ArgName("files_changed")->Arg(0)->Arg(1);
 

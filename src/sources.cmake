@@ -71,11 +71,11 @@ set(KORQUN_TEST_HOOK_SOURCES console/terminal/test_hooks.cpp)
 
 # The web back end, which the native tests play too, and the browser build's
 # bridge to the page with its main file and the plain text of the transcript
-# that the page keeps.
+# that the page keeps (its writer and the console that keeps it).
 korqun_sources(KORQUN_WEB_CONSOLE_SOURCES console/web)
 list(REMOVE_ITEM KORQUN_WEB_CONSOLE_SOURCES console/web/emscripten_page.cpp)
 set(KORQUN_WEB_PAGE_SOURCES console/web/emscripten_page.cpp shell/korqun_web_main.cpp
-  console/plain/writer.cpp)
+  console/plain/writer.cpp console/plain/transcribing_console.cpp)
 
 foreach(group CORE PLAIN TERMINAL TEST_HOOK WEB_CONSOLE WEB_PAGE)
   list(TRANSFORM KORQUN_${group}_SOURCES PREPEND ${KORQUN_SOURCE_ROOT}/)

@@ -50,8 +50,11 @@ struct FatalEnd {
   TransferToFailedEnd(std::move(file), std::move(end.reason), end.stateFolderFailed);
 }
 
-// The armed reaction carries out a failure.
-[[noreturn]] void React(Game& game, FailureCode code, std::string_view gamePath, FatalEnd end) {
+// The armed reaction carries out a failure. Back at the prompt, the label of
+// the failing operation is the one in force there (SAVE and LOAD take theirs
+// from the turn).
+[[noreturn]] void React(Game& game, FailureCode code, std::string_view gamePath,
+                        std::string_view label, FatalEnd end) {
   Console& console = game.console;
   // A file written in the state folder is named where it is.
   const std::string path =
@@ -65,17 +68,19 @@ struct FatalEnd {
     case Reaction::kSaveNotFound:
       console.PrintLine("Savegame not found or corrupt.");
       // The room file stays open as it is: every reader of it rewinds it first.
-      TransferToPrompt();
+      TransferToPrompt(std::string(label));
     case Reaction::kBackToPrompt:
       console.PrintLine(game.failureMessage(code, path));
-      TransferToPrompt();
+      TransferToPrompt(std::string(label));
     case Reaction::kNone:
     case Reaction::kFileError:
       break;
   }
   DebugTrace(game, SignedForm(static_cast<int>(code)));
-  console.PrintLine(game.state.currentFileLabel + " file corrupted or not found.");
-  EndAfterKey(game, path.empty() ? game.state.currentFileLabel : path, std::move(end));
+  std::string message(label);
+  message.append(" file corrupted or not found.");
+  console.PrintLine(message);
+  EndAfterKey(game, path.empty() ? std::string(label) : path, std::move(end));
 }
 
 }  // namespace
@@ -123,12 +128,18 @@ FailureCode RemovalFailureCode(int error) {
              : FailureCode::kNotRemoved;
 }
 
-void Fail(Game& game, FailureCode code, std::string_view gamePath, int systemError) {
-  React(game, code, gamePath, {FatalReason(code, systemError)});
+void Fail(Game& game, FailureCode code, std::string_view gamePath, std::string_view label,
+          int systemError) {
+  React(game, code, gamePath, label, {FatalReason(code, systemError)});
 }
 
-void FailStateFolder(Game& game, FailureCode code, std::string_view path, std::string reason) {
-  React(game, code, path, {std::move(reason), true});
+void Fail(Game& game, FailureCode code, const GameFilePath& path, int systemError) {
+  React(game, code, path.shown, path.label, {FatalReason(code, systemError)});
+}
+
+void FailStateFolder(Game& game, FailureCode code, std::string_view path, std::string_view label,
+                     std::string reason) {
+  React(game, code, path, label, {std::move(reason), true});
 }
 
 }  // namespace korqun

@@ -217,9 +217,11 @@ FileGroup SavedGameGroup(std::string_view gameFolder) {
 }
 
 int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileReplacement*>& members) {
-  // Failures before the point of no return name the group's folder.
+  // Failures before the point of no return name the group's folder, by the
+  // label of the operation that installs the members.
+  const std::string label = members.empty() ? std::string() : members.front()->target().label;
   auto failOn = [&](int error) {
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), group.folder.shown, error);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), group.folder.shown, label, error);
   };
   std::vector<Rename> renames;
   for (FileReplacement* member : members) {
@@ -228,7 +230,7 @@ int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileRepla
     // A rename can replace anything but a folder: one in a target's place
     // would make the install fail past its point of no return.
     if (int error = CheckReplaceable(game, member->target())) {
-      Fail(game, FailureCodeFromErrno(error), member->target().shown);
+      Fail(game, FailureCodeFromErrno(error), member->target().shown, label);
     }
   }
   if (group.durable) failOn(SyncGameFolder(game, group.folder));
@@ -240,7 +242,7 @@ int InstallGroup(Game& game, const FileGroup& group, const std::vector<FileRepla
   int error = game.files.Open(folder, group.mark.inFolder, Access::kCreate, handle);
   if (error == EEXIST) {
     error = ClearOwnName(game, group.mark);
-    if (error != 0) Fail(game, RemovalFailureCode(error), group.mark.shown, error);
+    if (error != 0) Fail(game, RemovalFailureCode(error), group.mark.shown, label, error);
     error = game.files.Open(folder, group.mark.inFolder, Access::kCreate, handle);
   }
   failOn(error);

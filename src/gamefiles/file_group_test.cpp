@@ -241,9 +241,9 @@ TEST(InstallGroupTest, APowerCutLeavesTheStateFilesAllOldOrAllNew) {
       }
     });
   });
-  StateFileReplacement inventory(t.game, StateFile::kInventory);
+  StateFileReplacement inventory(t.game, StateFile::kInventory, "LOAD.TEST");
   inventory.WriteLine("new inv");
-  StateFileReplacement timers(t.game, StateFile::kTimers);
+  StateFileReplacement timers(t.game, StateFile::kTimers, "LOAD.TEST");
   timers.WriteLine("new tim");
   InstallStateFiles(t.game, &inventory, &timers);
   t.files.BeforeCall(nullptr);

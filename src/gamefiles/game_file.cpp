@@ -54,25 +54,27 @@ int HoldGameFolder(Game& game, int& folder) {
 }
 
 GameFile::GameFile(Game& game, const GameFilePath& path, Access access, bool* refused)
-    : game_(game), path_(path.shown) {
+    : game_(game), path_(path.shown), label_(path.label) {
   if (int error = Open(path, access)) {
     if (refused != nullptr && (error == EMLINK || error == ELOOP)) {
       *refused = true;
       return;
     }
-    Fail(game_, FailureCodeFromErrno(error), path_, error);
+    Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
   }
   if (access == Access::kRead) reader_.emplace(game_.files, handle_);
 }
 
 GameFile::GameFile(Game& game, const GameFilePath& path, FileSystem& readThrough)
-    : game_(game), path_(path.shown) {
-  if (int error = Open(path, Access::kRead)) Fail(game_, FailureCodeFromErrno(error), path_, error);
+    : game_(game), path_(path.shown), label_(path.label) {
+  if (int error = Open(path, Access::kRead)) {
+    Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
+  }
   reader_.emplace(readThrough, handle_);
 }
 
 GameFile::GameFile(Game& game, const GameFilePath& path, int& openError)
-    : game_(game), path_(path.shown) {
+    : game_(game), path_(path.shown), label_(path.label) {
   openError = Open(path, Access::kRead);
   if (openError == 0) reader_.emplace(game_.files, handle_);
 }
@@ -85,7 +87,7 @@ int GameFile::Open(const GameFilePath& path, Access access) {
   if (error == EEXIST && access == Access::kCreate) {
     error = ClearName(game_.files, folder, *name);
     if (error != 0) {
-      Fail(game_, RemovalFailureCode(error), EntryShown(path), error);
+      Fail(game_, RemovalFailureCode(error), EntryShown(path), label_, error);
     }
     error = game_.files.Open(folder, *name, access, handle_);
   }
@@ -99,7 +101,7 @@ GameFile::~GameFile() {
 
 void GameFile::CheckRead() {
   int error = Reader().error();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
 }
 
 bool GameFile::AtEnd() {
@@ -115,31 +117,31 @@ bool GameFile::NextLine(std::string_view& line) {
 }
 
 LineReader& GameFile::Reader() {
-  if (!reader_) Fail(game_, FailureCode::kBadMode, path_);
+  if (!reader_) Fail(game_, FailureCode::kBadMode, path_, label_);
   return *reader_;
 }
 
 void GameFile::Rewind() {
   int error = Reader().Rewind();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
 }
 
 void GameFile::FlushWrites() {
   if (pending_.empty()) return;
   int error = game_.files.Write(handle_, pending_);
   pending_.clear();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
 }
 
 void GameFile::WriteLine(std::string_view line) {
-  if (reader_) Fail(game_, FailureCode::kBadMode, path_);
+  if (reader_) Fail(game_, FailureCode::kBadMode, path_, label_);
   pending_.append(line);
   pending_.append("\r\n");
   if (pending_.size() >= kWriteBlock) FlushWrites();
 }
 
 void GameFile::Write(std::string_view bytes) {
-  if (reader_) Fail(game_, FailureCode::kBadMode, path_);
+  if (reader_) Fail(game_, FailureCode::kBadMode, path_, label_);
   pending_.append(bytes);
   if (pending_.size() >= kWriteBlock) FlushWrites();
 }
@@ -149,18 +151,19 @@ void GameFile::Close(bool sync) {
   FlushWrites();
   if (sync) {
     int error = game_.files.Sync(handle_);
-    if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
+    if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
   }
   int handle = handle_;
   handle_ = -1;
   int error = game_.files.Close(handle);
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, error);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
 }
 
 FileReplacement::FileReplacement(Game& game, GameFilePath target, GameFilePath temporary)
     : game_(game), target_(std::move(target)), temporary_(std::move(temporary)) {
   // Opened under the temporary's name, shown under the target's.
-  file_.emplace(game_, GameFilePath{target_.shown, temporary_.inFolder}, Access::kCreate);
+  file_.emplace(game_, GameFilePath{target_.shown, temporary_.inFolder, target_.label},
+                Access::kCreate);
 }
 
 FileReplacement::~FileReplacement() {
@@ -175,7 +178,7 @@ void FileReplacement::Finish(bool sync) {
 void FileReplacement::Install() {
   file_->Close();
   int error = RenameGameFile(game_, temporary_, target_);
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_.shown, error);
+  if (error != 0) Fail(game_, FailureCodeFromErrno(error), target_, error);
   installed_ = true;
 }
 

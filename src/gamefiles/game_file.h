@@ -1,6 +1,7 @@
 // A file opened by one operation for its own use. Each operation has its own
 // file object, so one file may be read by several at once. Every failing file
-// operation goes to the armed reaction; the end of a file is a result.
+// operation goes to the armed reaction, named by the file's label; the end of
+// a file is a result.
 #pragma once
 
 #include <optional>
@@ -39,6 +40,11 @@ class GameFile {
   GameFile& operator=(const GameFile&) = delete;
 
   const std::string& path() const { return path_; }
+  // The label its failures are named by: its path's, until an operation that
+  // reads it on behalf of another gives it that one's (the room file read by
+  // a timer's block, the rest of a block after DISTIMER).
+  const std::string& label() const { return label_; }
+  void Relabel(std::string_view label) { label_ = label; }
 
   // Reading. NextLine is the plain line read (no comment skipping).
   bool AtEnd();
@@ -67,6 +73,7 @@ class GameFile {
 
   Game& game_;
   std::string path_;
+  std::string label_;
   int handle_ = -1;
   std::optional<LineReader> reader_;
   std::string pending_;
@@ -75,7 +82,8 @@ class GameFile {
 // A new version of a file, written beside it under a temporary name and
 // renamed over it, so that the old content or the new one is there at every
 // instant. The temporary is a new file in place of whatever had its name (an
-// interrupted run's temporary); failures name the target.
+// interrupted run's temporary); failures name the target, by its path and
+// its label.
 class FileReplacement {
  public:
   FileReplacement(Game& game, GameFilePath target, GameFilePath temporary);

@@ -12,7 +12,6 @@ struct GameState {
   std::string playerName;
   std::string roomTitle;
   std::string currentRoom;
-  std::string currentFileLabel;  // the file that a FileError message names
   std::int16_t maxPoints = 0;
   std::int16_t score = 0;
   std::int16_t stepCount = 0;

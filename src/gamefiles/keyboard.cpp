@@ -27,7 +27,7 @@ std::string ReadKeyboardAnswer(Game& game, std::string_view prompt,
   }
 }
 
-std::string ReadCommandLine(Game& game) {
+std::string ReadTypedLine(Game& game) {
   return game.console.ReadLine("> ");
 }
 

@@ -15,7 +15,7 @@ struct Game;
 std::string ReadKeyboardAnswer(Game& game, std::string_view prompt,
                                std::optional<std::string> firstLine = {});
 // The typed line exactly as typed, after the prompt "> ".
-std::string ReadCommandLine(Game& game);
+std::string ReadTypedLine(Game& game);
 void WaitForKey(Game& game);
 
 }  // namespace korqun

@@ -30,14 +30,14 @@ struct OpenedGame {
 OpenedGame OpenGame(Game& game, bool keptGame) {
   GameState& state = game.state;
   game.ArmReaction(Reaction::kGameNotFound);
-  state.currentFileLabel = "INT.QUN";
   // The game folder is opened once: what the interpreter writes is reached
   // from it for the rest of the run. A folder that cannot be opened is a
-  // descriptor that cannot be read.
+  // descriptor that cannot be read. Whatever fails up to the first room is
+  // named by the descriptor's label.
   const GameFilePath path = DescriptorPath(state.gameFolder);
   int folder = -1;
   if (int error = HoldGameFolder(game, folder)) {
-    Fail(game, FailureCodeFromErrno(error), path.shown, error);
+    Fail(game, FailureCodeFromErrno(error), path, error);
   }
   GameFile descriptor(game, path, Access::kRead);
   DebugTrace(game, "opened " + path.shown);
@@ -59,12 +59,12 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
     if (!SettleStateFolder(game, problem)) {
       const FailureCode code = FailureCodeFromErrno(problem.error);
       if (problem.stateFolder.empty() && !problem.failed.empty()) {
-        Fail(game, code, problem.failed, problem.error);
+        Fail(game, code, problem.failed, path.label, problem.error);
       }
       FailStateFolder(
           game, code,
           problem.stateFolder.empty() ? GameFolderPath(state.gameFolder) : problem.stateFolder,
-          problem.Reason());
+          path.label, problem.Reason());
     }
     folder = game.heldFolder;
   }
@@ -87,7 +87,7 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
   state.playerName = ReadScriptLine(game, descriptor);
   // A maximum outside the 16-bit range is a broken descriptor.
   auto maxPoints = RoundToInt16(NumericValue(ReadScriptLine(game, descriptor)));
-  if (!maxPoints) Fail(game, FailureCode::kOverflow, path.shown);
+  if (!maxPoints) Fail(game, FailureCode::kOverflow, path);
   state.maxPoints = *maxPoints;
   state.stepCount = 0;
   // A new game has no turns behind it, also when it is started again.
@@ -98,7 +98,7 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
   // finished now is left for the next SAVE or LOAD.
   CompletePendingStateFiles(game);
   CompletePendingGroup(game, SavedGameGroup(state.gameFolder));
-  if (!keptGame) EmptyStateFiles(game);
+  if (!keptGame) EmptyStateFiles(game, path.label);
   DebugTrace(game, "game name: " + opened.title);
   DebugTrace(game, "first room to run: " + opened.firstRoom);
   DebugTrace(game, "charater's name: " + state.playerName);

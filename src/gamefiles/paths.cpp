@@ -1,5 +1,7 @@
 #include "gamefiles/paths.h"
 
+#include <utility>
+
 namespace korqun {
 namespace {
 
@@ -8,16 +10,27 @@ std::string InFolder(std::string_view folder, std::string_view entry) {
 }
 
 // A game's own file: read by its path from the working directory.
-GameFilePath OwnFile(std::string_view folder, std::string_view entry) {
-  return {InFolder(folder, entry), {}};
+GameFilePath OwnFile(std::string_view folder, std::string_view entry, std::string label) {
+  return {InFolder(folder, entry), {}, std::move(label)};
 }
 
 // A file the interpreter writes: reached from the held game folder.
-GameFilePath Written(std::string_view folder, std::string entry) {
-  return {InFolder(folder, entry), std::move(entry)};
+GameFilePath Written(std::string_view folder, std::string entry, std::string label = {}) {
+  return {InFolder(folder, entry), std::move(entry), std::move(label)};
 }
 
 }  // namespace
+
+std::string RoomLabel(std::string_view room) {
+  std::string label(room);
+  label.append(".RM");
+  return label;
+}
+
+GameFilePath LabelledAs(GameFilePath path, std::string_view label) {
+  path.label = label;
+  return path;
+}
 
 std::string JoinedPath(std::string_view folder, std::string_view name) {
   std::string path(folder);
@@ -33,16 +46,16 @@ std::string GameFolderPath(std::string_view folder) {
 }
 
 GameFilePath DescriptorPath(std::string_view folder) {
-  return OwnFile(folder, "int.qun");
+  return OwnFile(folder, "int.qun", std::string(kDescriptorLabel));
 }
 GameFilePath GlobalActionPath(std::string_view folder) {
-  return OwnFile(folder, "act.qun");
+  return OwnFile(folder, "act.qun", std::string(kGlobalActionLabel));
 }
 GameFilePath InventoryPath(std::string_view folder) {
-  return Written(folder, "inv.qun");
+  return Written(folder, "inv.qun", std::string(kInventoryLabel));
 }
 GameFilePath TimerPath(std::string_view folder) {
-  return Written(folder, "tim.qun");
+  return Written(folder, "tim.qun", std::string(kTimerFileLabel));
 }
 GameFilePath InventoryTemporaryPath(std::string_view folder) {
   return Written(folder, "tmpinv");
@@ -65,7 +78,7 @@ std::string RoomFileName(std::string_view room) {
 }
 
 GameFilePath RoomPath(std::string_view folder, std::string_view room) {
-  return OwnFile(folder, RoomFileName(room));
+  return OwnFile(folder, RoomFileName(room), RoomLabel(room));
 }
 
 GameFilePath SavedGamePath(std::string_view folder, std::string_view name,
@@ -82,7 +95,7 @@ GameFilePath SavedGamePathIn(std::string_view saves, std::string_view name,
   std::string path = JoinedPath(saves, name);
   path += '.';
   path.append(extension);
-  return {std::move(path), {}};
+  return {std::move(path)};
 }
 
 GameFilePath SaveTemporaryPath(std::string_view folder, std::string_view extension) {

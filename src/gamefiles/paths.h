@@ -6,6 +6,16 @@
 
 namespace korqun {
 
+// The labels by which a file error names a file ("ACT.QUN file corrupted or
+// not found."): the descriptor, the global action file, the inventory file as
+// INV lists it and the timer file as RemoveTimers rewrites it.
+inline constexpr std::string_view kDescriptorLabel = "INT.QUN";
+inline constexpr std::string_view kGlobalActionLabel = "ACT.QUN";
+inline constexpr std::string_view kInventoryLabel = "INV.QUN";
+inline constexpr std::string_view kTimerFileLabel = "tim.qun";
+// A room file's label: the room's name as the game gives it, then ".RM".
+std::string RoomLabel(std::string_view room);
+
 // A file (or folder) of the game folder. `shown` is its path from the working
 // directory, as messages and the debug trace give it ("./vault/SAVES/A.inv").
 // What the interpreter writes (the state files, their temporaries, the SAVES
@@ -13,10 +23,21 @@ namespace korqun {
 // folder: it is reached from the game folder that the run holds open, never
 // through a symbolic link (gamefiles/file_system.h). The game's own files
 // have none and are read by `shown`.
+//
+// `label` is the file a file error names when this one fails. The game's own
+// files and the state files have their own; a file opened on behalf of an
+// operation takes that operation's (LabelledAs): the inventory file read by
+// HasItem in a room's block is named by the room's label, a saved game's files
+// by the label in force when LOAD runs. The other written files have none
+// until then.
 struct GameFilePath {
   std::string shown;
-  std::string inFolder;
+  std::string inFolder = {};
+  std::string label = {};
 };
+
+// The path with `label` in place of its own.
+GameFilePath LabelledAs(GameFilePath path, std::string_view label);
 
 // The one join of a folder and a name in it: "/" between them, unless the
 // folder ends with one already ("/" and "a" give "/a").

@@ -11,9 +11,14 @@
 namespace korqun {
 namespace {
 
-GameFilePath PathOf(const Game& game, StateFile file) {
+GameFilePath OwnPathOf(const Game& game, StateFile file) {
   return file == StateFile::kInventory ? InventoryPath(game.state.gameFolder)
                                        : TimerPath(game.state.gameFolder);
+}
+
+// The file as an operation opens it: named by that operation's label.
+GameFilePath PathOf(const Game& game, StateFile file, std::string_view label) {
+  return LabelledAs(OwnPathOf(game, file), label);
 }
 
 GameFilePath TemporaryOf(const Game& game, StateFile file) {
@@ -78,16 +83,16 @@ class CopyingReads final : public ForwardingFileSystem {
 // The file as it is on the disk; a missing file is no failure, since the
 // operations that append create it. Nullopt for a file longer than all a
 // history holds, which is not read further.
-std::optional<FileContent> ReadFound(Game& game, StateFile file) {
-  const GameFilePath path = PathOf(game, file);
+std::optional<FileContent> ReadFound(Game& game, StateFile file, std::string_view label) {
+  const GameFilePath path = PathOf(game, file, label);
   int error = 0;
   GameFile found(game, path, error);
   if (error == ENOENT) return FileContent{};
-  if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+  if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   FileContent content{true, {}};
   error = found.ReadBytes(content.bytes, TurnHistory::kMostBytes);
   if (error == EFBIG) return std::nullopt;
-  if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+  if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   content.bytes.shrink_to_fit();
   found.Close();
   return content;
@@ -96,22 +101,22 @@ std::optional<FileContent> ReadFound(Game& game, StateFile file) {
 // The one write path's first step: before the running turn first changes a
 // file, UNDO keeps it as the turn found it, from what a reader copied of it
 // whole or else read now. A file that cannot be read goes to the armed
-// reaction.
-void BeforeChange(Game& game, StateFile file) {
+// reaction, named by `label`.
+void BeforeChange(Game& game, StateFile file, std::string_view label) {
   TurnHistory& history = game.history;
   if (!history.Wants(file)) return;
   if (std::optional<std::string> copy = history.TakeWholeCopy(file)) {
     history.Keep(file, FileContent{true, std::move(*copy)});
   } else {
-    history.Keep(file, ReadFound(game, file));
+    history.Keep(file, ReadFound(game, file, label));
   }
 }
 
 // Writes a state file in place: one line appended, or the file emptied. A
 // file that must not be written through (file_system.h) is replaced instead,
 // by a copy with the line added or an empty file, through its temporary.
-void AppendInPlace(Game& game, StateFile file, std::string_view line) {
-  const GameFilePath path = PathOf(game, file);
+void AppendInPlace(Game& game, StateFile file, std::string_view line, std::string_view label) {
+  const GameFilePath path = PathOf(game, file, label);
   bool refused = false;
   {
     GameFile appended(game, path, Access::kAppend, &refused);
@@ -131,8 +136,8 @@ void AppendInPlace(Game& game, StateFile file, std::string_view line) {
   replacement.Install();
 }
 
-void EmptyInPlace(Game& game, StateFile file) {
-  const GameFilePath path = PathOf(game, file);
+void EmptyInPlace(Game& game, StateFile file, std::string_view label) {
+  const GameFilePath path = PathOf(game, file, label);
   bool refused = false;
   {
     GameFile emptied(game, path, Access::kWrite, &refused);
@@ -148,8 +153,8 @@ constexpr StateFile kBoth[kStateFiles] = {StateFile::kInventory, StateFile::kTim
 
 }  // namespace
 
-StateFileReader::StateFileReader(Game& game, StateFile file) {
-  const GameFilePath path = PathOf(game, file);
+StateFileReader::StateFileReader(Game& game, StateFile file, std::string_view label) {
+  const GameFilePath path = PathOf(game, file, label);
   if (ReadCopy* copy = game.history.CopyFor(file)) {
     copying_ = std::make_unique<CopyingReads>(game.files, *copy);
     file_.emplace(game, path, *copying_);
@@ -160,45 +165,45 @@ StateFileReader::StateFileReader(Game& game, StateFile file) {
 
 StateFileReader::~StateFileReader() = default;
 
-void AppendStateLine(Game& game, StateFile file, std::string_view line) {
-  BeforeChange(game, file);
-  AppendInPlace(game, file, line);
+void AppendStateLine(Game& game, StateFile file, std::string_view line, std::string_view label) {
+  BeforeChange(game, file, label);
+  AppendInPlace(game, file, line, label);
 }
 
-StateFileRewrite::StateFileRewrite(Game& game, StateFile file)
+StateFileRewrite::StateFileRewrite(Game& game, StateFile file, std::string_view label)
     : game_(game),
       file_(file),
-      old_(game, file),
-      replacement_(game, PathOf(game, file), TemporaryOf(game, file)) {}
+      old_(game, file, label),
+      replacement_(game, PathOf(game, file, label), TemporaryOf(game, file)) {}
 
 void StateFileRewrite::Install() {
   old_.file().Close();
-  BeforeChange(game_, file_);
+  BeforeChange(game_, file_, replacement_.target().label);
   replacement_.Install();
 }
 
-StateFileReplacement::StateFileReplacement(Game& game, StateFile file)
-    : file_(file), replacement_(game, PathOf(game, file), TemporaryOf(game, file)) {}
+StateFileReplacement::StateFileReplacement(Game& game, StateFile file, std::string_view label)
+    : file_(file), replacement_(game, PathOf(game, file, label), TemporaryOf(game, file)) {}
 
 void InstallStateFiles(Game& game, StateFileReplacement* inventory, StateFileReplacement* timers) {
   std::vector<FileReplacement*> members;
   for (StateFileReplacement* member : {inventory, timers}) {
     if (member == nullptr) continue;
-    BeforeChange(game, member->file());
+    BeforeChange(game, member->file(), member->replacement().target().label);
     members.push_back(&member->replacement());
   }
   if (members.empty()) return;
   if (int error = InstallGroup(game, StateFilesGroup(game.state.gameFolder), members)) {
     game.ArmReaction(Reaction::kFileError);
-    Fail(game, FailureCodeFromErrno(error), members.front()->target().shown, error);
+    Fail(game, FailureCodeFromErrno(error), members.front()->target(), error);
   }
 }
 
-void PutBackStateFiles(Game& game, const StateFileContents& files) {
+void PutBackStateFiles(Game& game, const StateFileContents& files, std::string_view label) {
   std::optional<StateFileReplacement> replacements[kStateFiles];
   for (std::size_t i = 0; i < kStateFiles; ++i) {
     if (!files[i] || !files[i]->exists) continue;
-    replacements[i].emplace(game, kBoth[i]);
+    replacements[i].emplace(game, kBoth[i], label);
     replacements[i]->Write(files[i]->bytes);
   }
   auto in = [&](std::size_t i) { return replacements[i] ? &*replacements[i] : nullptr; };
@@ -206,9 +211,9 @@ void PutBackStateFiles(Game& game, const StateFileContents& files) {
   // A file that the turns taken back created was not there before them.
   for (std::size_t i = 0; i < kStateFiles; ++i) {
     if (!files[i] || files[i]->exists) continue;
-    const GameFilePath path = PathOf(game, kBoth[i]);
+    const GameFilePath path = PathOf(game, kBoth[i], label);
     int error = RemoveGameFile(game, path);
-    if (error != 0 && error != ENOENT) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+    if (error != 0 && error != ENOENT) Fail(game, FailureCodeFromErrno(error), path, error);
   }
 }
 
@@ -225,21 +230,21 @@ void CompletePendingStateFiles(Game& game) {
   CompletePendingGroup(game, StateFilesGroup(game.state.gameFolder));
 }
 
-void EmptyStateFiles(Game& game) {
-  for (StateFile file : kBoth) EmptyInPlace(game, file);
+void EmptyStateFiles(Game& game, std::string_view label) {
+  for (StateFile file : kBoth) EmptyInPlace(game, file, label);
 }
 
-void RemoveStateFiles(Game& game) {
+void RemoveStateFiles(Game& game, std::string_view label) {
   for (StateFile file : kBoth) {
-    const GameFilePath path = PathOf(game, file);
+    const GameFilePath path = PathOf(game, file, label);
     int error = RemoveGameFile(game, path);
-    if (error != 0) Fail(game, FailureCodeFromErrno(error), path.shown, error);
+    if (error != 0) Fail(game, FailureCodeFromErrno(error), path, error);
   }
 }
 
 std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file, std::size_t most) {
   int error = 0;
-  GameFile found(game, PathOf(game, file), error);
+  GameFile found(game, OwnPathOf(game, file), error);
   if (error == ENOENT) return FileContent{};
   if (error != 0) return std::nullopt;
   FileContent content{true, {}};

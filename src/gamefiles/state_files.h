@@ -8,6 +8,11 @@
 // (state/), LOAD (saves/), the INV listing, QUIT and a snapshot taken up
 // after UNDO or from a host (rooms/), the start of a game (here), and the
 // hosts that keep a game (shell/).
+//
+// The state files are opened on behalf of an operation: each call takes the
+// `label` of the file that its failures name (gamefiles/paths.h), that of the
+// operation it works for (the room file of a block that runs HasItem, INV.QUN
+// for INV, tim.qun for RemoveTimers).
 #pragma once
 
 #include <cstddef>
@@ -31,7 +36,7 @@ struct Game;
 // reaction.
 class StateFileReader {
  public:
-  StateFileReader(Game& game, StateFile file);
+  StateFileReader(Game& game, StateFile file, std::string_view label);
   ~StateFileReader();
   StateFileReader(const StateFileReader&) = delete;
   StateFileReader& operator=(const StateFileReader&) = delete;
@@ -45,7 +50,7 @@ class StateFileReader {
 // Appends one line to a state file, which is created when it is missing. A
 // file that must not be written through (gamefiles/file_system.h) is replaced
 // instead, by a copy with the line added.
-void AppendStateLine(Game& game, StateFile file, std::string_view line);
+void AppendStateLine(Game& game, StateFile file, std::string_view line, std::string_view label);
 
 // A state file rewritten while it is read: the old file open for reading
 // (old()), the new one written beside it under its temporary and put in its
@@ -53,7 +58,7 @@ void AppendStateLine(Game& game, StateFile file, std::string_view line);
 // temporary goes and the file stays as it was.
 class StateFileRewrite {
  public:
-  StateFileRewrite(Game& game, StateFile file);
+  StateFileRewrite(Game& game, StateFile file, std::string_view label);
   GameFile& old() { return old_.file(); }
   void WriteLine(std::string_view line) { replacement_.WriteLine(line); }
   void Install();
@@ -69,7 +74,7 @@ class StateFileRewrite {
 // put in place by InstallStateFiles. Unless installed, the temporary goes.
 class StateFileReplacement {
  public:
-  StateFileReplacement(Game& game, StateFile file);
+  StateFileReplacement(Game& game, StateFile file, std::string_view label);
   void WriteLine(std::string_view line) { replacement_.WriteLine(line); }
   void Write(std::string_view bytes) { replacement_.Write(bytes); }
   StateFile file() const { return file_; }
@@ -86,13 +91,14 @@ class StateFileReplacement {
 // A failure before the point of no return goes to the armed reaction with
 // both files as they were; one after it, a rename that fails twice, ends the
 // game as a file error, since the game cannot go on with its state half
-// replaced (the next game empties both files).
+// replaced (the next game empties both files). Both name the label the
+// replacements were made with.
 void InstallStateFiles(Game& game, StateFileReplacement* inventory, StateFileReplacement* timers);
 
 // Puts the state files back as a snapshot holds them (gamefiles/prompt_snapshot.h):
 // each file with content is replaced by it, those together as one group, and
 // one that was not there then is removed. A file left out stays as it is.
-void PutBackStateFiles(Game& game, const StateFileContents& files);
+void PutBackStateFiles(Game& game, const StateFileContents& files, std::string_view label);
 
 // The state files' group install (file_group.h), against kills only (the
 // start of every game empties both anyway): temporaries "tmpinv" and
@@ -103,9 +109,9 @@ FileGroup StateFilesGroup(std::string_view gameFolder);
 void CompletePendingStateFiles(Game& game);
 // A new game's empty state files, in place (or replaced, as an append is).
 // The turns behind it are gone: nothing is kept for UNDO.
-void EmptyStateFiles(Game& game);
+void EmptyStateFiles(Game& game, std::string_view label);
 // QUIT: both files go; the game ends, and nothing is kept for UNDO.
-void RemoveStateFiles(Game& game);
+void RemoveStateFiles(Game& game, std::string_view label);
 
 // For a host that keeps the running game (shell/kept_game.h): a state file's
 // whole content as it is, or nullopt when it cannot be read or holds more

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kInventory = "./g/inv.qun";
 constexpr const char* kTimers = "./g/tim.qun";
+// The label of the operation the state files are opened for: a room's block.
+constexpr std::string_view kLabel = "hall.RM";
 
 // A text with NUL bytes in it, whole.
 template <std::size_t N>
@@ -34,7 +36,7 @@ struct StateFilesTest : ::testing::Test {
   }
   // Reads the whole inventory, or only its first line, as a turn's reader.
   void ReadInventory(bool toTheEnd) {
-    StateFileReader reader(t.game, StateFile::kInventory);
+    StateFileReader reader(t.game, StateFile::kInventory, kLabel);
     std::string_view line;
     reader.file().NextLine(line);
     while (toTheEnd && reader.file().NextLine(line)) {
@@ -54,16 +56,16 @@ struct StateFilesTest : ::testing::Test {
 // first, UNDO gets the file back as the turn found it, a missing one missing.
 TEST_F(StateFilesTest, EveryChangeIsTakenBackToWhatTheTurnFound) {
   const std::function<void(Game&)> changes[] = {
-      [](Game& game) { AppendStateLine(game, StateFile::kInventory, "rope"); },
+      [](Game& game) { AppendStateLine(game, StateFile::kInventory, "rope", kLabel); },
       [](Game& game) {
-        StateFileRewrite rewrite(game, StateFile::kInventory);
+        StateFileRewrite rewrite(game, StateFile::kInventory, kLabel);
         rewrite.WriteLine("other");
         rewrite.Install();
       },
       [](Game& game) {
-        StateFileReplacement inventory(game, StateFile::kInventory);
+        StateFileReplacement inventory(game, StateFile::kInventory, kLabel);
         inventory.WriteLine("loaded");
-        StateFileReplacement timers(game, StateFile::kTimers);
+        StateFileReplacement timers(game, StateFile::kTimers, kLabel);
         timers.WriteLine("09 bell");
         InstallStateFiles(game, &inventory, &timers);
       },
@@ -96,7 +98,7 @@ TEST_F(StateFilesTest, EveryChangeIsTakenBackToWhatTheTurnFound) {
       ASSERT_TRUE(earlier && earlier->files[0]);
       EXPECT_EQ(earlier->files[0]->exists, c.found.has_value());
       EXPECT_EQ(earlier->files[0]->bytes, c.found.value_or(""));
-      PutBackStateFiles(t.game, earlier->files);
+      PutBackStateFiles(t.game, earlier->files, kLabel);
       EXPECT_EQ(t.files.File(kInventory), c.found);
       EXPECT_EQ(t.files.File(kTimers), "05 gong\r\n");
       EXPECT_EQ(t.files.FilesIn("g").size(), c.found ? 2u : 1u) << "a temporary was left";
@@ -113,7 +115,7 @@ TEST_F(StateFilesTest, AFileLongerThanTheBoundIsNeverHeldWhole) {
   history().BeginTurn(SnapshotOf(t.game.state));
   ReadInventory(true);
   const int reads = t.files.Count(FileCall::kRead);
-  AppendStateLine(t.game, StateFile::kInventory, "rope");
+  AppendStateLine(t.game, StateFile::kInventory, "rope", kLabel);
   EXPECT_LE(t.files.Count(FileCall::kRead) - reads,
             static_cast<int>(TurnHistory::kMostBytes / (64 * 1024)) + 2);
   EXPECT_EQ(history().BytesKept(), 0u);
@@ -137,7 +139,7 @@ TEST_F(StateFilesTest, TakesWhatAReaderReadWhole) {
     history().BeginTurn(SnapshotOf(t.game.state));
     ReadInventory(c.readToEnd);
     const int opens = t.files.Count(FileCall::kOpen);
-    AppendStateLine(t.game, StateFile::kInventory, "changed");
+    AppendStateLine(t.game, StateFile::kInventory, "changed", kLabel);
     // The append's own open, and one more for the owner's read.
     EXPECT_EQ(t.files.Count(FileCall::kOpen) - opens, c.extraOpen ? 2 : 1);
     std::optional<PromptSnapshot> earlier = Undo();
@@ -150,7 +152,7 @@ TEST_F(StateFilesTest, TakesWhatAReaderReadWhole) {
   ReadInventory(true);
   t.files.AddFile(kInventory, "next\r\n");
   history().BeginTurn(SnapshotOf(t.game.state));
-  AppendStateLine(t.game, StateFile::kInventory, "last");
+  AppendStateLine(t.game, StateFile::kInventory, "last", kLabel);
   history().BeginTurn(SnapshotOf(t.game.state));
   std::optional<PromptSnapshot> earlier = history().TakeBack();
   ASSERT_TRUE(earlier && earlier->files[0]);
@@ -174,7 +176,7 @@ TEST_F(StateFilesTest, AFileWithASecondNameIsCopiedWithTheLineAtItsEnd) {
     SCOPED_TRACE(c.path);
     t.files.AddFile(c.path, c.old);
     t.files.AddHardLink(c.path, "elsewhere/second");
-    AppendStateLine(t.game, c.file, c.line);
+    AppendStateLine(t.game, c.file, c.line, kLabel);
     EXPECT_EQ(t.files.File(c.path), std::string(c.old) + c.line + "\r\n");
     EXPECT_EQ(t.files.File("elsewhere/second"), c.old);
     EXPECT_EQ(t.files.FilesIn("g").size(), 2u) << "a temporary was left";
@@ -187,7 +189,8 @@ TEST_F(StateFilesTest, AFileThatCannotBeReadIsAFailure) {
   history().BeginTurn(SnapshotOf(t.game.state));
   t.files.SetFault({.call = FileCall::kRead, .nth = 1, .error = EIO});
   t.game.ArmReaction(Reaction::kFileError);
-  EXPECT_THROW(AppendStateLine(t.game, StateFile::kTimers, "09 gong"), Transfer);
+  EXPECT_THROW(AppendStateLine(t.game, StateFile::kTimers, "09 gong", kLabel), Transfer);
+  EXPECT_EQ(t.Transcript(), "hall.RM file corrupted or not found.\nPress any key to exit...\n");
   EXPECT_EQ(t.files.OpenHandles(), 0);
   EXPECT_EQ(t.files.File(kTimers), "05 bell\r\n");  // not changed
 }

@@ -32,6 +32,11 @@ struct Transfer {
   enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kTakeUpSnapshot, kEndProgram };
   Kind kind;
   std::string room{};  // for kEnterRoom
+  // For kResumeAtPrompt: the label in force there (gamefiles/paths.h), which
+  // the turn loop goes on with. For kTakeUpSnapshot: the label the state
+  // files put back name (that in force at UNDO, the descriptor's for a kept
+  // game).
+  std::string label{};
   // For kEndProgram: the exit status, and after a failure the file concerned
   // and the reason, for the one line on standard error once the screen is
   // given back.
@@ -49,15 +54,18 @@ struct Transfer {
   throw Transfer{.kind = Transfer::Kind::kEnterRoom, .room = std::move(room)};
 }
 // Back to the prompt of the room that is current, its file as it stands: no
-// room entry, no description.
-[[noreturn]] inline void TransferToPrompt() {
-  throw Transfer{Transfer::Kind::kResumeAtPrompt, {}};
+// room entry, no description. `label` is the label in force there.
+[[noreturn]] inline void TransferToPrompt(std::string label) {
+  throw Transfer{.kind = Transfer::Kind::kResumeAtPrompt, .label = std::move(label)};
 }
 // To the prompt a snapshot holds, in its room: its file opened again, the
-// room not entered.
-[[noreturn]] inline void TransferToSnapshot(PromptSnapshot snapshot, TakeUp takeUp) {
-  throw Transfer{
-      .kind = Transfer::Kind::kTakeUpSnapshot, .snapshot = std::move(snapshot), .takeUp = takeUp};
+// room not entered. `label` names the state files put back.
+[[noreturn]] inline void TransferToSnapshot(PromptSnapshot snapshot, TakeUp takeUp,
+                                            std::string label) {
+  throw Transfer{.kind = Transfer::Kind::kTakeUpSnapshot,
+                 .label = std::move(label),
+                 .snapshot = std::move(snapshot),
+                 .takeUp = takeUp};
 }
 [[noreturn]] inline void TransferToNewGame() {
   throw Transfer{.kind = Transfer::Kind::kStartGame};

@@ -27,7 +27,7 @@ struct HistoryTest : ::testing::Test {
   }
   // The running turn changes a state file to `after`.
   void Change(StateFile file, const std::string& after) {
-    StateFileReplacement replacement(t.game, file);
+    StateFileReplacement replacement(t.game, file, "hall.RM");
     replacement.Write(after);
     InstallStateFiles(t.game, file == StateFile::kInventory ? &replacement : nullptr,
                       file == StateFile::kTimers ? &replacement : nullptr);

@@ -26,7 +26,8 @@ inline constexpr std::string_view kNothingToUndo = "Nothing to undo.";
 inline constexpr TakeUp kAfterUndo{.openGame = false, .note = kTurnUndone};
 
 // Takes the previous turn back and transfers to its prompt; when no turn is
-// kept, prints "Nothing to undo." and returns with nothing changed.
-void UndoTurn(Game& game);
+// kept, prints "Nothing to undo." and returns with nothing changed. The state
+// files put back are named by `label`, the label in force.
+void UndoTurn(Game& game, std::string_view label);
 
 }  // namespace korqun

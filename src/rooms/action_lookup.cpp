@@ -13,7 +13,9 @@ namespace korqun {
 namespace {
 
 // Leaves the room file after its "[ACTION]" line; false when it has none.
-bool FindActionSection(Game& game, GameFile& roomFile) {
+// The search is named by the label in force.
+bool FindActionSection(Game& game, GameFile& roomFile, std::string_view label) {
+  roomFile.Relabel(label);
   roomFile.Rewind();
   if (SkipToScriptLine(game, roomFile, kActionSection, EndTest::kAfterRead)) return true;
   roomFile.Rewind();
@@ -45,39 +47,40 @@ std::string NotUnderstood(std::string_view typedLine) {
 bool HoldsActionLabel(Game& game, GameFile& roomFile, std::string_view typedLine) {
   GameState& state = game.state;
   const std::string label = ActionLabel(typedLine);
-  const std::string fileLabel = state.currentFileLabel;
   // The first read of the command, before its timer check: a LOAD that found
   // no saved game may have left its reaction armed.
   game.ArmReaction(Reaction::kFileError);
-  state.currentFileLabel = state.currentRoom + ".RM";
+  roomFile.Relabel(RoomLabel(state.currentRoom));
   roomFile.Rewind();
   bool held = SkipToLineUntraced(roomFile, kActionSection) && SkipToLineUntraced(roomFile, label);
   if (!held) {
-    state.currentFileLabel = "ACT.QUN";
     GameFile globalActions(game, GlobalActionPath(state.gameFolder), Access::kRead);
     held = SkipToLineUntraced(globalActions, label);
     globalActions.Close();
   }
-  state.currentFileLabel = fileLabel;
   return held;
 }
 
-Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine) {
+Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine,
+                    std::string& fileLabel) {
   GameState& state = game.state;
-  if (!FindActionSection(game, roomFile)) {
+  if (!FindActionSection(game, roomFile, fileLabel)) {
     DebugTrace(game, "actions not found");
     return Lookup::kNoActions;
   }
   DebugTrace(game, "actions found");
-  state.currentFileLabel = state.currentRoom + ".RM";
   const std::string label = ActionLabel(typedLine);
   // The files in which the command's label was not found: the room file,
   // then the global action file; when both miss, nothing answers the command.
+  // Each file names itself while it is searched and its block runs; the
+  // label in force is then the one the block left on it.
+  roomFile.Relabel(RoomLabel(state.currentRoom));
   int actionMisses = RunAction(game, label, roomFile) ? 0 : 1;
+  fileLabel = roomFile.label();
   if (actionMisses == 1) {
-    state.currentFileLabel = "ACT.QUN";
     GameFile globalActions(game, GlobalActionPath(state.gameFolder), Access::kRead);
     if (!RunAction(game, label, globalActions)) ++actionMisses;
+    fileLabel = globalActions.label();
     globalActions.Close();
   }
   if (actionMisses == 2) return Lookup::kNotAnswered;

@@ -24,12 +24,16 @@ enum class Lookup {
 };
 // Runs the block that answers the line, then prints the turn's closing empty
 // line; prints nothing when the room has no actions or nothing answers (the
-// caller then closes the turn).
-Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine);
+// caller then closes the turn). `fileLabel` is the label in force
+// (rooms/turn_loop.h), which the search for "[ACTION]" names; it is then the
+// label of the file searched last, or tim.qun when its block stopped timers.
+Lookup LookUpAction(Game& game, GameFile& roomFile, std::string_view typedLine,
+                    std::string& fileLabel);
 // Whether the game holds the typed line's label where the lookup looks for
 // it: in the room file after its "[ACTION]" line, or else in the global action
 // file, which is searched also for a room without actions. No block is run,
-// nothing is traced, and the file label for failures is left as it was.
+// nothing is traced, and the label in force stays as it was: the failures
+// name the file searched.
 bool HoldsActionLabel(Game& game, GameFile& roomFile, std::string_view typedLine);
 // "I don`t know what `" + line + "` means."
 std::string NotUnderstood(std::string_view typedLine);

@@ -96,7 +96,8 @@ TEST(ActionLookupTest, FindsTheLabelOnlyAsAWholeLineAfterTheActionLine) {
     t.game.state.currentRoom = "hall";
     GameFile room(t.game, RoomPath("g", "hall"), Access::kRead);
     EXPECT_TRUE(HoldsActionLabel(t.game, room, "jump"));
-    EXPECT_EQ(LookUpAction(t.game, room, "jump"), Lookup::kAnswered);
+    std::string label = room.label();
+    EXPECT_EQ(LookUpAction(t.game, room, "jump", label), Lookup::kAnswered);
     EXPECT_EQ(t.Transcript(), c.answer);
   }
 }

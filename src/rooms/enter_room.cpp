@@ -35,8 +35,10 @@ void PauseForKey(Game& game) {
 // that the trace shows the header and the title again on the way. Untraced,
 // the search goes on from the title, which gives the same line: the header
 // before it is never "&DESC", and a title that is "&DESC" itself starts the
-// description; so the file is read once.
+// description; so the file is read once. The directives' failures name the
+// room file.
 void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription) {
+  const std::string& label = roomFile.label();
   std::string line;
   if (game.debugTrace) {
     roomFile.Rewind();
@@ -59,18 +61,18 @@ void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription
         PauseForKey(game);
         break;
       case DescriptionDirective::kSkipIfHeld:
-        if (HasItem(game, description.argument)) ReadScriptLineView(game, roomFile);
+        if (HasItem(game, description.argument, label)) ReadScriptLineView(game, roomFile);
         break;
       case DescriptionDirective::kSkipIfLacking:
-        if (!HasItem(game, description.argument)) ReadScriptLineView(game, roomFile);
+        if (!HasItem(game, description.argument, label)) ReadScriptLineView(game, roomFile);
         break;
       case DescriptionDirective::kGive: {
         std::string item(description.argument);
-        if (!HasItem(game, item)) AddItem(game, item);
+        if (!HasItem(game, item, label)) AddItem(game, item, label);
         break;
       }
       case DescriptionDirective::kStartTimer:
-        SetTimer(game, NumericValue(description.turns), description.argument);
+        SetTimer(game, NumericValue(description.turns), description.argument, label);
         break;
       case DescriptionDirective::kEnd:
         return;
@@ -85,10 +87,9 @@ void ShowDescription(Game& game, GameFile& roomFile, bool titleStartsDescription
 
 GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
   GameState& state = game.state;
-  state.currentFileLabel = room + ".RM";
   const GameFilePath path = RoomPath(state.gameFolder, room);
   DebugTrace(game, "opening " + path.shown);
-  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path.shown);
+  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, path);
   GameFile& file = roomFile.emplace(game, path, Access::kRead);
 
   if (ReadScriptLineView(game, file) != kRoomHeader) {
@@ -109,7 +110,7 @@ void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string&
   DrawStatusLine(game, state.roomTitle, state.score);
   ShowDescription(game, file, state.roomTitle == kDescriptionStart);
   game.console.PrintLine("");
-  RunTurnLoop(game, file);
+  RunTurnLoop(game, file, file.label());
 }
 
 }  // namespace korqun

@@ -4,6 +4,7 @@
 
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 
 namespace korqun {
@@ -14,9 +15,7 @@ constexpr std::size_t kListingPiece = 4096;
 }  // namespace
 
 void ListInventory(Game& game) {
-  GameState& state = game.state;
-  state.currentFileLabel = "INV.QUN";
-  StateFileReader reader(game, StateFile::kInventory);
+  StateFileReader reader(game, StateFile::kInventory, kInventoryLabel);
   GameFile& inventory = reader.file();
   // "You are carrying: " and the items joined by ", ", then ".". The text is
   // handed to the console in pieces that begin at a blank, so that an

@@ -13,9 +13,9 @@
 namespace korqun {
 
 void TakeUpSnapshot(Game& game, std::optional<GameFile>& roomFile, const PromptSnapshot& snapshot,
-                    const TakeUp& how) {
+                    const TakeUp& how, std::string_view label) {
   if (how.openGame) OpenKeptGame(game);
-  PutBackStateFiles(game, snapshot.files);
+  PutBackStateFiles(game, snapshot.files, label);
   game.state.score = snapshot.score;
   game.state.stepCount = snapshot.stepCount;
   GameFile& file = OpenRoomFile(game, roomFile, snapshot.room);
@@ -24,7 +24,8 @@ void TakeUpSnapshot(Game& game, std::optional<GameFile>& roomFile, const PromptS
     game.console.PrintLine(how.note);
     game.console.PrintLine("");
   }
-  RunTurnLoop(game, file);
+  // The label in force at the prompt is the room file's, as at a room's entry.
+  RunTurnLoop(game, file, file.label());
 }
 
 }  // namespace korqun

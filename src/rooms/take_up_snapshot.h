@@ -10,6 +10,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace korqun {
 
@@ -19,10 +20,12 @@ struct PromptSnapshot;
 struct TakeUp;
 
 // Opens the game of state.gameFolder first where `how` says so, puts back
-// the state files the snapshot holds, then opens the room's file into
-// `roomFile`; the status line is drawn anew, the note shown, and the turn
-// loop prompts. Never returns.
+// the state files the snapshot holds, named by `label` where they fail, then
+// opens the room's file into `roomFile`; the status line is drawn anew, the
+// note shown, and the turn loop prompts with the room file's label in force.
+// Never returns.
 [[noreturn]] void TakeUpSnapshot(Game& game, std::optional<GameFile>& roomFile,
-                                 const PromptSnapshot& snapshot, const TakeUp& how);
+                                 const PromptSnapshot& snapshot, const TakeUp& how,
+                                 std::string_view label);
 
 }  // namespace korqun

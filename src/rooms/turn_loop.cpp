@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/prompt_snapshot.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/text.h"
@@ -36,6 +38,7 @@ struct Turn {
   GameFile& roomFile;
   std::string_view typed;
   std::string_view upper;
+  std::string& label;  // the label in force, which a command may change
 };
 
 void Look(const Turn&) {}
@@ -48,7 +51,7 @@ void SaveHelp(const Turn& turn) {
 }
 
 void Save(const Turn& turn) {
-  SaveGame(turn.game, SaveName(turn.upper));
+  SaveGame(turn.game, SaveName(turn.upper), turn.label);
   turn.game.console.PrintLine("");
 }
 
@@ -58,18 +61,19 @@ void LoadHelp(const Turn& turn) {
 }
 
 void Load(const Turn& turn) {
-  LoadSavedGame(turn.game, SaveName(turn.upper));
+  LoadSavedGame(turn.game, SaveName(turn.upper), turn.label);
 }
 
 void Quit(const Turn& turn) {
   Game& game = turn.game;
   DebugTrace(game, "deleting temp files");
-  RemoveStateFiles(game);
+  RemoveStateFiles(game, turn.label);
   TransferToEnd();
 }
 
 void Inventory(const Turn& turn) {
   ListInventory(turn.game);
+  turn.label = kInventoryLabel;  // INV named the inventory file last
 }
 
 void GiveStepBack(const Turn& turn) {
@@ -79,7 +83,7 @@ void GiveStepBack(const Turn& turn) {
 
 void Action(const Turn& turn) {
   Console& console = turn.game.console;
-  switch (LookUpAction(turn.game, turn.roomFile, turn.typed)) {
+  switch (LookUpAction(turn.game, turn.roomFile, turn.typed, turn.label)) {
     case Lookup::kAnswered:
     case Lookup::kNoActions:
       return;
@@ -144,7 +148,7 @@ bool IsBuiltInCommand(std::string_view typed) {
   return FindBuiltIn(typed, UpperCase(typed)).run != Action;
 }
 
-void RunTurnLoop(Game& game, GameFile& roomFile) {
+void RunTurnLoop(Game& game, GameFile& roomFile, std::string label) {
   GameState& state = game.state;
   for (;;) {
     game.history.BeginTurn(SnapshotOf(state));
@@ -155,22 +159,22 @@ void RunTurnLoop(Game& game, GameFile& roomFile) {
     // when nothing is kept to undo the prompt is the same one again.
     for (;;) {
       game.console.Print(state.playerName);
-      typed = ReadCommandLine(game);
+      typed = ReadTypedLine(game);
       upper = UpperCase(typed);
       if (upper != kUndoCommand || HoldsActionLabel(game, roomFile, typed)) break;
-      UndoTurn(game);  // back at the earlier prompt, unless no turn is kept
+      UndoTurn(game, label);  // back at the earlier prompt, unless no turn is kept
       game.console.PrintLine("");
     }
     // Kept in range: a game played past 32767 steps goes on at that count.
     if (state.stepCount < INT16_MAX) ++state.stepCount;
-    TickTimers(game, roomFile, RunTimerBlock);
-    FindBuiltIn(typed, upper).run({game, roomFile, typed, upper});
+    TickTimers(game, roomFile, RunTimerBlock, label);
+    FindBuiltIn(typed, upper).run({game, roomFile, typed, upper, label});
   }
 }
 
-void ResumeTurnLoop(Game& game, GameFile& roomFile) {
+void ResumeTurnLoop(Game& game, GameFile& roomFile, std::string label) {
   game.console.PrintLine("");
-  RunTurnLoop(game, roomFile);
+  RunTurnLoop(game, roomFile, std::move(label));
 }
 
 }  // namespace korqun

@@ -31,18 +31,22 @@ void RestoreLines(Game& game, GameFile& source, StateFileReplacement& to) {
 // A number item: blanks skipped, then up to a blank, comma or the line end.
 std::int16_t ReadNumberItem(Game& game, GameFile& stateFile) {
   std::string_view line;
-  if (!stateFile.NextLine(line)) Fail(game, FailureCode::kPastEnd, stateFile.path());
+  if (!stateFile.NextLine(line)) {
+    Fail(game, FailureCode::kPastEnd, stateFile.path(), stateFile.label());
+  }
   std::size_t start = line.find_first_not_of(' ');
   std::string_view item = start == std::string_view::npos ? std::string_view{} : line.substr(start);
   item = item.substr(0, item.find_first_of(" ,"));
   auto value = RoundToInt16(NumericValue(item));
-  if (!value) Fail(game, FailureCode::kOverflow, stateFile.path());
+  if (!value) Fail(game, FailureCode::kOverflow, stateFile.path(), stateFile.label());
   return *value;
 }
 
 std::string ReadTextItem(Game& game, GameFile& stateFile) {
   std::string_view line;
-  if (!stateFile.NextLine(line)) Fail(game, FailureCode::kPastEnd, stateFile.path());
+  if (!stateFile.NextLine(line)) {
+    Fail(game, FailureCode::kPastEnd, stateFile.path(), stateFile.label());
+  }
   return ParseAnswerItem(line).text;
 }
 
@@ -61,13 +65,16 @@ std::optional<std::string> StateFolderSaves(Game& game) {
 }
 
 // A SAVES folder LOAD looks in: the held folder's, or one read by its path.
+// Its files are named by `label`, LOAD's.
 struct SavesPlace {
   bool held = true;
   std::string path;
 
-  GameFilePath File(const std::string& folder, const std::string& name,
-                    std::string_view extension) const {
-    return held ? SavedGamePath(folder, name, extension) : SavedGamePathIn(path, name, extension);
+  GameFilePath File(const std::string& folder, const std::string& name, std::string_view extension,
+                    std::string_view label) const {
+    return LabelledAs(
+        held ? SavedGamePath(folder, name, extension) : SavedGamePathIn(path, name, extension),
+        label);
   }
 };
 
@@ -77,10 +84,11 @@ struct SavesPlace {
 // is in the state folder, else the state folder's. So the game last saved
 // under a name is the one loaded under it. A saved game in neither is one
 // not found.
-SavesPlace OpenSavedInventory(Game& game, const std::string& name, std::optional<GameFile>& file) {
+SavesPlace OpenSavedInventory(Game& game, const std::string& name, std::string_view label,
+                              std::optional<GameFile>& file) {
   const std::string& folder = game.state.gameFolder;
   auto open = [&](const SavesPlace& place, int& error) {
-    file.emplace(game, place.File(folder, name, "inv"), error);
+    file.emplace(game, place.File(folder, name, "inv", label), error);
     if (error != 0) file.reset();
     return error == 0;
   };
@@ -97,38 +105,38 @@ SavesPlace OpenSavedInventory(Game& game, const std::string& name, std::optional
     int unused = 0;
     if (other && open(*other, unused)) return *other;
   }
-  Fail(game, FailureCodeFromErrno(error), SavedGamePath(folder, name, "inv").shown, error);
+  Fail(game, FailureCodeFromErrno(error), held.File(folder, name, "inv", label), error);
 }
 
 }  // namespace
 
-void LoadSavedGame(Game& game, const std::string& name) {
+void LoadSavedGame(Game& game, const std::string& name, std::string_view label) {
   GameState& state = game.state;
   const std::string& folder = state.gameFolder;
   game.ArmReaction(Reaction::kSaveNotFound);
   if (!IsValidSaveName(name)) {
-    Fail(game, FailureCode::kBadFileName, SavedGamePath(folder, name, "inv").shown);
+    Fail(game, FailureCode::kBadFileName, SavesPlace{}.File(folder, name, "inv", label));
   }
   // A saved game that a killed run left half installed is finished first;
   // a mark that stays after its renames leaves every saved game whole.
   const PendingGroup pending = CompletePendingGroup(game, SavedGameGroup(folder));
-  if (!pending.targetsWhole) Fail(game, pending.code, pending.entry);
+  if (!pending.targetsWhole) Fail(game, pending.code, pending.entry, label);
 
   // The new state files are written beside the current ones and only put in
   // place once the whole saved game has been read and found usable.
   std::optional<GameFile> savedInventory;
-  const SavesPlace place = OpenSavedInventory(game, name, savedInventory);
-  StateFileReplacement inventory(game, StateFile::kInventory);
+  const SavesPlace place = OpenSavedInventory(game, name, label, savedInventory);
+  StateFileReplacement inventory(game, StateFile::kInventory, label);
   RestoreLines(game, *savedInventory, inventory);
   savedInventory->Close();
   DebugTrace(game, "the second one is shit");
 
-  GameFile savedTimers(game, place.File(folder, name, "tim"), Access::kRead);
-  StateFileReplacement timers(game, StateFile::kTimers);
+  GameFile savedTimers(game, place.File(folder, name, "tim", label), Access::kRead);
+  StateFileReplacement timers(game, StateFile::kTimers, label);
   RestoreLines(game, savedTimers, timers);
   savedTimers.Close();
 
-  const GameFilePath statePath = place.File(folder, name, "sav");
+  const GameFilePath statePath = place.File(folder, name, "sav", label);
   DebugTrace(game, "loading " + statePath.shown);
   GameFile stateFile(game, statePath, Access::kRead);
   const std::int16_t score = ReadNumberItem(game, stateFile);
@@ -139,8 +147,10 @@ void LoadSavedGame(Game& game, const std::string& name) {
   DebugTrace(game, SignedForm(steps));
   stateFile.Close();
 
-  const GameFilePath roomPath = RoomPath(folder, room);
-  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath.shown);
+  // The room is only looked for here, by LOAD: it is entered once the saved
+  // game is in place.
+  const GameFilePath roomPath = LabelledAs(RoomPath(folder, room), label);
+  if (!IsSafeRoomName(room)) Fail(game, FailureCode::kBadFileName, roomPath);
   GameFile(game, roomPath, Access::kRead).Close();
 
   InstallStateFiles(game, &inventory, &timers);

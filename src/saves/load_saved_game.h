@@ -4,11 +4,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace korqun {
 
 struct Game;
 
-void LoadSavedGame(Game& game, const std::string& name);
+// The saved game's files and the state files it replaces are named by
+// `label`, the label in force (rooms/turn_loop.h), up to the loaded room.
+void LoadSavedGame(Game& game, const std::string& name, std::string_view label);
 
 }  // namespace korqun

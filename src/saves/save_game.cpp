@@ -10,8 +10,8 @@
 namespace korqun {
 namespace {
 
-void CopyLines(Game& game, StateFile from, FileReplacement& to) {
-  StateFileReader reader(game, from);
+void CopyLines(Game& game, StateFile from, FileReplacement& to, std::string_view label) {
+  StateFileReader reader(game, from, label);
   GameFile& source = reader.file();
   std::string_view line;
   while (source.NextLine(line)) to.WriteLine(line);
@@ -61,30 +61,31 @@ std::string SaveFailureText(FailureCode code, std::string_view path) {
 
 }  // namespace
 
-void SaveGame(Game& game, const std::string& name) {
+void SaveGame(Game& game, const std::string& name, std::string_view label) {
   GameState& state = game.state;
   // SAVE's own reaction is armed only while it runs: on its way out, whether
   // it saved or not, the reaction armed before it is back.
   const ScopedReaction reaction(game, Reaction::kBackToPrompt, SaveFailureText);
   const std::string& folder = state.gameFolder;
-  const GameFilePath inventoryCopy = SavedGamePath(folder, name, "inv");
-  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy.shown);
+  const GameFilePath inventoryCopy = LabelledAs(SavedGamePath(folder, name, "inv"), label);
+  if (!IsValidSaveName(name)) Fail(game, FailureCode::kBadFileName, inventoryCopy);
   const FileGroup group = SavedGameGroup(folder);
   // What a run that was killed left in SAVES is finished or cleared first:
   // the group's temporaries are about to be written again, and a mark that
   // stays could rename them over another saved game.
   const PendingGroup pending = CompletePendingGroup(game, group);
-  if (pending.error != 0) Fail(game, pending.code, pending.entry);
+  if (pending.error != 0) Fail(game, pending.code, pending.entry, label);
 
   // The three files are written and on the disk before any of them replaces
   // its old copy; then they are installed as one group.
   FileReplacement inventory(game, inventoryCopy, group.temporaries[0]);
-  CopyLines(game, StateFile::kInventory, inventory);
+  CopyLines(game, StateFile::kInventory, inventory, label);
   inventory.Finish(true);
-  FileReplacement timers(game, SavedGamePath(folder, name, "tim"), group.temporaries[1]);
-  CopyLines(game, StateFile::kTimers, timers);
+  FileReplacement timers(game, LabelledAs(SavedGamePath(folder, name, "tim"), label),
+                         group.temporaries[1]);
+  CopyLines(game, StateFile::kTimers, timers, label);
   timers.Finish(true);
-  const GameFilePath statePath = SavedGamePath(folder, name, "sav");
+  const GameFilePath statePath = LabelledAs(SavedGamePath(folder, name, "sav"), label);
   DebugTrace(game, "saving " + statePath.shown);
   FileReplacement stateFile(game, statePath, group.temporaries[2]);
   stateFile.WriteLine(SignedForm(state.score));

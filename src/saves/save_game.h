@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace korqun {
 
@@ -10,6 +11,7 @@ struct Game;
 
 // A save that cannot be made tells the player so and changes nothing; an
 // existing saved game of that name stays whole until the new one is complete.
-void SaveGame(Game& game, const std::string& name);
+// Its files are named by `label`, the label in force (rooms/turn_loop.h).
+void SaveGame(Game& game, const std::string& name, std::string_view label);
 
 }  // namespace korqun

@@ -64,7 +64,7 @@ TEST(SaveGameTest, APowerCutLeavesTheOlderSavedGameOrTheNewOne) {
         }
       });
     });
-    SaveGame(t.game, "A");
+    SaveGame(t.game, "A", "hall.RM");
     t.files.BeforeCall(nullptr);
     EXPECT_EQ(mixed, 0);
     EXPECT_TRUE(leftOld && leftNew) << "no power cut fell on either side of the commit";

@@ -8,6 +8,7 @@
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/numbers.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/status_line.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
@@ -43,8 +44,8 @@ void Say(BlockContext& context, const BlockArguments& arguments) {
 void Item(BlockContext& context, const BlockArguments& arguments) {
   Game& game = context.game;
   std::string item(arguments.argument);
-  if (!HasItem(game, item)) {
-    AddItem(game, item);
+  if (!HasItem(game, item, context.file.label())) {
+    AddItem(game, item, context.file.label());
     game.console.PrintLine(ReadScriptLine(game, context.file));
     ReadScriptLineView(game, context.file);
   } else {
@@ -55,12 +56,14 @@ void Item(BlockContext& context, const BlockArguments& arguments) {
 
 void SilentItem(BlockContext& context, const BlockArguments& arguments) {
   std::string item(arguments.argument);
-  if (!HasItem(context.game, item)) AddItem(context.game, item);
+  const std::string& label = context.file.label();
+  if (!HasItem(context.game, item, label)) AddItem(context.game, item, label);
 }
 
 void RemoveItemCommand(BlockContext& context, const BlockArguments& arguments) {
   std::string item(arguments.argument);
-  if (HasItem(context.game, item)) RemoveItem(context.game, item);
+  const std::string& label = context.file.label();
+  if (HasItem(context.game, item, label)) RemoveItem(context.game, item, label);
 }
 
 void Wait(BlockContext& context, const BlockArguments&) {
@@ -74,7 +77,7 @@ void CheckItem(BlockContext& context, const BlockArguments& arguments) {
   double digit = NumericValue(arguments.field);
   if (digit == 1) context.chkitemExpectation = 0;
   if (digit == 0) context.chkitemExpectation = 1;
-  double has = HasItem(game, arguments.argument) ? 1 : 0;
+  double has = HasItem(game, arguments.argument, context.file.label()) ? 1 : 0;
   if (has == context.chkitemExpectation) {
     DebugTrace(game, "this should work, but guess what, IT DOESN`T!");
     // The skipped line is read raw: a comment line is the one skipped.
@@ -91,11 +94,13 @@ void Win(BlockContext& context, const BlockArguments&) {
 }
 
 void Timer(BlockContext& context, const BlockArguments& arguments) {
-  SetTimer(context.game, NumericValue(arguments.field), arguments.argument);
+  SetTimer(context.game, NumericValue(arguments.field), arguments.argument, context.file.label());
 }
 
 void StopTimer(BlockContext& context, const BlockArguments& arguments) {
   RemoveTimers(context.game, arguments.argument);
+  // The rest of the block, its file's reads too, is named by the timer file.
+  context.file.Relabel(kTimerFileLabel);
 }
 
 using enum BlockArgument;

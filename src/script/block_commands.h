@@ -12,7 +12,9 @@ namespace korqun {
 struct Game;
 class GameFile;
 
-// What a command works with: the game, the block's file and its line.
+// What a command works with: the game, the block's file and its line. The
+// file's label is the label in force while the block runs: its failures, and
+// those of the item and timer operations the block runs, name it.
 struct BlockContext {
   Game& game;
   GameFile& file;

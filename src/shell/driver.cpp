@@ -1,11 +1,13 @@
 #include "shell/driver.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/load_game.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 #include "rooms/enter_room.h"
 #include "rooms/take_up_snapshot.h"
@@ -40,7 +42,9 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
       kept = options.gameChosen(game);
     }
     if (kept) {
+      // Its state files put back are named by the game's descriptor.
       next = Transfer{.kind = Transfer::Kind::kTakeUpSnapshot,
+                      .label = std::string(kDescriptorLabel),
                       .snapshot = std::move(*kept),
                       .takeUp = kKeptByHost};
     }
@@ -58,12 +62,13 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             EnterRoom(game, roomFile, next.room);
           case Transfer::Kind::kResumeAtPrompt:
             // Only a SAVE or LOAD goes back to the prompt, and only from a
-            // room's turn loop: the room file is open.
-            ResumeTurnLoop(game, *roomFile);
+            // room's turn loop: the room file is open, and the label in force
+            // is the one they had.
+            ResumeTurnLoop(game, *roomFile, std::move(next.label));
           case Transfer::Kind::kTakeUpSnapshot:
             // The prompt UNDO went back to, or where the host kept the game.
             roomFile.reset();
-            TakeUpSnapshot(game, roomFile, next.snapshot, next.takeUp);
+            TakeUpSnapshot(game, roomFile, next.snapshot, next.takeUp, next.label);
           case Transfer::Kind::kEndProgram: {
             RunEnd end{.exitStatus = next.exitStatus,
                        .failedFile = std::move(next.failedFile),

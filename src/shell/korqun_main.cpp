@@ -65,20 +65,33 @@ int ListGames(const Environment& environment) {
   return kExitSuccess;
 }
 
+// The folder of the game named on the command line, where it is looked for.
+std::string NamedGamePath(const CommandLine& command, const Environment& environment) {
+  const GamePath place =
+      PlaceOfGame(RealFileSystem(), *command.game, command.gamePath, environment);
+  return place.folder.empty() ? place.name : JoinedPath(place.folder, place.name);
+}
+
+// The named game's folder at `path` cannot be used: a game that is not
+// there gets the names it may have meant and the folders searched, when
+// there are any; any other failure, the path and its reason.
+int NamedGameFailed(const CommandLine& command, const Environment& environment,
+                    const std::string& path, int error) {
+  std::vector<std::string> notFound;
+  if (error == ENOENT && !command.gamePath) {
+    notFound = GameNotFoundLines(RealFileSystem(), *command.game, true, environment);
+  }
+  for (const std::string& line : notFound) SayOnError(line);
+  if (notFound.empty()) Complain(path, std::strerror(error));
+  return kExitFailure;
+}
+
 // Prints the folder that holds a game's state files and saved games.
 int ShowWhere(const CommandLine& command, const Environment& environment) {
-  const std::string& game = *command.game;
-  const GamePath place = PlaceOfGame(RealFileSystem(), game, command.gamePath, environment);
-  const std::string path = place.folder.empty() ? place.name : JoinedPath(place.folder, place.name);
+  const std::string path = NamedGamePath(command, environment);
   std::vector<std::string> where;
   if (int error = StateFoldersOf(RealFileSystem(), path, environment, where)) {
-    std::vector<std::string> notFound;
-    if (error == ENOENT && !command.gamePath) {
-      notFound = GameNotFoundLines(RealFileSystem(), game, true, environment);
-    }
-    for (const std::string& line : notFound) SayOnError(line);
-    if (notFound.empty()) Complain(path, std::strerror(error));
-    return kExitFailure;
+    return NamedGameFailed(command, environment, path, error);
   }
   for (const std::string& folder : where) {
     const std::string line = VisibleText(folder, ::isatty(STDOUT_FILENO) == 1) + "\n";
@@ -89,18 +102,10 @@ int ShowWhere(const CommandLine& command, const Environment& environment) {
 
 // The transcripts kept of a game, newest first: path, date and last room.
 int ListTranscripts(const CommandLine& command, const Environment& environment) {
-  const std::string& game = *command.game;
-  const GamePath place = PlaceOfGame(RealFileSystem(), game, command.gamePath, environment);
-  const std::string path = place.folder.empty() ? place.name : JoinedPath(place.folder, place.name);
+  const std::string path = NamedGamePath(command, environment);
   std::string real;
   if (int error = RealFileSystem().RealPath(path, real)) {
-    std::vector<std::string> notFound;
-    if (error == ENOENT && !command.gamePath) {
-      notFound = GameNotFoundLines(RealFileSystem(), game, true, environment);
-    }
-    for (const std::string& line : notFound) SayOnError(line);
-    if (notFound.empty()) Complain(path, std::strerror(error));
-    return kExitFailure;
+    return NamedGameFailed(command, environment, path, error);
   }
   const bool terminal = ::isatty(STDOUT_FILENO) == 1;
   for (const KeptTranscript& kept : TranscriptsOf(RealFileSystem(), StateHome(environment), real)) {

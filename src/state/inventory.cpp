@@ -10,12 +10,12 @@
 
 namespace korqun {
 
-void AddItem(Game& game, std::string_view item) {
-  AppendStateLine(game, StateFile::kInventory, item);
+void AddItem(Game& game, std::string_view item, std::string_view label) {
+  AppendStateLine(game, StateFile::kInventory, item, label);
 }
 
-bool HasItem(Game& game, std::string_view item) {
-  StateFileReader reader(game, StateFile::kInventory);
+bool HasItem(Game& game, std::string_view item, std::string_view label) {
+  StateFileReader reader(game, StateFile::kInventory, label);
   GameFile& inventory = reader.file();
   FieldReader fields(inventory);
   std::string field;
@@ -40,8 +40,8 @@ bool HasItem(Game& game, std::string_view item) {
   return found;
 }
 
-void RemoveItem(Game& game, std::string_view item) {
-  StateFileRewrite inventory(game, StateFile::kInventory);
+void RemoveItem(Game& game, std::string_view item, std::string_view label) {
+  StateFileRewrite inventory(game, StateFile::kInventory, label);
   while (!inventory.old().AtEnd()) {
     std::optional<std::string_view> line = ReadScriptLineView(game, inventory.old());
     // Only lines really read are copied: trailing comment lines add nothing.

@@ -1,5 +1,6 @@
 // The inventory file: the item test over its fields, the missing file as a
-// file error, the removal of an item through a temporary.
+// file error named by the label given, the removal of an item through a
+// temporary.
 #include "state/inventory.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ TEST(HasItemTest, ComparesTheFieldsOfTheInventoryFile) {
     t.files.AddFile("./g/inv.qun", c.inventory);
     t.game.state.gameFolder = "g";
     t.game.ArmReaction(Reaction::kGameNotFound);
-    EXPECT_EQ(HasItem(t.game, c.item), c.found)
+    EXPECT_EQ(HasItem(t.game, c.item, "hall.RM"), c.found)
         << testing::PrintToString(c.inventory) << " / " << testing::PrintToString(c.item);
     EXPECT_EQ(t.game.armedReaction, Reaction::kGameNotFound);  // left as it was
     EXPECT_EQ(t.files.OpenHandles(), 0);
@@ -58,9 +59,8 @@ TEST(HasItemTest, ComparesTheFieldsOfTheInventoryFile) {
 TEST(HasItemTest, MissingInventoryIsAFileError) {
   TestGame t("\n");
   t.game.state.gameFolder = "g";
-  t.game.state.currentFileLabel = "hall.RM";
   try {
-    HasItem(t.game, "key");
+    HasItem(t.game, "key", "hall.RM");
     FAIL() << "HasItem returned";
   } catch (const Transfer& transfer) {
     EXPECT_EQ(transfer.kind, Transfer::Kind::kEndProgram);
@@ -85,7 +85,7 @@ TEST(RemoveItemTest, RemovesEveryEqualLineThroughATemporary) {
     TestGame t;
     t.files.AddFile("./g/inv.qun", c.inventory);
     t.game.state.gameFolder = "g";
-    RemoveItem(t.game, c.item);
+    RemoveItem(t.game, c.item, "hall.RM");
     EXPECT_EQ(t.files.File("./g/inv.qun"), c.after) << testing::PrintToString(c.inventory);
     EXPECT_EQ(t.files.FilesIn("").size(), 1u) << "a temporary was left behind";
     EXPECT_EQ(t.files.OpenHandles(), 0);

@@ -39,10 +39,10 @@ std::string FormatTimerLine(long long dueStep, std::string_view name) {
   return digits;
 }
 
-void SetTimer(Game& game, double turns, std::string_view name) {
+void SetTimer(Game& game, double turns, std::string_view name, std::string_view label) {
   GameState& state = game.state;
   {
-    StateFileReader timers(game, StateFile::kTimers);
+    StateFileReader timers(game, StateFile::kTimers, label);
     while (std::optional<std::string_view> line = ReadScriptLineView(game, timers.file())) {
       if (SplitTimerLine(*line).name == name) {
         DebugTrace(game, "has timer");
@@ -59,13 +59,13 @@ void SetTimer(Game& game, double turns, std::string_view name) {
   const std::size_t dueWidth = due >= 0 && due < 10 ? 1 : SplitTimerLine(line).due.size();
   DebugTrace(game, SignedForm(wholeTurns) + SignedForm(state.stepCount) + SignedForm(due) +
                        SignedForm(static_cast<long long>(dueWidth)));
-  AppendStateLine(game, StateFile::kTimers, line);
+  AppendStateLine(game, StateFile::kTimers, line, label);
 }
 
-void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
+void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock, std::string& label) {
   GameState& state = game.state;
   std::optional<StateFileReader> timers;
-  timers.emplace(game, StateFile::kTimers);
+  timers.emplace(game, StateFile::kTimers, label);
   // The command's own reads begin here: what fails from now on is a file
   // error, also when a LOAD that found no saved game left its reaction armed.
   game.ArmReaction(Reaction::kFileError);
@@ -79,15 +79,19 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
     if (NumericValue(timer.due) != state.stepCount) continue;
     if (fired.count(timer.name) != 0) continue;
     const std::string name(timer.name);
+    // The block's file is read, and its block run, under the label in force.
     GameFile* blockFile = nullptr;
     if (IsGlobalTimer(name)) {
       if (globalActions) {
+        globalActions->Relabel(label);
         globalActions->Rewind();
       } else {
-        globalActions.emplace(game, GlobalActionPath(state.gameFolder), Access::kRead);
+        globalActions.emplace(game, LabelledAs(GlobalActionPath(state.gameFolder), label),
+                              Access::kRead);
       }
       blockFile = &*globalActions;
     } else {
+      roomFile.Relabel(label);
       roomFile.Rewind();
       blockFile = &roomFile;
     }
@@ -100,14 +104,13 @@ void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock) {
     runBlock(game, *blockFile, name);
     timers.reset();
     RemoveTimers(game, name);
-    timers.emplace(game, StateFile::kTimers);
+    label = kTimerFileLabel;
+    timers.emplace(game, StateFile::kTimers, label);
   }
 }
 
 void RemoveTimers(Game& game, std::string_view name) {
-  GameState& state = game.state;
-  state.currentFileLabel = "tim.qun";
-  StateFileRewrite timers(game, StateFile::kTimers);
+  StateFileRewrite timers(game, StateFile::kTimers, kTimerFileLabel);
   const bool all = UpperCase(name) == "ALL";
   while (std::optional<std::string_view> line = ReadScriptLineView(game, timers.old())) {
     std::string_view lineName = SplitTimerLine(*line).name;

@@ -24,7 +24,9 @@ inline std::string TimerLabel(std::string_view name) {
   return "&" + std::string(name);
 }
 
-void SetTimer(Game& game, double turns, std::string_view name);
+// Starts a timer unless one of that name runs; the timer file's failures
+// name `label`, that of the block or description that starts it.
+void SetTimer(Game& game, double turns, std::string_view name, std::string_view label);
 
 // Runs the block of a due timer, searching `blockFile` for its label from the
 // line after "[TIMER]" on. A block that moves on or ends the game does not
@@ -33,9 +35,13 @@ using TimerBlockRunner = void (*)(Game& game, GameFile& blockFile, std::string_v
 // Fires every timer due at the current step, in file order: hands each one's
 // block to `runBlock`, then removes the timer. A room timer's block is
 // searched in the room file, a global timer's in the global action file.
-void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock);
+// `label` is the label in force as the tick begins (the file last named): the
+// tick's reads and the blocks it runs name it, and once a timer has been
+// removed it is tim.qun, which it then holds for the rest of the turn.
+void TickTimers(Game& game, GameFile& roomFile, TimerBlockRunner runBlock, std::string& label);
 // Removes every timer of that name; "ALL" in any letter case removes every
-// room timer and keeps the global ones.
+// room timer and keeps the global ones. Its failures name the timer file
+// itself (kTimerFileLabel), which is the label in force after it.
 void RemoveTimers(Game& game, std::string_view name);
 
 // A timer line's parts. The due step runs up to the first blank at

@@ -4,9 +4,7 @@ typed in the walkthrough's form, a replay of it then typed input gives the
 very dialogue of one run that had it all, with or without the GAME on the
 command line, and korqun-test takes the record as a test."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
@@ -19,16 +17,9 @@ HEAD = (b"# What was typed in a game of Kor-QUN: korqun --replay FILE plays it a
 
 class RecordReplayTest(unittest.TestCase):
     def setUp(self):
-        lib.require(os.path.exists(lib.KORQUN), "korqun is not built at " + lib.KORQUN)
-        self.folder = tempfile.mkdtemp(prefix="korqun-record-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-        lib.write_game(os.path.join(self.folder, "g"), {
-            "int.qun": [b"[KORQUN]", b"Title", b"hall", b"Hero", b"10"],
-            "act.qun": [],
-            "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H",
-                              b"[ACTION]", b"@JUMP", b"SAY Boing", b"SCORE 5", b"END",
-                              b"@REST", b"SAY Zzz.", b"WAIT", b"END", b"@WIN", b"WIN", b"END"],
-            "SAVES/": None})
+        self.folder = lib.hall_game_folder(
+            self, "korqun-record-", b"@JUMP", b"SAY Boing", b"SCORE 5", b"END",
+            b"@REST", b"SAY Zzz.", b"WAIT", b"END", b"@WIN", b"WIN", b"END")
         self.record = os.path.join(self.folder, "game.rec")
 
     def play(self, typed, *args):

@@ -3,9 +3,7 @@
 warning on standard error after the run, never an error, and the dialogue
 is the same with the file, without it and with --no-config."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
@@ -17,15 +15,8 @@ TYPED = b"g\n\njump\nquit\n"
 
 class SettingsTest(unittest.TestCase):
     def setUp(self):
-        lib.require(os.path.exists(lib.KORQUN), "korqun is not built at " + lib.KORQUN)
-        self.folder = tempfile.mkdtemp(prefix="korqun-settings-")
-        self.addCleanup(shutil.rmtree, self.folder, True)
-        lib.write_game(os.path.join(self.folder, "g"), {
-            "int.qun": [b"[KORQUN]", b"Title", b"hall", b"Hero", b"10"],
-            "act.qun": [],
-            "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H",
-                              b"[ACTION]", b"@JUMP", b"SAY Boing", b"SCORE 5", b"END"],
-            "SAVES/": None})
+        self.folder = lib.hall_game_folder(self, "korqun-settings-",
+                                           b"@JUMP", b"SAY Boing", b"SCORE 5", b"END")
         self.config = os.path.join(self.folder, "config")
         self.conf = os.path.join(self.config, "korqun", "korqun.conf")
         os.makedirs(os.path.dirname(self.conf))

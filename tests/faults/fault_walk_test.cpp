@@ -25,12 +25,12 @@
 #include <string>
 #include <vector>
 
+#include "console/forwarding_console.h"
 #include "console/plain/plain_console.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/state_files.h"
 #include "shell/driver.h"
-#include "support/forwarding_console.h"
 #include "support/game_files.h"
 #include "support/memory_file_system.h"
 
@@ -137,7 +137,7 @@ class WatchedConsole final : public ForwardingConsole {
       : ForwardingConsole(console), notSaved_(notSaved) {}
   void PrintLine(std::string_view text) override {
     if (text.starts_with("Game not saved: ")) notSaved_ = true;
-    console_.PrintLine(text);
+    Wrapped().PrintLine(text);
   }
 
  private:

@@ -2,15 +2,19 @@
 // the descriptor is opened, a file error for what fails once it is open; a
 // LOAD that finds no saved game leaves its reaction armed until the next
 // command's timer check or UNDO check; SAVE's own reaction ends with SAVE.
+// And which file a file error names: the file of the operation that runs, or
+// for the item and timer operations, SAVE, LOAD, UNDO and QUIT, the file last
+// named before them (the room file, ACT.QUN, INV.QUN, or tim.qun once timers
+// were removed), also across a turn and a failed SAVE or LOAD.
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <memory>
 #include <string>
 
+#include "console/forwarding_console.h"
 #include "console/plain/plain_console.h"
 #include "shell/driver.h"
-#include "support/forwarding_console.h"
 #include "support/game_files.h"
 #include "support/memory_file_system.h"
 
@@ -21,10 +25,19 @@ MemoryFileSystem MakeGame() {
   MemoryFileSystem files;
   files.AddFolder("g/SAVES");
   files.AddFile("g/int.qun", Lines({"[KORQUN]", "Test", "start", "Hero", "100"}));
-  files.AddFile("g/act.qun", Lines({"[ACTION]"}));
+  files.AddFile("g/act.qun", Lines({"[ACTION]", "@JUMP", "SITEM boots", "SAY Boing.", "END",
+                                    "[TIMER]", "&$glow", "SITEM glow", "END"}));
+  // One block a line.
   files.AddFile("g/rooms/start.rm",
-                Lines({"[KORQUN ROOM]", "Start", "&DESC", "Start room.", "%T 50 bell", "%H",
-                       "[ACTION]", "@GET", "SITEM lamp", "SAY Got it.", "END"}));
+                Lines({"[KORQUN ROOM]", "Start", "&DESC", "Start room.", "%T 50 bell", "%H"}) +
+                    Lines({"[ACTION]", "@GET", "SITEM lamp", "SAY Got it.", "END"}) +
+                    Lines({"@STOP", "DISTIMER bell", "SITEM coin", "END"}) +
+                    Lines({"@ARM", "TIMER 02 fuse", "SAY Armed.", "END"}) +
+                    Lines({"@LIGHT", "TIMER 01 $glow", "SAY Lit.", "END"}) +
+                    Lines({"@EAST", "GOTO hall", "END"}) +
+                    Lines({"[TIMER]", "&fuse", "SITEM ash", "SAY Fizz.", "END"}));
+  files.AddFile("g/rooms/hall.rm",
+                Lines({"[KORQUN ROOM]", "Hall", "&DESC", "%G torch", "A hall.", "%H"}));
   return files;
 }
 
@@ -35,7 +48,7 @@ class WindowConsole final : public ForwardingConsole {
   WindowConsole(Console& console, MemoryFileSystem& files, std::string opener)
       : ForwardingConsole(console), files_(files), opener_(std::move(opener)) {}
   void PrintLine(std::string_view text) override {
-    console_.PrintLine(text);
+    Wrapped().PrintLine(text);
     if (!opener_.empty() && text.starts_with(opener_)) files_.OpenWindow();
   }
 
@@ -54,6 +67,7 @@ struct ReactionCase {
   const char* shownLast;  // how the transcript ends
   int status;
   bool saveFails = false;  // the SAVE typed fails at its first temporary
+  bool lasting = false;    // the fault fires at every matching call from the first on
 };
 
 const ReactionCase kCases[] = {
@@ -73,6 +87,46 @@ const ReactionCase kCases[] = {
     {"after a SAVE that failed, the timer file cannot be opened", "g\n\nsave a\nlook\n\n",
      "Game not saved", FileCall::kOpen, "/tim.qun", EIO,
      "Hero> look\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1, true},
+    // The file a file error names.
+    {"a room block's item command cannot open the inventory", "g\n\nget\n\n", "Start room.",
+     FileCall::kOpen, "/inv.qun", EIO,
+     "Hero> get\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"after DISTIMER, the block's item command cannot open the inventory", "g\n\nstop\n\n",
+     "Start room.", FileCall::kOpen, "/inv.qun", EIO,
+     "Hero> stop\ntim.qun file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"INV cannot open the inventory", "g\n\ninv\n\n", "Start room.", FileCall::kOpen, "/inv.qun",
+     EIO, "Hero> inv\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"after INV, QUIT cannot remove the inventory", "g\n\ninv\nquit\n\n", "You are carrying",
+     FileCall::kRemove, "/inv.qun", EIO,
+     "Hero> quit\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"after a block of the global actions, a room timer's item command cannot open the inventory",
+     "g\n\narm\njump\nlook\n\n", "Boing.", FileCall::kOpen, "/inv.qun", EIO,
+     "Hero> look\nACT.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"a global timer's item command cannot open the inventory", "g\n\nlight\nlook\n\n", "Lit.",
+     FileCall::kOpen, "/inv.qun", EIO,
+     "Hero> look\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"after a timer has fired, QUIT cannot remove the inventory", "g\n\narm\nlook\nquit\n\n",
+     "Fizz.", FileCall::kRemove, "/inv.qun", EIO,
+     "Fizz.\ntim.qun file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"after a SAVE that failed once a timer had fired, the timer file cannot be opened",
+     "g\n\narm\nlook\nsave a\nlook\n\n", "Game not saved", FileCall::kOpen, "/tim.qun", EIO,
+     "Hero> look\ntim.qun file corrupted or not found.\nPress any key to exit...\n", 1, true},
+    {"after a GOTO and a SAVE that failed, the timer file cannot be opened",
+     "g\n\neast\nsave a\nlook\n\n", "Game not saved", FileCall::kOpen, "/tim.qun", EIO,
+     "Hero> look\nhall.RM file corrupted or not found.\nPress any key to exit...\n", 1, true},
+    {"after INV, LOAD's install of the state files fails past its point of no return",
+     "g\n\ninv\nsave a\nload a\n\n", "Game saved as", FileCall::kRename, "g/inv.qun", EIO,
+     "Hero> load a\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1, false,
+     true},
+    {"after INV and a LOAD that found no saved game, the timer file cannot be read",
+     "g\n\ninv\nload nosuch\nlook\n\n", "Savegame not found", FileCall::kRead, "/tim.qun", EIO,
+     "Hero> look\nINV.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"after a block of the global actions, UNDO cannot put the inventory back",
+     "g\n\njump\nundo\n\n", "Boing.", FileCall::kOpen, "/tmpinv", EIO,
+     "Hero> undo\nACT.QUN file corrupted or not found.\nPress any key to exit...\n", 1},
+    {"after a GOTO, the new room's description cannot open the inventory", "g\n\neast\n\n",
+     "Start room.", FileCall::kOpen, "/inv.qun", EIO,
+     "hall.RM file corrupted or not found.\nPress any key to exit...\n", 1},
 };
 
 TEST(ReactionTest, EachFailureMeetsTheReactionArmedAtItsMoment) {
@@ -82,6 +136,7 @@ TEST(ReactionTest, EachFailureMeetsTheReactionArmedAtItsMoment) {
     const std::string path = c.path;
     files.SetFault({.call = c.call,
                     .error = c.error,
+                    .lasting = c.lasting,
                     .onlyInWindow = c.opener[0] != '\0',
                     .paths = [path](const std::string& p) { return p.ends_with(path); }});
     if (c.saveFails) {

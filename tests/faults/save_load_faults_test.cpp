@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "console/forwarding_console.h"
 #include "console/plain/plain_console.h"
 #include "shell/driver.h"
-#include "support/forwarding_console.h"
 #include "support/game_files.h"
 #include "support/memory_file_system.h"
 
@@ -51,7 +51,7 @@ class WatchedConsole final : public ForwardingConsole {
       : ForwardingConsole(console), files_(files) {}
   std::string ReadLine(std::string_view prompt) override {
     files_.CloseWindow();
-    return console_.ReadLine(prompt);
+    return Wrapped().ReadLine(prompt);
   }
 
  private:

@@ -34,16 +34,23 @@ def write_game(folder):
     })
 
 
+def enter_hall(pane, named=False):
+    """Plays up to the hall's prompt: g at the start prompt, unless the game
+    is named on the command line, and a key at the pause."""
+    if not named:
+        pane.type_line("g")
+    pane.wait_text("Press any key")
+    pane.keys("x")
+    pane.wait_text("Hero>")
+
+
 class ScreenReaderTest(terminal.TerminalTestCase):
     def test_lines_for_a_screen_reader(self):
         write_game(self.folder)
         pane = terminal.Pane(self.folder, args=("--screen-reader",), record=True)
         self.panes.append(pane)
         pane.wait_text("exit)")
-        pane.type_line("g")
-        pane.wait_text("Press any key")
-        pane.keys("x")
-        pane.wait_text("Hero>")
+        enter_hall(pane)
         for line, shown in (("jump", "Boing"), ("xyzzy", "`xyzzy` means."), ("many", "Line 200."),
                             ("east", "Cobbles.")):
             pane.type_line(line)
@@ -85,10 +92,7 @@ class ScreenReaderTest(terminal.TerminalTestCase):
         pane = terminal.Pane(self.folder, interactive_shell=True, args=("--screen-reader",))
         self.panes.append(pane)
         pane.wait_text(terminal.START_PROMPT)
-        pane.type_line("g")
-        pane.wait_text("Press any key")
-        pane.keys("x")
-        pane.wait_text("Hero>")
+        enter_hall(pane)
         pane.literal("hal")
         pane.wait_text("Hero> hal")
         pane.keys("C-z")
@@ -107,10 +111,7 @@ class ScreenReaderTest(terminal.TerminalTestCase):
         pane = terminal.Pane(self.folder, args=("--screen-reader", "--transcript", transcript))
         self.panes.append(pane)
         pane.wait_text("exit)")
-        pane.type_line("g")
-        pane.wait_text("Press any key")
-        pane.keys("x")
-        pane.wait_text("Hero>")
+        enter_hall(pane)
         pane.type_line("jump")
         pane.wait_text("Boing")
         pane.type_line("quit")
@@ -144,9 +145,7 @@ class ScreenReaderTest(terminal.TerminalTestCase):
             return [line.rstrip("\r") for line in recorded.split("\n") if line.strip()]
 
         pane = run("g")
-        pane.wait_text("Press any key")
-        pane.keys("x")
-        pane.wait_text("Hero>")
+        enter_hall(pane, named=True)
         pane.type_line("jump")
         pane.wait_text("Boing")
         pane.wait_for(lambda: lines(pane)[-1] == "Hero> ", "the prompt")

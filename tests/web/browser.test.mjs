@@ -7,16 +7,14 @@
 // earlier rooms, the page in one file and what a page holds.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync }
-  from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { readPack } from '../../web/page/pack.js';
 import { makeZip, readZip } from '../../web/page/zip.js';
-import { Player, launch, roomTitle, serve, walkthrough } from './page_driver.mjs';
+import { Player, roomTitle, serve, sharedBrowser, walkthrough } from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -27,31 +25,17 @@ const KORQUN_WEB = join(WEB, 'korqun-web');
 const GAMES = join(SOURCE, 'tests', 'web', 'games');
 const SUMMARY = 'You have won the game in 15 steps and your final score is 50 out of possible 50.';
 
-let browser;
-let server;
-let scratch;
-
-before(async () => {
-  scratch = mkdtempSync(join(tmpdir(), 'korqun-browser-'));
-  browser = await launch();
-  server = await serve(WEB);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  rmSync(scratch, { recursive: true, force: true });
-});
+const shared = sharedBrowser(WEB, 'browser');
 
 // A player in a browser context of their own (with its own IndexedDB).
 async function newPlayer(options = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, ...options });
+  const context = await shared.browser.newContext({ acceptDownloads: true, ...options });
   return new Player(await context.newPage());
 }
 
 // Opens the sample game (or the page at url) and plays up to the first
 // prompt in the game.
-function land(player, url = `${server.url}/lighthouse/`) {
+function land(player, url = `${shared.server.url}/lighthouse/`) {
   return player.land(url, "lighthouse");
 }
 
@@ -68,7 +52,7 @@ function playInTerminal(folder, lines) {
 describe('the sample game in a browser', () => {
   test('the walkthrough wins the game with every point', async () => {
     const player = await newPlayer();
-    await player.open(`${server.url}/lighthouse/`);
+    await player.open(`${shared.server.url}/lighthouse/`);
     assert.equal(await player.page.title(), 'The Light on Skerry Rock');
     let keys = 0;
     for (const typed of walkthrough(join(SOURCE, 'games', 'lighthouse'), 'win')) {
@@ -140,7 +124,7 @@ describe('the sample game in a browser', () => {
 
   test('the prompt edits and recalls lines as a terminal does', async () => {
     const player = await newPlayer();
-    await player.open(`${server.url}/lighthouse/`);
+    await player.open(`${shared.server.url}/lighthouse/`);
     await player.enter();
     await player.key();
     await player.key();
@@ -175,9 +159,9 @@ describe('the sample game in a browser', () => {
 
     const downloading = player.page.waitForEvent('download');
     await player.page.click('#download');
-    const archive = join(scratch, 'saves.zip');
+    const archive = join(shared.scratch, 'saves.zip');
     await (await downloading).saveAs(archive);
-    const games = join(scratch, 'games');
+    const games = join(shared.scratch, 'games');
     cpSync(join(SOURCE, 'games'), games, { recursive: true });
     const saves = join(games, 'lighthouse', 'SAVES');
     const files = await readZip(new Uint8Array(readFileSync(archive)));
@@ -203,7 +187,7 @@ describe('the sample game in a browser', () => {
 
 describe('a game with odd bytes', () => {
   test('shows them in the visible form of the terminal', async () => {
-    const page = join(scratch, 'oddbytes');
+    const page = join(shared.scratch, 'oddbytes');
     pack(join(GAMES, 'oddbytes'), page);
     const oddServer = await serve(page);
     try {
@@ -229,7 +213,7 @@ describe('a game with odd bytes', () => {
 describe('the page keeps the game across a reload', () => {
   test('typing the folder name over the one waiting in the field loads the game', async () => {
     const player = await newPlayer();
-    await player.open(`${server.url}/lighthouse/`);
+    await player.open(`${shared.server.url}/lighthouse/`);
     await player.page.keyboard.type('lighthouse');
     assert.equal(await player.field(), 'lighthouse');
     assert.equal(await player.enter(), 'key');
@@ -279,12 +263,12 @@ describe('the page keeps the game across a reload', () => {
   });
 
   test('a second tab of the game is told that the game is played elsewhere', async () => {
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     const first = new Player(await context.newPage());
     await land(first);
     await first.play('north');
     const second = new Player(await context.newPage());
-    await second.open(`${server.url}/lighthouse/`);
+    await second.open(`${shared.server.url}/lighthouse/`);
     assert.equal(await second.mode(), 'line', 'no offer to go on with the game of the first tab');
     assert.match(await second.page.textContent('#notice'), /open in another tab/);
     assert.equal(await second.enter(), 'ended');
@@ -445,7 +429,7 @@ async function enterScrollGame(options) {
 }
 
 before(async () => {
-  const page = join(scratch, 'scroll');
+  const page = join(shared.scratch, 'scroll');
   pack(join(GAMES, 'scroll'), page);
   scrollServer = await serve(page);
 });
@@ -495,10 +479,10 @@ describe('the page keeps its log', () => {
 
 describe('a page in one file', () => {
   test('plays from the disk, and keeps its saved games', async () => {
-    const file = join(scratch, 'one', 'lighthouse.html');
+    const file = join(shared.scratch, 'one', 'lighthouse.html');
     const told = pack('--single-file', join(SOURCE, 'games', 'lighthouse'), file);
     assert.match(told, /needs no web server/);
-    assert.deepEqual(readdirSync(join(scratch, 'one')), ['lighthouse.html']);
+    assert.deepEqual(readdirSync(join(shared.scratch, 'one')), ['lighthouse.html']);
     const player = await newPlayer();
     await land(player, `file://${file}`);
     assert.equal(await player.page.title(), 'The Light on Skerry Rock');
@@ -515,9 +499,9 @@ describe('a page in one file', () => {
 
   test('where the browser keeps nothing, the page says so and Download saves still works',
     async () => {
-      const file = join(scratch, 'one', 'lighthouse.html');
+      const file = join(shared.scratch, 'one', 'lighthouse.html');
       if (!existsSync(file)) pack('--single-file', join(SOURCE, 'games', 'lighthouse'), file);
-      const context = await browser.newContext({ acceptDownloads: true });
+      const context = await shared.browser.newContext({ acceptDownloads: true });
       await context.addInitScript(() => {
         Object.defineProperty(window, 'indexedDB', { value: undefined });
       });
@@ -529,14 +513,14 @@ describe('a page in one file', () => {
       assert.match(await player.log(), /Game saved as GONE\.\n/);
       const downloading = player.page.waitForEvent('download');
       await player.page.click('#download');
-      const archive = join(scratch, 'gone.zip');
+      const archive = join(shared.scratch, 'gone.zip');
       await (await downloading).saveAs(archive);
       const files = await readZip(new Uint8Array(readFileSync(archive)));
       assert.deepEqual(files.map((entry) => entry.name), ['GONE.inv', 'GONE.sav', 'GONE.tim']);
     });
 
   test('the page in a folder, opened from the disk, says how to serve it', async () => {
-    const player = new Player(await (await browser.newContext()).newPage());
+    const player = new Player(await (await shared.browser.newContext()).newPage());
     await player.page.goto(`file://${join(WEB, 'lighthouse', 'index.html')}`);
     assert.equal(await player.mode(), 'unserved');
     const shown = await player.page.evaluate(() => document.body.innerText);
@@ -555,7 +539,7 @@ describe('a page in one file', () => {
     assert.deepEqual(listed.filter((line) => !line.endsWith('/')),
       paths.filter((path) => path.includes('.')));
     const walkthrough = readFileSync(join(SOURCE, 'games', 'lighthouse', 'WALKTHROUGH.txt'), 'latin1');
-    const page = readFileSync(join(scratch, 'one', 'lighthouse.html'), 'latin1');
+    const page = readFileSync(join(shared.scratch, 'one', 'lighthouse.html'), 'latin1');
     assert.ok(!page.includes(walkthrough.split('\r\n')[0]));
   });
 });
@@ -566,7 +550,7 @@ describe("the page's saved games", () => {
       const player = await newPlayer();
       await land(player);
       await player.play('save mine');
-      const upload = join(scratch, 'upload.zip');
+      const upload = join(shared.scratch, 'upload.zip');
       const file = (name, text) => ({ name, data: new TextEncoder().encode(text) });
       writeFileSync(upload, makeZip([file('MINE.inv', 'rope\r\n'), file('MINE.tim', ''),
         file('MINE.sav', ' 40\r\ncove\r\n 9 \r\n'), file('HALF.inv', 'rope\r\n')]));

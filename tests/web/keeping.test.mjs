@@ -5,14 +5,13 @@
 // that plays on where the browser keeps nothing or runs out of room.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
 import { makeZip } from '../../web/page/zip.js';
-import { Player, launch, roomTitle, serve } from './page_driver.mjs';
+import { Player, roomTitle, serve, sharedBrowser } from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -22,26 +21,12 @@ const KORQUN = resolve(process.env.KORQUN_BIN || join(BUILD, 'src', 'korqun'));
 const LIGHTHOUSE = join(SOURCE, 'games', 'lighthouse');
 const GAME_ID = 'lighthouse\nThe Light on Skerry Rock';  // the stores' name, from korqun-web
 
-let browser;
-let server;
-let scratch;
+const shared = sharedBrowser(WEB, 'keeping');
 
-before(async () => {
-  scratch = mkdtempSync(join(tmpdir(), 'korqun-keeping-'));
-  browser = await launch();
-  server = await serve(WEB);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-  rmSync(scratch, { recursive: true, force: true });
-});
-
-const SAMPLE = () => `${server.url}/lighthouse/`;
+const SAMPLE = () => `${shared.server.url}/lighthouse/`;
 
 async function newPlayer(options = {}) {
-  const context = await browser.newContext(options);
+  const context = await shared.browser.newContext(options);
   return new Player(await context.newPage());
 }
 
@@ -62,7 +47,7 @@ describe('the game is handed over when the tab that plays it closes', () => {
     { waits: 'after its run ended', typed: true },
   ]) {
     test(`a tab waiting ${waits} offers Continue with the game of the closed tab`, async () => {
-      const context = await browser.newContext();
+      const context = await shared.browser.newContext();
       const first = new Player(await context.newPage());
       await first.land(SAMPLE(), "lighthouse");
       for (const command of ['north', 'east', 'take key']) await first.play(command);
@@ -98,7 +83,7 @@ describe('the game is handed over when the tab that plays it closes', () => {
   }
 
   test('with no kept game, the waiting tab starts a game of its own', async () => {
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     const first = new Player(await context.newPage());
     await first.land(SAMPLE(), "lighthouse");
     await first.play('quit');
@@ -118,8 +103,8 @@ describe('the game is handed over when the tab that plays it closes', () => {
 
 describe('a kept game of an earlier pack of the game', () => {
   test('becomes a saved game under a free name, and the page says so once', async () => {
-    const game = join(scratch, 'repacked', 'lighthouse');
-    const site = join(scratch, 'repacked-site');
+    const game = join(shared.scratch, 'repacked', 'lighthouse');
+    const site = join(shared.scratch, 'repacked-site');
     cpSync(LIGHTHOUSE, game, { recursive: true });
     pack(game, site);
     const siteServer = await serve(site);
@@ -166,7 +151,7 @@ describe('an upload of saved games', () => {
     async () => {
       const player = await newPlayer();
       await player.land(SAMPLE(), "lighthouse");
-      const upload = join(scratch, 'mixed.zip');
+      const upload = join(shared.scratch, 'mixed.zip');
       const file = (name, text) => ({ name, data: new TextEncoder().encode(text) });
       writeFileSync(upload, makeZip([file('x/B.inv', 'kitbag\r\nbrass key\r\n'),
         file('x/B.tim', ''), file('x/B.sav', ' 10\r\ncottage\r\n 9 \r\n'),
@@ -262,7 +247,7 @@ describe("Escape at the page's questions destroys nothing", () => {
     const player = await newPlayer();
     await player.land(SAMPLE(), "lighthouse");
     await player.play('save mine');
-    const upload = join(scratch, 'replace.zip');
+    const upload = join(shared.scratch, 'replace.zip');
     const file = (name, text) => ({ name, data: new TextEncoder().encode(text) });
     writeFileSync(upload, makeZip([file('MINE.inv', 'rope\r\n'), file('MINE.tim', ''),
       file('MINE.sav', ' 40\r\ncove\r\n 9 \r\n')]));
@@ -310,7 +295,7 @@ describe("Escape at the page's questions destroys nothing", () => {
 async function downloadTranscript(player) {
   const downloading = player.page.waitForEvent('download');
   await player.page.click('#transcript');
-  const file = join(scratch, `transcript-${Date.now()}.txt`);
+  const file = join(shared.scratch, `transcript-${Date.now()}.txt`);
   const download = await downloading;
   await download.saveAs(file);
   return { name: download.suggestedFilename(), bytes: readFileSync(file) };
@@ -335,9 +320,9 @@ describe('the plain transcript of every game', () => {
     assert.equal(await player.mode(), 'ended');
     const { name, bytes } = await downloadTranscript(player);
     assert.match(name, /^lighthouse-\d{4}-\d\d-\d\d-\d{4}\.txt$/);
-    const games = join(scratch, 'terminal');
+    const games = join(shared.scratch, 'terminal');
     cpSync(join(SOURCE, 'games'), games, { recursive: true });
-    const file = join(scratch, 'terminal.txt');
+    const file = join(shared.scratch, 'terminal.txt');
     execFileSync(KORQUN, ['--transcript', file], { cwd: games,
       input: TYPED.map((line) => line ?? '').join('\n') + '\n' });
     assert.equal(bytes.toString('latin1'), readFileSync(file, 'latin1'));
@@ -393,7 +378,7 @@ describe('the plain transcript of every game', () => {
 // A player of the page in the frame of a host page, with the keyboard of the
 // window around it.
 async function framedPlayer(hostUrl) {
-  const page = await (await browser.newContext()).newPage();
+  const page = await (await shared.browser.newContext()).newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(hostUrl);
@@ -409,10 +394,10 @@ async function framedPlayer(hostUrl) {
 
 describe('a page embedded where the browser denies it storage', () => {
   test('plays, and says that nothing will be kept (page in a folder and in one file)', async () => {
-    const single = join(scratch, 'one', 'lighthouse.html');
+    const single = join(shared.scratch, 'one', 'lighthouse.html');
     pack('--single-file', LIGHTHOUSE, single);
-    const pages = await serve(scratch);
-    const host = join(scratch, 'host');
+    const pages = await serve(shared.scratch);
+    const host = join(shared.scratch, 'host');
     mkdirSync(host, { recursive: true });
     const hosts = await serve(host);
     try {
@@ -443,11 +428,11 @@ describe('a page embedded where the browser denies it storage', () => {
 
 describe('a full storage', () => {
   test('is said once, with the reason, and a SAVE not kept says why', async () => {
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     const page = await context.newPage();
     // Room for the databases, and not for what goes into them.
     const cdp = await context.newCDPSession(page);
-    await cdp.send('Storage.overrideQuotaForOrigin', { origin: server.url, quotaSize: 2000 });
+    await cdp.send('Storage.overrideQuotaForOrigin', { origin: shared.server.url, quotaSize: 2000 });
     const player = new Player(page);
     const full = 'the storage the browser gives this page is full (QuotaExceededError)';
     await player.land(SAMPLE(), "lighthouse");

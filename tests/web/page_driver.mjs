@@ -1,12 +1,15 @@
 // Serves packed pages from a folder on the loopback address and plays them
 // in headless Chromium through playwright-core, as a player would: typing
 // into the text field, pressing keys at the pauses, reading the log and the
-// status bar, and hearing what a screen reader would be told.
+// status bar, and hearing what a screen reader would be told; and gives the
+// tests of a file the browser, server and scratch folder they share.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
-import { accessSync, constants, readFileSync } from 'node:fs';
+import { accessSync, constants, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { delimiter, extname, join, normalize, sep } from 'node:path';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const TYPES = {
@@ -78,6 +81,25 @@ export function launch() {
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   });
+}
+
+// What the tests of one file share: a browser, a server for the pages of
+// root, and a scratch folder (korqun-NAME-...), made before the file's
+// first test and gone after its last; its fields are there once the tests
+// run.
+export function sharedBrowser(root, name) {
+  const shared = {};
+  before(async () => {
+    shared.scratch = mkdtempSync(join(tmpdir(), `korqun-${name}-`));
+    shared.browser = await launch();
+    shared.server = await serve(root);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.close();
+    rmSync(shared.scratch, { recursive: true, force: true });
+  });
+  return shared;
 }
 
 // The typed lines of a game's WALKTHROUGH.txt test whose name begins with

@@ -100,24 +100,32 @@ MemoryFileSystem SmallGame() {
   return files;
 }
 
-TEST(WebConsoleGameTest, PlaysWithTheDialogueOfThePlainBackEnd) {
-  // A line typed, or an empty string for a key.
-  const std::vector<std::string> typed = {
-      "g",    "",         "points", "undo",     "nap",  "",    "Dance Wildly",
-      "sing", "save one", "inv",    "load one", "undo", "win", "n"};
+// The small game played on the plain back end with the typed lines (an
+// empty one answers a key wait there): the plain back end's text. The page
+// is given the same typing, an empty line as a key.
+std::string PlayPlain(const std::vector<std::string>& typed, RecordingPage& page) {
   std::string plainInput;
-  RecordingPage page;
   for (const std::string& line : typed) {
     plainInput += line + "\n";
     page.inputs.push_back(line.empty() ? KeyPress() : LineKey(line));
   }
-  // The two key waits are answered by the empty lines after "g" and "nap".
   std::string plain;
   {
     PlainConsole console(plainInput, &plain);
     MemoryFileSystem files = SmallGame();
     RunKorqun(console, files);
   }
+  return plain;
+}
+
+TEST(WebConsoleGameTest, PlaysWithTheDialogueOfThePlainBackEnd) {
+  // A line typed, or an empty string for a key.
+  const std::vector<std::string> typed = {
+      "g",    "",         "points", "undo",     "nap",  "",    "Dance Wildly",
+      "sing", "save one", "inv",    "load one", "undo", "win", "n"};
+  RecordingPage page;
+  // The two key waits are answered by the empty lines after "g" and "nap".
+  const std::string plain = PlayPlain(typed, page);
   WebConsole console(page);
   MemoryFileSystem files = SmallGame();
   RunKorqun(console, files);
@@ -134,18 +142,8 @@ TEST(WebConsoleGameTest, PlaysWithTheDialogueOfThePlainBackEnd) {
 
 TEST(WebConsoleGameTest, ThePageTranscriptIsThePlainText) {
   const std::vector<std::string> typed = {"g", "", "points", "nap", "", "sing", "win", "n"};
-  std::string plainInput;
   RecordingPage page;
-  for (const std::string& line : typed) {
-    plainInput += line + "\n";
-    page.inputs.push_back(line.empty() ? KeyPress() : LineKey(line));
-  }
-  std::string plain;
-  {
-    PlainConsole console(plainInput, &plain);
-    MemoryFileSystem files = SmallGame();
-    RunKorqun(console, files);
-  }
+  const std::string plain = PlayPlain(typed, page);
   std::vector<std::string> pieces;
   {
     PageTranscript console(std::make_unique<WebConsole>(page),

@@ -72,49 +72,45 @@ void ScreenKeeper::Add(ScreenStep step) {
 }
 
 void ScreenKeeper::ClearWindow() {
-  console_->ClearWindow();
+  Wrapped().ClearWindow();
   Add(ScreenStep::Of(Kind::kClear));
 }
 
 void ScreenKeeper::DrawStatusLine(const StatusLine& status) {
-  console_->DrawStatusLine(status);
+  Wrapped().DrawStatusLine(status);
   ScreenStep step = ScreenStep::Status(std::string(status.title), std::string(status.scorePart),
                                        status.scoreColumn);
   Add(std::move(step));
 }
 
 void ScreenKeeper::RemoveStatusLine() {
-  console_->RemoveStatusLine();
+  Wrapped().RemoveStatusLine();
   Add(ScreenStep::Of(Kind::kNoStatusLine));
 }
 
 void ScreenKeeper::MoveCursor(int row, int column) {
-  const int from = console_->CursorRow();
-  console_->MoveCursor(row, column);
+  const int from = Wrapped().CursorRow();
+  Wrapped().MoveCursor(row, column);
   Add(ScreenStep::Move(row - from, column));
 }
 
 void ScreenKeeper::Print(std::string_view text) {
-  console_->Print(text);
+  Wrapped().Print(text);
   AddText(text);
 }
 
 void ScreenKeeper::PrintLine(std::string_view text) {
-  console_->PrintLine(text);
+  Wrapped().PrintLine(text);
   AddText(text);
   Add(ScreenStep::Of(Kind::kLineEnd));
 }
 
 std::string ScreenKeeper::ReadLine(std::string_view prompt) {
-  std::string line = console_->ReadLine(prompt);
+  std::string line = Wrapped().ReadLine(prompt);
   AddText(prompt);
   AddText(line);
   Add(ScreenStep::Of(Kind::kLineEnd));
   return line;
-}
-
-void ScreenKeeper::WaitForKey() {
-  console_->WaitForKey();
 }
 
 std::optional<std::vector<ScreenStep>> ScreenKeeper::TakeNew() {

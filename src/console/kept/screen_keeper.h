@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/forwarding_console.h"
 #include "console/kept/screen_step.h"
 
 namespace korqun {
@@ -46,22 +47,20 @@ class WindowSteps {
   std::size_t bytes_ = 0;  // what steps_ holds
 };
 
-class ScreenKeeper final : public Console {
+class ScreenKeeper final : public ForwardingConsole {
  public:
   static constexpr std::size_t kMostLines = WindowSteps::kMostLines;
   static constexpr std::size_t kMostBytes = WindowSteps::kMostBytes;
 
-  explicit ScreenKeeper(std::unique_ptr<Console> console) : console_(std::move(console)) {}
+  explicit ScreenKeeper(std::unique_ptr<Console> console) : ForwardingConsole(std::move(console)) {}
 
   void ClearWindow() override;
   void DrawStatusLine(const StatusLine& status) override;
   void RemoveStatusLine() override;
   void MoveCursor(int row, int column) override;
-  int CursorRow() const override { return console_->CursorRow(); }
   void Print(std::string_view text) override;
   void PrintLine(std::string_view text) override;
   std::string ReadLine(std::string_view prompt) override;
-  void WaitForKey() override;
 
   // The window as it stands (WindowSteps::Steps).
   std::vector<ScreenStep> Window() const { return window_.Steps(); }
@@ -73,7 +72,6 @@ class ScreenKeeper final : public Console {
   void AddText(std::string_view text);
   void Add(ScreenStep step);
 
-  std::unique_ptr<Console> console_;
   WindowSteps window_;
   std::vector<ScreenStep> new_;
   std::size_t newBytes_ = 0;

@@ -27,7 +27,7 @@ std::string RecordedLine(std::string_view typed) {
 }
 
 RecordingConsole::RecordingConsole(std::unique_ptr<Console> console, int fd, int& writeError)
-    : console_(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {
+    : ForwardingConsole(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {
   Write(kHead);
 }
 
@@ -45,14 +45,14 @@ void RecordingConsole::Write(std::string_view bytes) {
 }
 
 std::string RecordingConsole::ReadLine(std::string_view prompt) {
-  std::string line = console_->ReadLine(prompt);
+  std::string line = Wrapped().ReadLine(prompt);
   Write(RecordedLine(line));
   ThrowIfStopRequested();
   return line;
 }
 
 void RecordingConsole::WaitForKey() {
-  console_->WaitForKey();
+  Wrapped().WaitForKey();
   Write("> (key)\n");
   ThrowIfStopRequested();
 }

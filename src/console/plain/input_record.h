@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/forwarding_console.h"
 #include "console/stop_signals.h"
 
 namespace korqun {
@@ -24,7 +25,7 @@ int OpenRecord(const std::string& path, int& fd);
 // "> line", or ">" for an empty line, with its line end.
 std::string RecordedLine(std::string_view typed);
 
-class RecordingConsole final : public Console {
+class RecordingConsole final : public ForwardingConsole {
  public:
   // Takes over the file descriptor and writes the record's first lines.
   // writeError receives the errno value of the first write (or close) that
@@ -38,20 +39,12 @@ class RecordingConsole final : public Console {
   // on the command line), recorded as if typed.
   void RecordTyped(std::string_view line) { Write(RecordedLine(line)); }
 
-  void ClearWindow() override { console_->ClearWindow(); }
-  void DrawStatusLine(const StatusLine& status) override { console_->DrawStatusLine(status); }
-  void RemoveStatusLine() override { console_->RemoveStatusLine(); }
-  void MoveCursor(int row, int column) override { console_->MoveCursor(row, column); }
-  int CursorRow() const override { return console_->CursorRow(); }
-  void Print(std::string_view text) override { console_->Print(text); }
-  void PrintLine(std::string_view text) override { console_->PrintLine(text); }
   std::string ReadLine(std::string_view prompt) override;
   void WaitForKey() override;
 
  private:
   void Write(std::string_view bytes);
 
-  std::unique_ptr<Console> console_;
   int fd_;
   StoppableOutput output_;
   bool writing_ = true;

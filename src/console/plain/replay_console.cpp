@@ -77,16 +77,16 @@ ReplayInput ReplayConsole::Take() {
 }
 
 std::string ReplayConsole::ReadLine(std::string_view prompt) {
-  if (!Replaying()) return console_->ReadLine(prompt);
+  if (!Replaying()) return Wrapped().ReadLine(prompt);
   std::string line = Take().line;
-  console_->Print(prompt);
-  console_->PrintLine(line);
+  Wrapped().Print(prompt);
+  Wrapped().PrintLine(line);
   return line;
 }
 
 void ReplayConsole::WaitForKey() {
   if (!Replaying()) {
-    console_->WaitForKey();
+    Wrapped().WaitForKey();
     return;
   }
   Take();

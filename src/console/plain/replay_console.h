@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/forwarding_console.h"
 
 namespace korqun {
 
@@ -34,20 +35,15 @@ std::vector<ReplayInput> ParseReplay(std::string_view text);
 // The inputs of the file at `path` (of at most 64 MiB); 0 or an errno value.
 int ReadReplay(const std::string& path, std::vector<ReplayInput>& inputs);
 
-class ReplayConsole final : public Console {
+class ReplayConsole final : public ForwardingConsole {
  public:
   // `handOver` is called once, before the first line or key the player gives.
   ReplayConsole(std::unique_ptr<Console> console, std::vector<ReplayInput> inputs,
                 std::function<void()> handOver = {})
-      : console_(std::move(console)), inputs_(std::move(inputs)), handOver_(std::move(handOver)) {}
+      : ForwardingConsole(std::move(console)),
+        inputs_(std::move(inputs)),
+        handOver_(std::move(handOver)) {}
 
-  void ClearWindow() override { console_->ClearWindow(); }
-  void DrawStatusLine(const StatusLine& status) override { console_->DrawStatusLine(status); }
-  void RemoveStatusLine() override { console_->RemoveStatusLine(); }
-  void MoveCursor(int row, int column) override { console_->MoveCursor(row, column); }
-  int CursorRow() const override { return console_->CursorRow(); }
-  void Print(std::string_view text) override { console_->Print(text); }
-  void PrintLine(std::string_view text) override { console_->PrintLine(text); }
   std::string ReadLine(std::string_view prompt) override;
   void WaitForKey() override;
 
@@ -56,7 +52,6 @@ class ReplayConsole final : public Console {
   // The next input, taken.
   ReplayInput Take();
 
-  std::unique_ptr<Console> console_;
   std::vector<ReplayInput> inputs_;
   std::size_t next_ = 0;   // the input given next
   std::size_t given_ = 0;  // how often it has been given

@@ -46,10 +46,10 @@ int OpenTranscript(const std::string& path, int& fd) {
 }
 
 TranscriptConsole::TranscriptConsole(std::unique_ptr<Console> console, int fd, int& writeError)
-    : console_(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {}
+    : TranscribingConsole(std::move(console)), fd_(fd), output_(fd), writeError_(writeError) {}
 
 TranscriptConsole::~TranscriptConsole() {
-  Write(writer_.Text());
+  Write(Text());
   if (fd_ < 0) return;
   if (::close(fd_) != 0 && errno != EINTR && writing_ && writeError_ == 0) writeError_ = errno;
 }
@@ -81,9 +81,25 @@ void TranscriptConsole::Write(std::string_view bytes) {
   if (end == WriteEnd::kFailed && writeError_ == 0) writeError_ = error;
 }
 
+// Whole lines as soon as they are complete, all that stands before a wait,
+// and a long line in pieces.
+void TranscriptConsole::Transcribed(TextPoint point) {
+  switch (point) {
+    case TextPoint::kLineEnded:
+      WriteWholeLines();
+      break;
+    case TextPoint::kPrinted:
+      if (Text().size() >= kChunk) WriteAll();
+      break;
+    case TextPoint::kBeforeWait:
+      WriteAll();
+      break;
+  }
+}
+
 // Both end the run when a stop signal came, also one that ended a write.
 void TranscriptConsole::WriteWholeLines() {
-  std::string& text = writer_.Text();
+  std::string& text = Text();
   std::size_t end = text.rfind('\n');
   if (end != std::string::npos) {
     Write(std::string_view(text).substr(0, end + 1));
@@ -93,62 +109,9 @@ void TranscriptConsole::WriteWholeLines() {
 }
 
 void TranscriptConsole::WriteAll() {
-  Write(writer_.Text());
-  writer_.Text().clear();
+  Write(Text());
+  Text().clear();
   ThrowIfStopRequested();
-}
-
-void TranscriptConsole::ClearWindow() {
-  console_->ClearWindow();
-  writer_.ClearWindow();
-}
-
-void TranscriptConsole::DrawStatusLine(const StatusLine& status) {
-  console_->DrawStatusLine(status);
-  writer_.DrawStatusLine(status);
-  WriteWholeLines();
-}
-
-void TranscriptConsole::RemoveStatusLine() {
-  console_->RemoveStatusLine();
-  writer_.RemoveStatusLine();
-}
-
-void TranscriptConsole::MoveCursor(int row, int column) {
-  console_->MoveCursor(row, column);
-  writer_.MoveCursor(row, column);
-}
-
-void TranscriptConsole::Print(std::string_view text) {
-  console_->Print(text);
-  writer_.Print(text);
-  if (writer_.Text().size() >= kChunk) WriteAll();
-}
-
-void TranscriptConsole::PrintLine(std::string_view text) {
-  console_->PrintLine(text);
-  writer_.PrintLine(text);
-  WriteWholeLines();
-}
-
-std::string TranscriptConsole::ReadLine(std::string_view prompt) {
-  writer_.Print(prompt);
-  WriteAll();
-  std::string line;
-  try {
-    line = console_->ReadLine(prompt);
-  } catch (const ConsoleClosed& closed) {
-    if (closed.signal == 0) writer_.EndShownLine();  // as the plain back end ends
-    throw;
-  }
-  writer_.PrintLine(line);
-  WriteWholeLines();
-  return line;
-}
-
-void TranscriptConsole::WaitForKey() {
-  WriteAll();
-  console_->WaitForKey();
 }
 
 }  // namespace korqun

@@ -1,7 +1,7 @@
-// A transcript of a run, whichever back end plays it: passes every operation
-// on to the console it wraps and writes to a file exactly the text that the
-// plain back end would print for the same run (writer.h), with each
-// typed line after its prompt. Each whole line is written as soon as it is
+// A transcript of a run, whichever back end plays it: writes to a file the
+// text of transcribing_console.h, exactly the text that the plain back end
+// would print for the same run, with each typed line after its prompt. Each
+// whole line is written as soon as it is
 // complete, and what stands before the cursor at each prompt and key wait, so
 // that a crash or a kill loses at most the line being printed; a long line is
 // written in pieces as it grows, so the transcript holds no more of it in
@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/plain/writer.h"
+#include "console/plain/transcribing_console.h"
 #include "console/stop_signals.h"
 
 namespace korqun {
@@ -25,7 +25,7 @@ namespace korqun {
 // in it is followed by a blank line). Returns 0 or an errno value.
 int OpenTranscript(const std::string& path, int& fd);
 
-class TranscriptConsole final : public Console {
+class TranscriptConsole final : public TranscribingConsole {
  public:
   // Takes over the file descriptor. writeError receives the errno value of
   // the first write (or close) that failed; it must outlive the console.
@@ -42,28 +42,17 @@ class TranscriptConsole final : public Console {
   TranscriptConsole(const TranscriptConsole&) = delete;
   TranscriptConsole& operator=(const TranscriptConsole&) = delete;
 
-  void ClearWindow() override;
-  void DrawStatusLine(const StatusLine& status) override;
-  void RemoveStatusLine() override;
-  void MoveCursor(int row, int column) override;
-  int CursorRow() const override { return console_->CursorRow(); }
-  void Print(std::string_view text) override;
-  void PrintLine(std::string_view text) override;
-  std::string ReadLine(std::string_view prompt) override;
-  void WaitForKey() override;
-
  private:
+  void Transcribed(TextPoint point) override;
   void WriteWholeLines();
   void WriteAll();
   void Write(std::string_view bytes);
 
-  std::unique_ptr<Console> console_;
   int fd_;
   StoppableOutput output_;
   bool writing_ = true;  // until a write fails or a stop signal cuts one short
   std::string held_;     // written before the file was given
   int& writeError_;
-  PlainWriter writer_;
 };
 
 }  // namespace korqun

@@ -1,7 +1,7 @@
 #include "console/terminal/screen_reader_console.h"
 
 #include "console/stop_signals.h"
-#include "console/terminal/signals.h"
+#include "console/terminal/typed_line.h"
 #include "console/text/glyphs.h"
 #include "console/text/status_row.h"
 #include "console/text/visible_text.h"
@@ -14,22 +14,6 @@ constexpr std::size_t kChunk = 64 * 1024;
 // A row's text is kept to be written again (after Ctrl-Z, a resize) while
 // it is no longer than this: a prompt, not a long listing.
 constexpr std::size_t kLongestRowText = 1024;
-
-void ShutdownAtExit(void* console) {
-  static_cast<ScreenReaderConsole*>(console)->Shutdown();
-}
-
-// Clears the editor's place when ReadLine leaves, also by an exception.
-class EditingLine {
- public:
-  EditingLine(const LineEditor*& slot, const LineEditor& editor) : slot_(slot) { slot_ = &editor; }
-  ~EditingLine() { slot_ = nullptr; }
-  EditingLine(const EditingLine&) = delete;
-  EditingLine& operator=(const EditingLine&) = delete;
-
- private:
-  const LineEditor*& slot_;
-};
 
 // The columns a row has taken after text that has no line end, from
 // `columns` on: a tab goes on to the next multiple of eight.
@@ -50,11 +34,8 @@ std::string BytesForm(std::string_view text) {
 
 }  // namespace
 
-ScreenReaderConsole::ScreenReaderConsole(int inputFd, int outputFd) : device_(inputFd, outputFd) {
-  InstallTerminalSignals();
-  device_.EnterKeyMode();
-  SetShutdownAtExit(ShutdownAtExit, this);
-  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), kPasteMarksOff);
+ScreenReaderConsole::ScreenReaderConsole(int inputFd, int outputFd) : terminal_(inputFd, outputFd) {
+  terminal_.Take(*this);
   ReadColumns();
 }
 
@@ -63,28 +44,22 @@ ScreenReaderConsole::~ScreenReaderConsole() {
 }
 
 void ScreenReaderConsole::Shutdown() {
-  if (!active_) return;
-  active_ = false;
-  SetShutdownAtExit(nullptr, nullptr);
+  if (!terminal_.Release()) return;
   if (rowColumns_ > 0) out_ += '\n';  // the shell's line starts on a row of its own
-  device_.Write(out_);
+  terminal_.GiveBack(out_);
   out_.clear();
-  device_.LeaveKeyMode();
-  WithdrawCrashRestore();
 }
 
 void ScreenReaderConsole::ReadColumns() {
   int rows = 0;
   int columns = 0;
-  columns_ = TerminalSize(device_.OutputFd(), rows, columns) ? columns : kScreenColumns;
+  columns_ = TerminalSize(terminal_.Device().OutputFd(), rows, columns) ? columns : kScreenColumns;
 }
 
 void ScreenReaderConsole::Flush() {
-  device_.Write(out_);
+  terminal_.Device().Write(out_);
   out_.clear();
-  std::string restore(kPasteMarksOff);
-  if (rowColumns_ > 0) restore += "\r\n";
-  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), restore);
+  terminal_.PublishRestore(rowColumns_ > 0 ? "\r\n" : "");
 }
 
 // Writes text in the bytes form as a terminal takes it, and counts the
@@ -142,8 +117,7 @@ void ScreenReaderConsole::PrintLine(std::string_view text) {
 // After output: a stop signal ends even output that never waits for input,
 // a resize or Ctrl-Z is taken up at once, and long output goes as it comes.
 void ScreenReaderConsole::Printed() {
-  ThrowIfStopRequested();
-  while (std::optional<InputEvent> event = device_.TakeSignalEvent()) TakeEvent(*event);
+  terminal_.TakeSignals([this](InputEvent event) { TakeEvent(event); });
   if (out_.size() >= kChunk) Flush();
 }
 
@@ -152,14 +126,12 @@ void ScreenReaderConsole::TakeEvent(InputEvent event) {
     case InputEvent::kSuspend:
       if (rowColumns_ > 0 || editor_ != nullptr)
         out_ += '\n';  // the shell's line on a row of its own
-      device_.Write(out_);
+      terminal_.Suspend(out_);
       out_.clear();
-      WithdrawCrashRestore();
-      device_.Suspend();
       RestartRow(false);
       break;
     case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
-      device_.EnterKeyMode();
+      terminal_.Device().EnterKeyMode();
       RestartRow(true);
       break;
     case InputEvent::kResized:
@@ -174,13 +146,10 @@ void ScreenReaderConsole::TakeEvent(InputEvent event) {
 Key ScreenReaderConsole::NextKey(KeyUse use) {
   Key key;
   for (;;) {
-    if (!device_.TakeArrivedKey(key, use)) {
-      Flush();
-      InputEvent event = device_.Next(key, use);
-      if (event != InputEvent::kKey) {
-        TakeEvent(event);
-        continue;
-      }
+    const InputEvent event = terminal_.Next(key, use, [this] { Flush(); });
+    if (event != InputEvent::kKey) {
+      TakeEvent(event);
+      continue;
     }
     if (key.kind == KeyKind::kControl && key.control == kRedrawKey) {
       RestartRow(true);
@@ -213,7 +182,7 @@ void ScreenReaderConsole::RestartRow(bool midRow) {
 std::string ScreenReaderConsole::ReadLine(std::string_view prompt) {
   Print(prompt);
   LineEditor editor(typed_);
-  EditingLine editing(editor_, editor);
+  TypingLine typing(editor_, editor);
   StartLine();
   EditLine(editor);
   std::string line = editor.Line();
@@ -230,26 +199,10 @@ std::string ScreenReaderConsole::ReadLine(std::string_view prompt) {
 // line ends the input. The line is echoed once the keys that have come are
 // all taken.
 void ScreenReaderConsole::EditLine(LineEditor& editor) {
-  RefusedText refused;
-  bool unshown = false;
-  for (;;) {
-    if (unshown && !device_.InputArrived()) {
-      echo_.Show(editor.Line(), editor.Cursor(), out_);
-      unshown = false;
-    }
-    const Key key = NextKey(KeyUse::kLine);
-    if (refused.Refuses(key, editor)) {
-      device_.SkipArrivedText();
-      continue;
-    }
-    const LineEditor before = editor;
-    const LineEditor::Outcome outcome = editor.Apply(key);
-    if (outcome == LineEditor::Outcome::kEndOfInput) CloseConsole();
-    if (outcome == LineEditor::Outcome::kDone) return;
-    const bool taken = key.kind != KeyKind::kText || editor.Line().size() != before.Line().size();
-    unshown = true;
-    refused.After(key, before, taken);
-  }
+  TypeLine(
+      terminal_.Device(), editor, [this] { return NextKey(KeyUse::kLine); },
+      [](const LineEditor&, bool) { return LineShown::kPending; },
+      [this](const LineEditor& edited) { echo_.Show(edited.Line(), edited.Cursor(), out_); });
 }
 
 void ScreenReaderConsole::WaitForKey() {

@@ -16,8 +16,8 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/terminal/device.h"
 #include "console/terminal/echoed_line.h"
+#include "console/terminal/session.h"
 #include "console/text/cursor_counter.h"
 #include "console/text/line_editor.h"
 
@@ -55,7 +55,7 @@ class ScreenReaderConsole final : public Console {
   void RestartRow(bool midRow);
   void ReadColumns();
 
-  TerminalDevice device_;
+  TerminalSession terminal_;
   std::string out_;
   CursorCounter cursor_;  // the core's rows, as on the 80x25 screen
   int columns_ = kScreenColumns;
@@ -67,7 +67,6 @@ class ScreenReaderConsole final : public Console {
   LineHistory typed_;
   const LineEditor* editor_ = nullptr;  // while a line is edited
   EchoedLine echo_;
-  bool active_ = true;
 };
 
 }  // namespace korqun

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "console/stop_signals.h"
-#include "console/terminal/signals.h"
 #include "console/terminal/test_hooks.h"
+#include "console/terminal/typed_line.h"
 #include "console/text/glyphs.h"
 
 namespace korqun {
@@ -14,31 +14,11 @@ constexpr char kRedrawKey = 'L' & 0x1F;
 constexpr std::size_t kLinesChunk = 64 * 1024;
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 
-void ShutdownAtExit(void* console) {
-  static_cast<TerminalConsole*>(console)->Shutdown();
-}
-
-// Clears the editor's place when ReadLine leaves, also by an exception.
-class EditingLine {
- public:
-  EditingLine(const LineEditor*& slot, const LineEditor& editor) : slot_(slot) { slot_ = &editor; }
-  ~EditingLine() { slot_ = nullptr; }
-  EditingLine(const EditingLine&) = delete;
-  EditingLine& operator=(const EditingLine&) = delete;
-
- private:
-  const LineEditor*& slot_;
-};
-
 }  // namespace
 
 TerminalConsole::TerminalConsole(int inputFd, int outputFd, ColourScheme colours)
-    : device_(inputFd, outputFd), painter_(colours) {
-  InstallTerminalSignals();
-  device_.EnterKeyMode();
-  SetShutdownAtExit(ShutdownAtExit, this);
-  // Nothing is drawn yet: a crash now only needs the modes back.
-  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), kPasteMarksOff);
+    : terminal_(inputFd, outputFd), painter_(colours) {
+  terminal_.Take(*this);
   ReadSize();
   screen_ = ScreenModel(ModelRows(), ModelColumns());
   if (mode_ == Mode::kLines) {
@@ -52,9 +32,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 void TerminalConsole::Shutdown() {
-  if (!active_) return;
-  active_ = false;
-  SetShutdownAtExit(nullptr, nullptr);
+  if (!terminal_.Release()) return;
   if (mode_ == Mode::kScreen) {
     try {
       painter_.Paint(screen_, out_);
@@ -64,14 +42,12 @@ void TerminalConsole::Shutdown() {
   } else {
     out_ += lines_.RestoreSequence();
   }
-  device_.Write(out_);
+  terminal_.GiveBack(out_);
   out_.clear();
-  device_.LeaveKeyMode();
-  WithdrawCrashRestore();
 }
 
 void TerminalConsole::ReadSize() {
-  if (!TerminalSize(device_.OutputFd(), rows_, columns_)) rows_ = columns_ = 0;
+  if (!TerminalSize(terminal_.Device().OutputFd(), rows_, columns_)) rows_ = columns_ = 0;
   bool fits = rows_ >= kMinimumRows && columns_ >= kMinimumColumns;
   mode_ = fits ? Mode::kScreen : Mode::kLines;
 }
@@ -86,13 +62,11 @@ int TerminalConsole::ModelColumns() const {
 }
 
 void TerminalConsole::PublishRestore() {
-  std::string restore(kPasteMarksOff);
   if (mode_ == Mode::kScreen) {
-    restore += RestoreSequence(screen_.LastUsedRow());
+    terminal_.PublishRestore(RestoreSequence(screen_.LastUsedRow()));
   } else {
-    restore += lines_.RestoreSequence();
+    terminal_.PublishRestore(lines_.RestoreSequence());
   }
-  PublishCrashRestore(device_.OutputFd(), device_.SavedModes(), restore);
 }
 
 // Draws the screen, or what stands in for it while the player looks back or
@@ -109,7 +83,7 @@ void TerminalConsole::Draw() {
 }
 
 void TerminalConsole::Flush() {
-  device_.Write(out_);
+  terminal_.Device().Write(out_);
   out_.clear();
   PublishRestore();
 }
@@ -186,8 +160,7 @@ void TerminalConsole::PrintLine(std::string_view text) {
 // After output: a stop signal ends even output that never waits for input,
 // a resize or Ctrl-Z is taken up at once, and long output shows as it goes.
 void TerminalConsole::Printed() {
-  ThrowIfStopRequested();
-  while (std::optional<InputEvent> event = device_.TakeSignalEvent()) TakeEvent(*event);
+  terminal_.TakeSignals([this](InputEvent event) { TakeEvent(event); });
   if (mode_ == Mode::kScreen) {
     if (screen_.PendingScrollLines() >= screen_.Rows()) Draw();
   } else if (out_.size() >= kLinesChunk) {
@@ -201,7 +174,7 @@ void TerminalConsole::TakeEvent(InputEvent event) {
       Suspend();
       break;
     case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
-      device_.EnterKeyMode();
+      terminal_.Device().EnterKeyMode();
       Redraw(false);
       break;
     case InputEvent::kResized:
@@ -215,14 +188,12 @@ void TerminalConsole::TakeEvent(InputEvent event) {
 void TerminalConsole::Suspend() {
   if (mode_ == Mode::kScreen) {
     Draw();  // Ctrl-Z during output: the shell's line goes below all of it
-    device_.Write(RestoreSequence(screen_.LastUsedRow()));
+    terminal_.Suspend(RestoreSequence(screen_.LastUsedRow()));
   } else {
     out_ += "\r\n";
-    device_.Write(out_);
+    terminal_.Suspend(out_);
     out_.clear();
   }
-  WithdrawCrashRestore();
-  device_.Suspend();
   Redraw(false);
 }
 
@@ -280,14 +251,11 @@ Key TerminalConsole::NextKey(KeyUse use) {
   for (;;) {
     // Keys that have come already are taken without drawing in between: the
     // screen is drawn once they have all been taken, before the wait for more.
-    if (!device_.TakeArrivedKey(key, use)) {
-      Show();
-      InputEvent event = device_.Next(key, use);
-      if (event != InputEvent::kKey) {
-        TakeEvent(event);
-        if (paging_.MoreShown() && mode_ == Mode::kLines) return Key{};  // plain lines do not page
-        continue;
-      }
+    const InputEvent event = terminal_.Next(key, use, [this] { Show(); });
+    if (event != InputEvent::kKey) {
+      TakeEvent(event);
+      if (paging_.MoreShown() && mode_ == Mode::kLines) return Key{};  // plain lines do not page
+      continue;
     }
     const bool pageKey = key.kind == KeyKind::kPageUp || key.kind == KeyKind::kPageDown;
     // Drawn once the keys that have come are all taken: a run of them is one move.
@@ -314,7 +282,7 @@ Key TerminalConsole::NextKey(KeyUse use) {
 std::string TerminalConsole::ReadLine(std::string_view prompt) {
   Print(prompt);
   LineEditor editor(typed_);
-  EditingLine editing(editor_, editor);
+  TypingLine typing(editor_, editor);
   BeginEditedLine(editor);
   EditLine(editor);
   std::string line = editor.Line();
@@ -338,34 +306,18 @@ void TerminalConsole::BeginEditedLine(const LineEditor& editor) {
 // line ends the input. The line is shown anew after each key that changes
 // it, in plain lines once the keys that have come are all taken.
 void TerminalConsole::EditLine(LineEditor& editor) {
-  RefusedText refused;
-  bool unshown = false;
-  for (;;) {
-    if (unshown && !device_.InputArrived()) {
-      screenLine_.Show(screen_, editor.Line(), editor.Cursor(), true);
-      lines_.ShowEditedLine(editor);
-      unshown = false;
-    }
-    const Key key = NextKey(KeyUse::kLine);
-    if (refused.Refuses(key, editor)) {
-      device_.SkipArrivedText();
-      continue;
-    }
-    const LineEditor before = editor;
-    const LineEditor::Outcome outcome = editor.Apply(key);
-    if (outcome == LineEditor::Outcome::kEndOfInput) CloseConsole();
-    if (outcome == LineEditor::Outcome::kDone) return;
-    bool taken = true;
-    if (key.kind == KeyKind::kText && editor.Line().size() == before.Line().size()) {
-      taken = false;  // the line is as long as it can be
-    } else if (mode_ == Mode::kScreen) {
-      taken = screenLine_.Show(screen_, editor.Line(), editor.Cursor(), false);
-      if (!taken) editor = before;
-    } else {
-      unshown = true;
-    }
-    refused.After(key, before, taken);
-  }
+  TypeLine(
+      terminal_.Device(), editor, [this] { return NextKey(KeyUse::kLine); },
+      [this](const LineEditor& edited, bool fits) {
+        if (!fits) return LineShown::kDone;
+        if (mode_ == Mode::kLines) return LineShown::kPending;
+        const bool shown = screenLine_.Show(screen_, edited.Line(), edited.Cursor(), false);
+        return shown ? LineShown::kDone : LineShown::kNoRoom;
+      },
+      [this](const LineEditor& edited) {
+        screenLine_.Show(screen_, edited.Line(), edited.Cursor(), true);
+        lines_.ShowEditedLine(edited);
+      });
 }
 
 // The entered line stands whole after its prompt, and the history of what

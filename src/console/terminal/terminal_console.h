@@ -27,7 +27,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/terminal/device.h"
 #include "console/terminal/history.h"
 #include "console/terminal/lines.h"
 #include "console/terminal/output.h"
@@ -35,6 +34,7 @@
 #include "console/terminal/review.h"
 #include "console/terminal/screen.h"
 #include "console/terminal/screen_line.h"
+#include "console/terminal/session.h"
 #include "console/text/line_editor.h"
 
 namespace korqun {
@@ -85,7 +85,7 @@ class TerminalConsole final : public Console {
   void EndEditedLine(const std::string& line);
   void PublishRestore();
 
-  TerminalDevice device_;
+  TerminalSession terminal_;
   Mode mode_ = Mode::kScreen;
   int rows_ = 0;  // the terminal's size; 0 when it cannot be told
   int columns_ = 0;
@@ -95,7 +95,6 @@ class TerminalConsole final : public Console {
   std::string out_;
   TerminalLines lines_{out_};
   LineHistory typed_;
-  bool active_ = true;
 
   Paging paging_{screen_, history_, [this] { return AnswerMore(); }};
   int layouts_ = 0;  // resizes so far

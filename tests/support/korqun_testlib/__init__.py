@@ -16,7 +16,9 @@ A script puts tests/support on its path and imports the library:
   with CR LF line ends (a list of lines, str as Latin-1 or bytes), bytes as
   they are, and a folder for a path that ends in "/"; `lib.crlf(*lines)`
   gives the bytes of such a file. `lib.copy_games(dest)` copies games/ as
-  the repository holds it.
+  the repository holds it. `lib.hall_game_folder(test, prefix, *actions)`
+  is a scratch folder with a one-room game `g` in it, for a test that runs
+  korqun.
 - A run: `lib.play(cwd, typed, *args)` runs korqun to its end with the typed
   input (bytes, or a list of lines) and a timeout, and `lib.run(command, ...)`
   any program; both return the CompletedProcess with the exit status and both
@@ -37,6 +39,7 @@ import re
 import select
 import shutil
 import subprocess
+import tempfile
 import time
 import unittest
 
@@ -103,6 +106,23 @@ def write_game(folder, files):
             os.makedirs(os.path.join(folder, path), exist_ok=True)
         else:
             write_file(os.path.join(folder, path), content)
+    return folder
+
+
+def hall_game_folder(test, prefix, *actions):
+    """For a test that runs korqun (skipped where it is not built, failed in
+    CI): a scratch folder, removed when the test ends, holding the game "g":
+    one room, the hall ("A hall."), whose action block holds these lines, for
+    a hero of 10 points. Returns the scratch folder."""
+    require(os.path.exists(KORQUN), "korqun is not built at " + KORQUN)
+    folder = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, folder, True)
+    write_game(os.path.join(folder, "g"), {
+        "int.qun": [b"[KORQUN]", b"Title", b"hall", b"Hero", b"10"],
+        "act.qun": [],
+        "rooms/hall.rm": [b"[KORQUN ROOM]", b"Hall", b"&DESC", b"A hall.", b"%H", b"[ACTION]",
+                          *actions],
+        "SAVES/": None})
     return folder
 
 

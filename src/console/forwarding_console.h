@@ -1,7 +1,12 @@
-// A console that hands every call on to another, so that a test's console
-// overrides only the calls it watches.
+// A console that passes every call on to the console it wraps, for the
+// wrappers over a back end (a transcript, a record, a replay, the screen a
+// kept game keeps) and the tests' watching consoles: each overrides only the
+// calls it adds to. Every call of Console is forwarded here and nowhere else,
+// so a call added to Console that this class does not forward leaves every
+// wrapper abstract, and the build says so.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,7 +16,14 @@ namespace korqun {
 
 class ForwardingConsole : public Console {
  public:
+  // Wraps a console of its own.
+  explicit ForwardingConsole(std::unique_ptr<Console> console)
+      : owned_(std::move(console)), console_(*owned_) {}
+  // Wraps a console that outlives it.
   explicit ForwardingConsole(Console& console) : console_(console) {}
+  ForwardingConsole(const ForwardingConsole&) = delete;
+  ForwardingConsole& operator=(const ForwardingConsole&) = delete;
+
   void ClearWindow() override { console_.ClearWindow(); }
   void DrawStatusLine(const StatusLine& status) override { console_.DrawStatusLine(status); }
   void RemoveStatusLine() override { console_.RemoveStatusLine(); }
@@ -23,6 +35,10 @@ class ForwardingConsole : public Console {
   void WaitForKey() override { console_.WaitForKey(); }
 
  protected:
+  Console& Wrapped() const { return console_; }
+
+ private:
+  std::unique_ptr<Console> owned_;  // before console_, which may refer to it
   Console& console_;
 };
 
