@@ -244,12 +244,12 @@ void BM_TerminalTurnKept(benchmark::State& state) {
   game.state.gameFolder = "g";
   long turn = 0;
   for (auto _ : state) {
-    korqun::KeptTurn kept;
+    korqun::PromptSnapshot kept;
     kept.room = "chamber";
     kept.stepCount = static_cast<std::int16_t>(turn % 30000);
     if (filesChanged || turn == 0) {
-      kept.files[0] = korqun::ReadStateFileContent(game, korqun::StateFile::kInventory);
-      kept.files[1] = korqun::ReadStateFileContent(game, korqun::StateFile::kTimers);
+      kept.files = {korqun::ReadStateFileContent(game, korqun::StateFile::kInventory),
+                    korqun::ReadStateFileContent(game, korqun::StateFile::kTimers)};
     }
     store->Keep(kept, console);
     PlayTurn(console, terminal.Master(), turn++);

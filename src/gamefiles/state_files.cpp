@@ -199,8 +199,7 @@ void InstallStateFiles(Game& game, StateFileReplacement* inventory, StateFileRep
   }
 }
 
-void PutBackStateFiles(Game& game, const std::optional<FileContent> (&files)[kStateFiles],
-                       std::string_view label) {
+void PutBackStateFiles(Game& game, const StateFileContents& files, std::string_view label) {
   std::optional<StateFileReplacement> replacements[kStateFiles];
   for (std::size_t i = 0; i < kStateFiles; ++i) {
     if (!files[i] || !files[i]->exists) continue;
@@ -254,21 +253,21 @@ std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file, std:
 }
 
 int PutStateFilesBack(FileSystem& files, std::string_view gameFolder,
-                      const std::optional<std::string>& inventory,
-                      const std::optional<std::string>& timers) {
-  auto put = [&files](const std::string& path, const std::optional<std::string>& bytes) {
-    if (!bytes) {
+                      const StateFileContents& contents) {
+  auto put = [&files](const std::string& path, const std::optional<FileContent>& content) {
+    if (!content) return 0;
+    if (!content->exists) {
       int error = files.Remove(path);
       return error == ENOENT ? 0 : error;
     }
     int handle = -1;
     if (int error = files.Open(path, Access::kWrite, handle)) return error;
-    int error = files.Write(handle, *bytes);
+    int error = files.Write(handle, content->bytes);
     int closed = files.Close(handle);
     return error != 0 ? error : closed;
   };
-  if (int error = put(InventoryPath(gameFolder).shown, inventory)) return error;
-  return put(TimerPath(gameFolder).shown, timers);
+  if (int error = put(InventoryPath(gameFolder).shown, contents[0])) return error;
+  return put(TimerPath(gameFolder).shown, contents[1]);
 }
 
 }  // namespace korqun

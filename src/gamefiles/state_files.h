@@ -5,8 +5,9 @@
 // (gamefiles/turn_history.h), inside the one write path, so that no caller
 // thinks of UNDO; what a reader reads of a file before the turn changes it is
 // copied for that on the way. Callers: the item and timer operations
-// (state/), LOAD (saves/), the INV listing and QUIT (rooms/), the start of a
-// game and UNDO (here), and the host that keeps a game (shell/kept_game.h).
+// (state/), LOAD (saves/), the INV listing, QUIT and a snapshot taken up
+// after UNDO or from a host (rooms/), the start of a game (here), and the
+// hosts that keep a game (shell/).
 //
 // The state files are opened on behalf of an operation: each call takes the
 // `label` of the file that its failures name (gamefiles/paths.h), that of the
@@ -24,19 +25,11 @@
 #include "gamefiles/file_group.h"
 #include "gamefiles/file_system.h"
 #include "gamefiles/game_file.h"
+#include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {
 
 struct Game;
-
-enum class StateFile { kInventory, kTimers };
-inline constexpr std::size_t kStateFiles = 2;
-
-// A state file's bytes, or that there was no such file.
-struct FileContent {
-  bool exists = false;
-  std::string bytes;
-};
 
 // A state file opened for reading by one operation, which reads it through
 // file() and may close it there. A missing file is a failure for the armed
@@ -102,11 +95,10 @@ class StateFileReplacement {
 // replacements were made with.
 void InstallStateFiles(Game& game, StateFileReplacement* inventory, StateFileReplacement* timers);
 
-// Puts the state files back as an earlier turn found them (UNDO): each file
-// with content is replaced by it, those together as one group, and one that
-// was not there then is removed. A file without content stays as it is.
-void PutBackStateFiles(Game& game, const std::optional<FileContent> (&files)[kStateFiles],
-                       std::string_view label);
+// Puts the state files back as a snapshot holds them (gamefiles/prompt_snapshot.h):
+// each file with content is replaced by it, those together as one group, and
+// one that was not there then is removed. A file left out stays as it is.
+void PutBackStateFiles(Game& game, const StateFileContents& files, std::string_view label);
 
 // The state files' group install (file_group.h), against kills only (the
 // start of every game empties both anyway): temporaries "tmpinv" and
@@ -128,10 +120,10 @@ void RemoveStateFiles(Game& game, std::string_view label);
 std::optional<FileContent> ReadStateFileContent(Game& game, StateFile file,
                                                 std::size_t most = SIZE_MAX);
 // The state files put back by a host before the run that goes on with them,
-// from the working directory, in place: nullopt for a file that was not
-// there. 0 or the errno of the call that failed.
+// from the working directory, in place: a file that was not there is
+// removed, one left out stays as it is. 0 or the errno of the call that
+// failed.
 int PutStateFilesBack(FileSystem& files, std::string_view gameFolder,
-                      const std::optional<std::string>& inventory,
-                      const std::optional<std::string>& timers);
+                      const StateFileContents& contents);
 
 }  // namespace korqun

@@ -44,8 +44,8 @@ struct StateFilesTest : ::testing::Test {
   }
   // UNDO typed at a prompt, where the turn loop has begun the turn about to
   // be typed.
-  std::optional<EarlierTurn> Undo() {
-    history().BeginTurn(t.game.state);
+  std::optional<PromptSnapshot> Undo() {
+    history().BeginTurn(SnapshotOf(t.game.state));
     return history().TakeBack();
   }
   TurnHistory& history() { return t.game.history; }
@@ -88,13 +88,13 @@ TEST_F(StateFilesTest, EveryChangeIsTakenBackToWhatTheTurnFound) {
       t.files.AddFile(kTimers, "05 gong\r\n");
       t.files.Erase(kInventory);
       if (c.found) t.files.AddFile(kInventory, *c.found);
-      history().BeginTurn(t.game.state);
+      history().BeginTurn(SnapshotOf(t.game.state));
       if (c.readFirst > 0) ReadInventory(c.readFirst == 2);
-      history().BeginTurn(t.game.state);  // the turn that changes the files
+      history().BeginTurn(SnapshotOf(t.game.state));  // the turn that changes the files
       if (c.readFirst > 0) ReadInventory(c.readFirst == 2);
       if (!c.found && change == 1) continue;  // a rewrite reads the file it replaces
       changes[change](t.game);
-      std::optional<EarlierTurn> earlier = Undo();
+      std::optional<PromptSnapshot> earlier = Undo();
       ASSERT_TRUE(earlier && earlier->files[0]);
       EXPECT_EQ(earlier->files[0]->exists, c.found.has_value());
       EXPECT_EQ(earlier->files[0]->bytes, c.found.value_or(""));
@@ -112,7 +112,7 @@ TEST_F(StateFilesTest, EveryChangeIsTakenBackToWhatTheTurnFound) {
 TEST_F(StateFilesTest, AFileLongerThanTheBoundIsNeverHeldWhole) {
   t.files.SetSizeAtOpen(false);
   t.files.AddFile(kInventory, std::string(2 * TurnHistory::kMostBytes, 'x'));
-  history().BeginTurn(t.game.state);
+  history().BeginTurn(SnapshotOf(t.game.state));
   ReadInventory(true);
   const int reads = t.files.Count(FileCall::kRead);
   AppendStateLine(t.game, StateFile::kInventory, "rope", kLabel);
@@ -136,25 +136,25 @@ TEST_F(StateFilesTest, TakesWhatAReaderReadWhole) {
     SCOPED_TRACE(c.name);
     history().Clear();
     t.files.AddFile(kInventory, inventory);
-    history().BeginTurn(t.game.state);
+    history().BeginTurn(SnapshotOf(t.game.state));
     ReadInventory(c.readToEnd);
     const int opens = t.files.Count(FileCall::kOpen);
     AppendStateLine(t.game, StateFile::kInventory, "changed", kLabel);
     // The append's own open, and one more for the owner's read.
     EXPECT_EQ(t.files.Count(FileCall::kOpen) - opens, c.extraOpen ? 2 : 1);
-    std::optional<EarlierTurn> earlier = Undo();
+    std::optional<PromptSnapshot> earlier = Undo();
     ASSERT_TRUE(earlier && earlier->files[0]);
     EXPECT_EQ(earlier->files[0]->bytes, inventory);
   }
   // A copy made in one turn is not what the next turn found.
   history().Clear();
-  history().BeginTurn(t.game.state);
+  history().BeginTurn(SnapshotOf(t.game.state));
   ReadInventory(true);
   t.files.AddFile(kInventory, "next\r\n");
-  history().BeginTurn(t.game.state);
+  history().BeginTurn(SnapshotOf(t.game.state));
   AppendStateLine(t.game, StateFile::kInventory, "last", kLabel);
-  history().BeginTurn(t.game.state);
-  std::optional<EarlierTurn> earlier = history().TakeBack();
+  history().BeginTurn(SnapshotOf(t.game.state));
+  std::optional<PromptSnapshot> earlier = history().TakeBack();
   ASSERT_TRUE(earlier && earlier->files[0]);
   EXPECT_EQ(earlier->files[0]->bytes, "next\r\n");
 }
@@ -186,7 +186,7 @@ TEST_F(StateFilesTest, AFileWithASecondNameIsCopiedWithTheLineAtItsEnd) {
 
 TEST_F(StateFilesTest, AFileThatCannotBeReadIsAFailure) {
   t.files.AddFile(kTimers, "05 bell\r\n");
-  history().BeginTurn(t.game.state);
+  history().BeginTurn(SnapshotOf(t.game.state));
   t.files.SetFault({.call = FileCall::kRead, .nth = 1, .error = EIO});
   t.game.ArmReaction(Reaction::kFileError);
   EXPECT_THROW(AppendStateLine(t.game, StateFile::kTimers, "09 gong", kLabel), Transfer);

@@ -2,13 +2,11 @@
 
 #include <utility>
 
-#include "gamefiles/game_state.h"
-
 namespace korqun {
 
 std::size_t TurnHistory::SizeOf(const Turn& turn) {
   std::size_t size = turn.room.size();
-  for (const std::optional<FileContent>& content : turn.before) {
+  for (const std::optional<FileContent>& content : turn.files) {
     if (content) size += content->bytes.size();
   }
   return size;
@@ -24,7 +22,7 @@ void TurnHistory::Clear() {
 void TurnHistory::DropOldest() {
   Turn& oldest = turns_[first_];
   bytes_ -= SizeOf(oldest);
-  for (std::optional<FileContent>& content : oldest.before) content.reset();
+  for (std::optional<FileContent>& content : oldest.files) content.reset();
   first_ = (first_ + 1) % turns_.size();
   --count_;
 }
@@ -33,13 +31,13 @@ std::size_t TurnHistory::TurnsKept() const {
   return count_ - (turnRunning_ && count_ > 0 ? 1 : 0);
 }
 
-void TurnHistory::BeginTurn(const GameState& state) {
+void TurnHistory::BeginTurn(const PromptSnapshot& prompt) {
   if (count_ == turns_.size()) DropOldest();
   ++count_;
   Turn& turn = Newest();
-  turn.score = state.score;
-  turn.stepCount = state.stepCount;
-  turn.room = state.currentRoom;
+  turn.score = prompt.score;
+  turn.stepCount = prompt.stepCount;
+  turn.room = prompt.room;
   bytes_ += turn.room.size();
   turnRunning_ = true;
   KeepWithinBound();
@@ -47,10 +45,13 @@ void TurnHistory::BeginTurn(const GameState& state) {
     seen.bytes.clear();  // its room is kept for the next copy
     seen.whole = false;
   }
+  for (std::size_t i = 0; i < kStateFiles; ++i) {
+    if (prompt.files[i]) Keep(static_cast<StateFile>(i), prompt.files[i]);
+  }
 }
 
 bool TurnHistory::Wants(StateFile file) const {
-  return turnRunning_ && !Newest().before[static_cast<std::size_t>(file)];
+  return turnRunning_ && !Newest().files[static_cast<std::size_t>(file)];
 }
 
 ReadCopy* TurnHistory::CopyFor(StateFile file) {
@@ -78,7 +79,7 @@ void TurnHistory::Keep(StateFile file, std::optional<FileContent> found) {
     Clear();
     return;
   }
-  std::optional<FileContent>& before = Newest().before[static_cast<std::size_t>(file)];
+  std::optional<FileContent>& before = Newest().files[static_cast<std::size_t>(file)];
   before = std::move(*found);
   bytes_ += before->bytes.size();
   KeepWithinBound();
@@ -96,23 +97,23 @@ void TurnHistory::KeepWithinBound() {
   }
 }
 
-std::optional<EarlierTurn> TurnHistory::TakeBack() {
+std::optional<PromptSnapshot> TurnHistory::TakeBack() {
   if (!turnRunning_ || count_ < 2) return std::nullopt;
   Turn& running = Newest();
   Turn& previous = turns_[(first_ + count_ - 2) % turns_.size()];
   bytes_ -= SizeOf(running) + SizeOf(previous);
-  EarlierTurn earlier;
+  PromptSnapshot earlier;
   earlier.score = previous.score;
   earlier.stepCount = previous.stepCount;
   earlier.room = previous.room;
   // What the previous turn found, or else what the running turn found: a
   // file neither changed is as it was then.
   for (std::size_t i = 0; i < kStateFiles; ++i) {
-    std::optional<FileContent>& found = previous.before[i] ? previous.before[i] : running.before[i];
+    std::optional<FileContent>& found = previous.files[i] ? previous.files[i] : running.files[i];
     if (found) earlier.files[i] = std::move(*found);
   }
   for (Turn* turn : {&running, &previous}) {
-    for (std::optional<FileContent>& content : turn->before) content.reset();
+    for (std::optional<FileContent>& content : turn->files) content.reset();
   }
   count_ -= 2;
   turnRunning_ = false;

@@ -1,5 +1,6 @@
 // What UNDO takes back: for each of the last turns, the game as it stood at
-// the prompt before that turn's line was typed. A turn keeps the score, the
+// the prompt before that turn's line was typed, a snapshot of it
+// (gamefiles/prompt_snapshot.h). A turn keeps the score, the
 // step count and the room at once, and the content of the inventory or timer
 // file only when it is about to change the file for the first time; a turn
 // that changes neither file costs nothing but those values. The owner of the
@@ -17,19 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "gamefiles/state_files.h"
+#include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {
-
-struct GameState;
-
-// The game at an earlier prompt. A file without content is as it is now.
-struct EarlierTurn {
-  std::int16_t score = 0;
-  std::int16_t stepCount = 0;
-  std::string room;
-  std::optional<FileContent> files[kStateFiles];
-};
 
 // What a reader of a state file has read of it in the running turn, before
 // the turn changed it: the bytes as the file holds them (no line rule
@@ -49,8 +40,10 @@ class TurnHistory {
 
   // A game starts with no turns behind it.
   void Clear();
-  // At the prompt: the turn about to be typed starts from these values.
-  void BeginTurn(const GameState& state);
+  // At the prompt: the turn about to be typed starts from this snapshot (its
+  // room, score and step count; a state file it holds is kept as Keep keeps
+  // it; its window is not kept).
+  void BeginTurn(const PromptSnapshot& prompt);
   // Whether the running turn has yet to keep `file` as it found it: before
   // the turn's first change of the file, its owner hands it over (Keep).
   bool Wants(StateFile file) const;
@@ -68,20 +61,18 @@ class TurnHistory {
   void Keep(StateFile file, std::optional<FileContent> found);
   // The game as it was at the prompt before the previous turn, taken out of
   // the history together with the running turn (UNDO is typed at its prompt,
-  // so it has changed nothing); nullopt when no such turn is kept, and then
-  // nothing changes and the running turn goes on.
-  std::optional<EarlierTurn> TakeBack();
+  // so it has changed nothing); a state file it leaves out is as it is now.
+  // nullopt when no such turn is kept, and then nothing changes and the
+  // running turn goes on.
+  std::optional<PromptSnapshot> TakeBack();
 
   std::size_t TurnsKept() const;  // turns that UNDO can take back
   std::size_t BytesKept() const { return bytes_; }
 
  private:
-  struct Turn {
-    std::int16_t score = 0;
-    std::int16_t stepCount = 0;
-    std::string room;
-    std::optional<FileContent> before[kStateFiles];  // as the turn found it
-  };
+  // A turn is the snapshot of its prompt, its files as the turn found them
+  // before it changed them.
+  using Turn = PromptSnapshot;
   static std::size_t SizeOf(const Turn& turn);
   Turn& Newest() { return turns_[(first_ + count_ - 1) % turns_.size()]; }
   const Turn& Newest() const { return turns_[(first_ + count_ - 1) % turns_.size()]; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "gamefiles/game.h"
@@ -34,13 +35,13 @@ struct HistoryTest : ::testing::Test {
   // A turn at the given step that changes the inventory to `after`.
   void TurnChangingInventory(std::int16_t step, const std::string& after) {
     t.game.state.stepCount = step;
-    history().BeginTurn(t.game.state);
+    history().BeginTurn(SnapshotOf(t.game.state));
     Change(StateFile::kInventory, after);
   }
   // UNDO typed at a prompt, where the turn loop has begun the turn about to
   // be typed; after an undo the prompt it goes back to begins one again.
-  std::optional<EarlierTurn> Undo() {
-    history().BeginTurn(t.game.state);
+  std::optional<PromptSnapshot> Undo() {
+    history().BeginTurn(SnapshotOf(t.game.state));
     return history().TakeBack();
   }
   TurnHistory& history() { return t.game.history; }
@@ -54,7 +55,7 @@ TEST_F(HistoryTest, TakesBackTheFilesAsThePreviousTurnFoundThem) {
   TurnChangingInventory(2, "lamp\r\nrope\r\n");
   t.game.state.stepCount = 3;
   t.game.state.currentRoom = "cellar";
-  std::optional<EarlierTurn> earlier = Undo();
+  std::optional<PromptSnapshot> earlier = Undo();
   ASSERT_TRUE(earlier);
   EXPECT_EQ(earlier->score, 8);
   EXPECT_EQ(earlier->stepCount, 2);
@@ -74,7 +75,7 @@ TEST_F(HistoryTest, TakesBackTheFilesAsThePreviousTurnFoundThem) {
   t.files.AddFile(kInventory, "");
   // Nothing before the first turn, however often UNDO is typed at its
   // prompt; the turn played there is then kept as any other.
-  history().BeginTurn(t.game.state);
+  history().BeginTurn(SnapshotOf(t.game.state));
   EXPECT_FALSE(history().TakeBack());
   EXPECT_FALSE(history().TakeBack());
   EXPECT_EQ(history().TurnsKept(), 0u);
@@ -88,7 +89,7 @@ TEST_F(HistoryTest, TakesBackTheFilesAsThePreviousTurnFoundThem) {
 // A file changed by the running turn as well as by the turn taken back is put
 // back as the turn taken back found it, not as the running turn found it: a
 // timer that turn started must not come back.
-TEST_F(HistoryTest, AFileIsTakenBackAsTheEarlierTurnFoundIt) {
+TEST_F(HistoryTest, AFileIsTakenBackAsThePromptSnapshotFoundIt) {
   const struct {
     const char* name;
     bool previousChanges;
@@ -101,11 +102,11 @@ TEST_F(HistoryTest, AFileIsTakenBackAsTheEarlierTurnFoundIt) {
     SCOPED_TRACE(c.name);
     history().Clear();
     t.files.AddFile(kTimers, "01 old\r\n");
-    history().BeginTurn(t.game.state);
+    history().BeginTurn(SnapshotOf(t.game.state));
     if (c.previousChanges) Change(StateFile::kTimers, "02 bell\r\n");
-    history().BeginTurn(t.game.state);
+    history().BeginTurn(SnapshotOf(t.game.state));
     if (c.runningChanges) Change(StateFile::kTimers, "03 gong\r\n");
-    std::optional<EarlierTurn> earlier = history().TakeBack();
+    std::optional<PromptSnapshot> earlier = history().TakeBack();
     ASSERT_TRUE(earlier);
     if (c.previousChanges || c.runningChanges) {
       ASSERT_TRUE(earlier->files[1]);
@@ -116,15 +117,43 @@ TEST_F(HistoryTest, AFileIsTakenBackAsTheEarlierTurnFoundIt) {
   }
 }
 
+// The snapshot a turn begins with is the one UNDO hands back for its
+// prompt, whatever it holds; the history keeps no window.
+TEST_F(HistoryTest, ASnapshotComesBackAsItWentIn) {
+  const FileContent absent;
+  const struct {
+    const char* name;
+    PromptSnapshot in;
+  } cases[] = {
+      {"no files", {"hall", 3, 7}},
+      {"both files", {"cellar", -5, 12, {FileContent{true, "lamp\r\n"}, FileContent{true, ""}}}},
+      {"a file not there, one left out", {"attic", 0, 0, {absent, std::nullopt}}},
+      {"any bytes",
+       {"odd\nroom",
+        INT16_MIN,
+        INT16_MAX,
+        {std::nullopt, FileContent{true, std::string("-\n\0t1 x\r\n", 9)}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    history().Clear();
+    PromptSnapshot withWindow = c.in;
+    withWindow.window = {ScreenStep::Printed("A hall."),
+                         ScreenStep::Of(ScreenStep::Kind::kLineEnd)};
+    history().BeginTurn(withWindow);
+    EXPECT_EQ(Undo(), c.in);
+  }
+}
+
 TEST_F(HistoryTest, KeepsAtMostAHundredTurns) {
   for (std::int16_t step = 0; step < 150; ++step) {
     t.game.state.stepCount = step;
-    history().BeginTurn(t.game.state);
+    history().BeginTurn(SnapshotOf(t.game.state));
   }
   EXPECT_EQ(history().TurnsKept(), TurnHistory::kMostTurns);
   // The UNDO lines take back the turns of steps 149 down to 50.
   for (int undone = 1; undone <= 100; ++undone) {
-    std::optional<EarlierTurn> earlier = Undo();
+    std::optional<PromptSnapshot> earlier = Undo();
     ASSERT_TRUE(earlier) << undone;
     EXPECT_EQ(earlier->stepCount, 150 - undone);
   }
@@ -153,7 +182,7 @@ TEST_F(HistoryTest, ATurnTooBigForTheBoundCannotBeTakenBack) {
   EXPECT_FALSE(Undo());
   // The turn played at that prompt is kept as usual.
   Change(StateFile::kInventory, "rope\r\n");
-  std::optional<EarlierTurn> earlier = Undo();
+  std::optional<PromptSnapshot> earlier = Undo();
   ASSERT_TRUE(earlier && earlier->files[0]);
   EXPECT_EQ(earlier->stepCount, 3);
   EXPECT_EQ(earlier->files[0]->bytes, "lamp\r\n");

@@ -1,26 +1,24 @@
 #include "gamefiles/undo.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "gamefiles/game.h"
-#include "gamefiles/state_files.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {
 
 void UndoTurn(Game& game, std::string_view label) {
-  std::optional<EarlierTurn> earlier = game.history.TakeBack();
+  std::optional<PromptSnapshot> earlier = game.history.TakeBack();
   if (!earlier) {
     game.console.PrintLine(kNothingToUndo);
     return;
   }
-  // The state files the undone turns changed, put back the way LOAD puts a
-  // saved game's files in place.
-  PutBackStateFiles(game, earlier->files, label);
-  game.state.score = earlier->score;
-  game.state.stepCount = earlier->stepCount;
-  TransferAfterUndo(std::move(earlier->room));
+  // The state files the undone turns changed are put back as the driver
+  // takes the snapshot up, the way LOAD puts a saved game's files in place,
+  // named by the label in force at UNDO.
+  TransferToSnapshot(std::move(*earlier), kAfterUndo, std::string(label));
 }
 
 }  // namespace korqun

@@ -4,12 +4,14 @@
 // the step count and the room. The UNDO line itself is no turn: the turn loop
 // (rooms/turn_loop.cpp) checks for it before it counts the step or ticks the
 // timers, and calls UndoTurn. A game with its own block for it plays that
-// block as an ordinary turn. What is taken back is the turn history
-// (gamefiles/turn_history.h); the driver then takes up the earlier prompt
-// (ResumeUndoneTurn, rooms/enter_room.h).
+// block as an ordinary turn. What is taken back is a snapshot of the earlier
+// prompt from the turn history (gamefiles/turn_history.h), which the driver
+// then takes up (rooms/take_up_snapshot.h) the kAfterUndo way.
 #pragma once
 
 #include <string_view>
+
+#include "gamefiles/transfer.h"
 
 namespace korqun {
 
@@ -18,6 +20,10 @@ struct Game;
 inline constexpr std::string_view kUndoCommand = "UNDO";  // the typed line, upper-cased
 inline constexpr std::string_view kTurnUndone = "Previous turn undone.";
 inline constexpr std::string_view kNothingToUndo = "Nothing to undo.";
+
+// The earlier prompt in the game that is open, below the text on the screen,
+// which is not cleared: the player may be thinking it over.
+inline constexpr TakeUp kAfterUndo{.openGame = false, .note = kTurnUndone};
 
 // Takes the previous turn back and transfers to its prompt; when no turn is
 // kept, prints "Nothing to undo." and returns with nothing changed. The state

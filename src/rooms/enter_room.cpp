@@ -8,7 +8,6 @@
 #include "gamefiles/paths.h"
 #include "gamefiles/status_line.h"
 #include "gamefiles/transfer.h"
-#include "gamefiles/undo.h"
 #include "rooms/description_line.h"
 #include "rooms/turn_loop.h"
 #include "state/inventory.h"
@@ -112,14 +111,6 @@ void EnterRoom(Game& game, std::optional<GameFile>& roomFile, const std::string&
   ShowDescription(game, file, state.roomTitle == kDescriptionStart);
   game.console.PrintLine("");
   RunTurnLoop(game, file, file.label());
-}
-
-void ResumeUndoneTurn(Game& game, std::optional<GameFile>& roomFile, const std::string& room) {
-  GameFile& file = OpenRoomFile(game, roomFile, room);
-  // Below the text already shown, which the player may be thinking over.
-  DrawStatusLine(game, game.state.roomTitle, game.state.score);
-  game.console.PrintLine(kTurnUndone);
-  ResumeTurnLoop(game, file, file.label());
 }
 
 }  // namespace korqun

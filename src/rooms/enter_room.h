@@ -1,6 +1,6 @@
 // Entering a room: its file, its title, the status line, the description with
-// its directives, then the room's turn loop. Never returns. Also the room
-// taken up again at the prompt UNDO went back to, without entering it.
+// its directives, then the room's turn loop. Never returns. A room taken up
+// again at a prompt, without entering it, is rooms/take_up_snapshot.h.
 #pragma once
 
 #include <optional>
@@ -22,12 +22,5 @@ inline constexpr std::string_view kRoomHeader = "[KORQUN ROOM]";
 // The first steps of a room entry: opens the room's file into `roomFile`,
 // checks its header and reads its title; the room is then the current one.
 GameFile& OpenRoomFile(Game& game, std::optional<GameFile>& roomFile, const std::string& room);
-
-// The prompt UNDO (gamefiles/undo.h) went back to: the room's file opened
-// again, its status line drawn anew and "Previous turn undone." printed below
-// the text on the screen, which is not cleared; the room is not entered, so
-// nothing of its description runs again.
-[[noreturn]] void ResumeUndoneTurn(Game& game, std::optional<GameFile>& roomFile,
-                                   const std::string& room);
 
 }  // namespace korqun

@@ -10,6 +10,7 @@
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
 #include "gamefiles/paths.h"
+#include "gamefiles/prompt_snapshot.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
@@ -150,7 +151,7 @@ bool IsBuiltInCommand(std::string_view typed) {
 void RunTurnLoop(Game& game, GameFile& roomFile, std::string label) {
   GameState& state = game.state;
   for (;;) {
-    game.history.BeginTurn(state);
+    game.history.BeginTurn(SnapshotOf(state));
     if (game.watch.atPrompt) game.watch.atPrompt(game);
     std::string typed;
     std::string upper;

@@ -1,18 +1,26 @@
 #include "shell/driver.h"
 
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/load_game.h"
+#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 #include "rooms/enter_room.h"
-#include "rooms/kept_turn.h"
+#include "rooms/take_up_snapshot.h"
 #include "rooms/turn_loop.h"
 #include "shell/start_up.h"
 
 namespace korqun {
+namespace {
+
+// A game its host kept: opened as a start opens it, its state files kept.
+constexpr TakeUp kKeptByHost{.openGame = true};
+
+}  // namespace
 
 RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options) {
   Game game(console, files);
@@ -23,7 +31,7 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
   // The current room's file. It is closed here, when the next move is taken
   // up, and never below, where a block may still be reading it.
   std::optional<GameFile> roomFile;
-  std::optional<KeptTurn> kept = options.keptTurn;
+  std::optional<PromptSnapshot> kept = options.keptPrompt;
   try {
     Transfer next{.kind = Transfer::Kind::kStartGame};
     if (kept) {
@@ -33,7 +41,13 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
     } else if (options.gameChosen) {
       kept = options.gameChosen(game);
     }
-    if (kept) next.kind = Transfer::Kind::kResumeKeptTurn;
+    if (kept) {
+      // Its state files put back are named by the game's descriptor.
+      next = Transfer{.kind = Transfer::Kind::kTakeUpSnapshot,
+                      .label = std::string(kDescriptorLabel),
+                      .snapshot = std::move(*kept),
+                      .takeUp = kKeptByHost};
+    }
     for (;;) {
       try {
         switch (next.kind) {
@@ -51,12 +65,10 @@ RunEnd RunKorqun(Console& console, FileSystem& files, const RunOptions& options)
             // room's turn loop: the room file is open, and the label in force
             // is the one they had.
             ResumeTurnLoop(game, *roomFile, std::move(next.label));
-          case Transfer::Kind::kReturnAfterUndo:
+          case Transfer::Kind::kTakeUpSnapshot:
+            // The prompt UNDO went back to, or where the host kept the game.
             roomFile.reset();
-            ResumeUndoneTurn(game, roomFile, next.room);
-          case Transfer::Kind::kResumeKeptTurn:
-            roomFile.reset();
-            ResumeKeptTurn(game, roomFile, *kept);
+            TakeUpSnapshot(game, roomFile, next.snapshot, next.takeUp, next.label);
           case Transfer::Kind::kEndProgram: {
             RunEnd end{.exitStatus = next.exitStatus,
                        .failedFile = std::move(next.failedFile),

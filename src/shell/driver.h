@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "gamefiles/file_system.h"
 #include "gamefiles/play_watch.h"
-#include "rooms/kept_turn.h"
+#include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {
 
@@ -25,14 +25,14 @@ struct RunOptions {
   // included, so that nothing is ever written there.
   std::vector<std::string> installedFolders;
   // Goes on with a game its host kept at a prompt, in the game folder
-  // gameAnswer names, in place of the banner and the start prompt; the host
-  // has put the state files back.
-  std::optional<KeptTurn> keptTurn;
+  // gameAnswer names, in place of the banner and the start prompt; the state
+  // files the snapshot leaves out stay as the host put them back.
+  std::optional<PromptSnapshot> keptPrompt;
   // Told the game folder once the start prompt has it, before the game
   // loads (the banner and the prompt are shown): a host that keeps games
-  // (the terminal) may hand back a turn it kept of that game, to go on with
-  // in place of a new game.
-  std::function<std::optional<KeptTurn>(Game& game)> gameChosen;
+  // (the terminal) may hand back a prompt it kept of that game, with its
+  // state files, to go on with in place of a new game.
+  std::function<std::optional<PromptSnapshot>(Game& game)> gameChosen;
   PlayWatch watch;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/kept_game.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "gamefiles/game.h"
 #include "gamefiles/numbers.h"
@@ -13,10 +14,10 @@ namespace {
 // "Kor-QUN kept game 1\n", then the fields in a fixed order (kept_fields.h).
 constexpr std::string_view kHeader = "Kor-QUN kept game 1\n";
 
-// The file's bytes, or nullopt inside for a file that is not there.
-std::optional<std::string> Kept(FileContent content) {
-  if (!content.exists) return std::nullopt;
-  return std::move(content.bytes);
+// A state file's bytes, or nullopt inside for a file that is not there.
+std::optional<std::string> BytesOf(const std::optional<FileContent>& content) {
+  if (!content || !content->exists) return std::nullopt;
+  return content->bytes;
 }
 
 }  // namespace
@@ -25,56 +26,49 @@ std::optional<KeptGame> TakeKeptGame(Game& game) {
   std::optional<FileContent> inventory = ReadStateFileContent(game, StateFile::kInventory);
   std::optional<FileContent> timers = ReadStateFileContent(game, StateFile::kTimers);
   if (!inventory || !timers) return std::nullopt;
-  const GameState& state = game.state;
-  KeptGame kept{state.gameFolder, {}, Kept(std::move(*inventory)), Kept(std::move(*timers))};
-  kept.turn.room = state.currentRoom;
-  kept.turn.score = state.score;
-  kept.turn.stepCount = state.stepCount;
+  KeptGame kept{game.state.gameFolder, SnapshotOf(game.state)};
+  kept.snapshot.files = {std::move(inventory), std::move(timers)};
   return kept;
 }
 
 int PutKeptGame(FileSystem& files, const KeptGame& kept) {
-  return PutStateFilesBack(files, kept.folder, kept.inventory, kept.timers);
+  return PutStateFilesBack(files, kept.folder, kept.snapshot.files);
 }
 
 std::string EncodeKeptGame(const KeptGame& kept) {
+  const PromptSnapshot& snapshot = kept.snapshot;
   std::string out(kHeader);
   PutKeptField(out, kept.folder);
-  PutKeptField(out, kept.turn.room);
-  PutKeptNumber(out, kept.turn.score);
-  PutKeptNumber(out, kept.turn.stepCount);
-  PutKeptFile(out, kept.inventory);
-  PutKeptFile(out, kept.timers);
+  PutKeptField(out, snapshot.room);
+  PutKeptNumber(out, snapshot.score);
+  PutKeptNumber(out, snapshot.stepCount);
+  for (const std::optional<FileContent>& file : snapshot.files) PutKeptFile(out, BytesOf(file));
   return out;
 }
 
 std::optional<KeptGame> DecodeKeptGame(std::string_view bytes) {
   if (!bytes.starts_with(kHeader)) return std::nullopt;
   KeptFieldReader reader(bytes.substr(kHeader.size()));
-  KeptGame kept;
   std::optional<std::string> folder = reader.Field();
   std::optional<std::string> room = reader.Field();
   std::optional<std::int16_t> score = reader.Int16();
   std::optional<std::int16_t> steps = reader.Int16();
   if (!folder || !room || !score || !steps) return std::nullopt;
-  auto inventory = reader.File();
-  if (!inventory) return std::nullopt;
-  auto timers = reader.File();
-  if (!timers || !reader.AtEnd()) return std::nullopt;
-  kept.folder = std::move(*folder);
-  kept.turn.room = std::move(*room);
-  kept.turn.score = *score;
-  kept.turn.stepCount = *steps;
-  kept.inventory = std::move(*inventory);
-  kept.timers = std::move(*timers);
+  KeptGame kept{std::move(*folder), {std::move(*room), *score, *steps}};
+  for (std::optional<FileContent>& file : kept.snapshot.files) {
+    std::optional<std::optional<std::string>> read = reader.File();
+    if (!read) return std::nullopt;
+    file = *read ? FileContent{true, std::move(**read)} : FileContent{};
+  }
+  if (!reader.AtEnd()) return std::nullopt;
   return kept;
 }
 
 SavedGameFiles SavedGameOf(const KeptGame& kept) {
-  const KeptTurn& turn = kept.turn;
-  return {
-      kept.inventory.value_or(""), kept.timers.value_or(""),
-      SignedForm(turn.score) + "\r\n" + turn.room + "\r\n" + SignedForm(turn.stepCount) + " \r\n"};
+  const PromptSnapshot& snapshot = kept.snapshot;
+  return {BytesOf(snapshot.files[0]).value_or(""), BytesOf(snapshot.files[1]).value_or(""),
+          SignedForm(snapshot.score) + "\r\n" + snapshot.room + "\r\n" +
+              SignedForm(snapshot.stepCount) + " \r\n"};
 }
 
 }  // namespace korqun

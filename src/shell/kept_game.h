@@ -1,8 +1,8 @@
 // The running game as a host keeps it between runs (the web page keeps it
-// across a reload, a closed tab or a page dropped from memory): what UNDO
-// keeps of a turn, taken at a prompt. The room, the score, the step count,
-// and the inventory and timer files as they were, as bytes that the host
-// stores without looking into them.
+// across a reload, a closed tab or a page dropped from memory): the game
+// folder and a snapshot of the game at a prompt (gamefiles/prompt_snapshot.h),
+// the room, the score, the step count, and the inventory and timer files as
+// they were, as bytes that the host stores without looking into them.
 #pragma once
 
 #include <optional>
@@ -10,16 +10,14 @@
 #include <string_view>
 
 #include "gamefiles/file_system.h"
-#include "rooms/kept_turn.h"
+#include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {
 
 struct KeptGame {
   std::string folder;  // the game folder, as the start prompt takes it
-  KeptTurn turn;
-  // The inventory and timer files; nullopt where there was no such file.
-  std::optional<std::string> inventory;
-  std::optional<std::string> timers;
+  // Both state files, each there or not; no window (the page keeps none).
+  PromptSnapshot snapshot;
 };
 
 struct Game;

@@ -25,11 +25,11 @@ void PutFiles(std::string& out, const std::array<FileContent, kStateFiles>& file
   for (const FileContent& file : files) PutFile(out, file);
 }
 
-void PutTurn(std::string& out, const KeptTurn& turn) {
+void PutPrompt(std::string& out, const PromptSnapshot& prompt) {
   out += 't';
-  PutKeptField(out, turn.room);
-  PutKeptNumber(out, turn.score);
-  PutKeptNumber(out, turn.stepCount);
+  PutKeptField(out, prompt.room);
+  PutKeptNumber(out, prompt.score);
+  PutKeptNumber(out, prompt.stepCount);
 }
 
 // One screen step from the front of the journal; nullopt when it holds none.
@@ -95,14 +95,14 @@ void PutScreenSteps(std::string& out, const std::vector<ScreenStep>& steps) {
   }
 }
 
-std::optional<KeptPrompt> ParseKeptJournal(std::string_view journal) {
+std::optional<PromptSnapshot> ParseKeptJournal(std::string_view journal) {
   if (!journal.starts_with(kKeptJournalHeader)) return std::nullopt;
   KeptFieldReader reader(journal.substr(kKeptJournalHeader.size()));
   WindowSteps window;               // as it stood at the last whole prompt
   std::vector<ScreenStep> pending;  // shown since then
   std::optional<std::array<FileContent, kStateFiles>> files;
   std::optional<std::array<FileContent, kStateFiles>> pendingFiles;
-  std::optional<KeptPrompt> kept;
+  std::optional<PromptSnapshot> kept;
   while (!reader.AtEnd()) {
     if (std::optional<ScreenStep> step = TakeStep(reader)) {
       pending.push_back(std::move(*step));
@@ -122,11 +122,10 @@ std::optional<KeptPrompt> ParseKeptJournal(std::string_view journal) {
       pendingFiles.reset();
       if (!files) continue;  // a prompt without its files cannot be gone on with
       kept.emplace();
-      kept->turn.room = std::move(*room);
-      kept->turn.score = *score;
-      kept->turn.stepCount = *steps;
-      kept->turn.files[0] = (*files)[0];
-      kept->turn.files[1] = (*files)[1];
+      kept->room = std::move(*room);
+      kept->score = *score;
+      kept->stepCount = *steps;
+      kept->files = {(*files)[0], (*files)[1]};
     } else {
       break;  // damaged, or cut short: what came before it stands
     }
@@ -168,7 +167,7 @@ void KeptStore::CloseJournal() {
   journal_ = -1;
 }
 
-std::optional<KeptPrompt> KeptStore::Read() {
+std::optional<PromptSnapshot> KeptStore::Read() {
   int handle = -1;
   if (files_.Open(folder_, kJournal, Access::kRead, handle) != 0) return std::nullopt;
   std::string journal;
@@ -207,10 +206,10 @@ bool KeptStore::WriteAnew(const std::string& journal) {
   return true;
 }
 
-void KeptStore::Keep(const KeptTurn& turn, ScreenKeeper& screen) {
+void KeptStore::Keep(const PromptSnapshot& prompt, ScreenKeeper& screen) {
   std::optional<std::vector<ScreenStep>> shown = screen.TakeNew();
-  const bool filesGiven = turn.files[0] && turn.files[1];
-  if (filesGiven) keptFiles_ = {*turn.files[0], *turn.files[1]};
+  const bool filesGiven = prompt.files[0] && prompt.files[1];
+  if (filesGiven) keptFiles_ = {*prompt.files[0], *prompt.files[1]};
   if (!keptFiles_) {
     CloseJournal();  // the next prompt that has them writes the journal anew
     return;
@@ -219,14 +218,14 @@ void KeptStore::Keep(const KeptTurn& turn, ScreenKeeper& screen) {
     std::string journal(kKeptJournalHeader);
     PutScreenSteps(journal, screen.Window());
     PutFiles(journal, *keptFiles_);
-    PutTurn(journal, turn);
+    PutPrompt(journal, prompt);
     WriteAnew(journal);
     return;
   }
   std::string entries;
   PutScreenSteps(entries, *shown);
   if (filesGiven) PutFiles(entries, *keptFiles_);
-  PutTurn(entries, turn);
+  PutPrompt(entries, prompt);
   if (files_.Write(journal_, entries) != 0) {
     CloseJournal();  // what it wrote may be cut short: the next prompt writes it anew
     return;

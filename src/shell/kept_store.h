@@ -26,14 +26,9 @@
 
 #include "console/kept/screen_keeper.h"
 #include "gamefiles/file_system.h"
-#include "rooms/kept_turn.h"
+#include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {
-
-struct KeptPrompt {
-  KeptTurn turn;  // its state files included
-  std::vector<ScreenStep> window;
-};
 
 class KeptStore {
  public:
@@ -49,12 +44,14 @@ class KeptStore {
   KeptStore(const KeptStore&) = delete;
   KeptStore& operator=(const KeptStore&) = delete;
 
-  // The game kept at its last prompt, if any.
-  std::optional<KeptPrompt> Read();
-  // At a prompt: keeps the turn with what `screen` shows. The turn's state
-  // files are given when they have changed since the last Keep (both), and
-  // must be at the first; without them they are as they were.
-  void Keep(const KeptTurn& turn, ScreenKeeper& screen);
+  // The game kept at its last prompt, if any: its state files and its
+  // window included.
+  std::optional<PromptSnapshot> Read();
+  // At a prompt: keeps the snapshot with what `screen` shows (the
+  // snapshot's own window is not looked at). Its state files are given when
+  // they have changed since the last Keep (both), and must be at the first;
+  // without them they are as they were.
+  void Keep(const PromptSnapshot& prompt, ScreenKeeper& screen);
   // A prompt that is not kept (its state files could not be read): the
   // prompt kept before it stands, and the next Keep writes the journal anew.
   void Skip(ScreenKeeper& screen);
@@ -81,7 +78,7 @@ class KeptStore {
 // The journal's bytes for the entries of one prompt, and what a journal
 // holds; for the store and its tests.
 void PutScreenSteps(std::string& out, const std::vector<ScreenStep>& steps);
-std::optional<KeptPrompt> ParseKeptJournal(std::string_view journal);
+std::optional<PromptSnapshot> ParseKeptJournal(std::string_view journal);
 inline constexpr std::string_view kKeptJournalHeader = "Kor-QUN kept journal 1\n";
 
 }  // namespace korqun

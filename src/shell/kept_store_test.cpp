@@ -23,15 +23,16 @@ const std::string kStateHome = "/state";
 const std::string kGame = "/games/g";
 const std::string kJournal = "state/korqun/" + StateFolderName(kGame) + "/kept/game";
 
-KeptTurn Turn(std::string room, std::int16_t score, std::int16_t steps) {
-  KeptTurn turn;
+PromptSnapshot Turn(std::string room, std::int16_t score, std::int16_t steps) {
+  PromptSnapshot turn;
   turn.room = std::move(room);
   turn.score = score;
   turn.stepCount = steps;
   return turn;
 }
 
-KeptTurn WithFiles(KeptTurn turn, std::optional<std::string> inventory, std::string timers) {
+PromptSnapshot WithFiles(PromptSnapshot turn, std::optional<std::string> inventory,
+                         std::string timers) {
   turn.files[0] = inventory ? FileContent{true, *inventory} : FileContent{};
   turn.files[1] = FileContent{true, std::move(timers)};
   return turn;
@@ -43,16 +44,16 @@ struct Screen {
   ScreenKeeper keeper;
 };
 
-void ExpectTurn(const std::optional<KeptPrompt>& kept, const KeptTurn& turn) {
+void ExpectTurn(const std::optional<PromptSnapshot>& kept, const PromptSnapshot& turn) {
   ASSERT_TRUE(kept);
-  EXPECT_EQ(kept->turn.room, turn.room);
-  EXPECT_EQ(kept->turn.score, turn.score);
-  EXPECT_EQ(kept->turn.stepCount, turn.stepCount);
+  EXPECT_EQ(kept->room, turn.room);
+  EXPECT_EQ(kept->score, turn.score);
+  EXPECT_EQ(kept->stepCount, turn.stepCount);
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(kept->turn.files[i]);
+    ASSERT_TRUE(kept->files[i]);
     ASSERT_TRUE(turn.files[i]);
-    EXPECT_EQ(kept->turn.files[i]->exists, turn.files[i]->exists);
-    EXPECT_EQ(kept->turn.files[i]->bytes, turn.files[i]->bytes);
+    EXPECT_EQ(kept->files[i]->exists, turn.files[i]->exists);
+    EXPECT_EQ(kept->files[i]->bytes, turn.files[i]->bytes);
   }
 }
 
@@ -68,7 +69,7 @@ TEST(KeptStoreTest, EachPromptIsOneWriteAndTheLastOneIsReadBack) {
   screen.keeper.ClearWindow();
   screen.keeper.DrawStatusLine({"Hall", "| 0/10 ", 73});
   screen.keeper.PrintLine("A hall.");
-  const KeptTurn first = WithFiles(Turn("hall", 0, 0), std::nullopt, "");
+  const PromptSnapshot first = WithFiles(Turn("hall", 0, 0), std::nullopt, "");
   store->Keep(first, screen.keeper);
   ExpectTurn(store->Read(), first);
 
@@ -80,12 +81,12 @@ TEST(KeptStoreTest, EachPromptIsOneWriteAndTheLastOneIsReadBack) {
   }
   EXPECT_EQ(files.Count(FileCall::kWrite), writes + 3);
   EXPECT_EQ(files.Count(FileCall::kOpen), opens);
-  std::optional<KeptPrompt> kept = store->Read();
+  std::optional<PromptSnapshot> kept = store->Read();
   ExpectTurn(kept, WithFiles(Turn("hall", 5, 3), std::nullopt, ""));
   EXPECT_EQ(kept->window, screen.keeper.Window());
 
   // Files that changed are kept with the prompt that gives them.
-  const KeptTurn changed = WithFiles(Turn("cellar", 5, 4), "lamp\r\n", "bell    3\r\n");
+  const PromptSnapshot changed = WithFiles(Turn("cellar", 5, 4), "lamp\r\n", "bell    3\r\n");
   screen.keeper.ClearWindow();
   store->Keep(changed, screen.keeper);
   store->Keep(Turn("cellar", 5, 5), screen.keeper);
@@ -109,7 +110,7 @@ TEST(KeptStoreTest, AJournalCutShortGivesThePromptBeforeTheCut) {
   std::unique_ptr<KeptStore> store = KeptStore::Open(files, kStateHome, kGame);
   ASSERT_TRUE(store);
   std::vector<std::size_t> ends;  // where each prompt's entries end
-  std::vector<KeptTurn> turns;
+  std::vector<PromptSnapshot> turns;
   for (std::int16_t step = 0; step < 3; ++step) {
     screen.keeper.Print("Hero");
     screen.keeper.PrintLine("> step " + std::to_string(step));
@@ -121,7 +122,7 @@ TEST(KeptStoreTest, AJournalCutShortGivesThePromptBeforeTheCut) {
   }
   const std::string journal = *files.File(kJournal);
   for (std::size_t cut = 0; cut <= journal.size(); ++cut) {
-    std::optional<KeptPrompt> kept = ParseKeptJournal(journal.substr(0, cut));
+    std::optional<PromptSnapshot> kept = ParseKeptJournal(journal.substr(0, cut));
     std::size_t whole = 0;
     while (whole < ends.size() && ends[whole] <= cut) ++whole;
     if (whole == 0) {
@@ -150,7 +151,7 @@ TEST(KeptStoreTest, AFailedWriteOrALongJournalIsWrittenAnew) {
   files.ClearFaults();
   screen.keeper.PrintLine("Kept.");
   store->Keep(Turn("hall", 0, 2), screen.keeper);
-  std::optional<KeptPrompt> kept = store->Read();
+  std::optional<PromptSnapshot> kept = store->Read();
   ExpectTurn(kept, WithFiles(Turn("hall", 0, 2), "", ""));
   EXPECT_EQ(kept->window, screen.keeper.Window());  // "Lost." too: the window is written whole
 

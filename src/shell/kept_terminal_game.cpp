@@ -25,12 +25,12 @@ std::optional<std::string> RealPathOfGame(FileSystem& files, std::string_view fo
   return real;
 }
 
-std::optional<KeptTurn> KeptTerminalGame::GameChosen(Game& game) {
+std::optional<PromptSnapshot> KeptTerminalGame::GameChosen(Game& game) {
   std::optional<std::string> real = RealPathOfGame(files_, game.state.gameFolder);
   if (stateHome_.empty() || !real) return std::nullopt;
   store_ = KeptStore::Open(files_, stateHome_, *real);
   if (!store_) return std::nullopt;
-  std::optional<KeptPrompt> kept = store_->Read();
+  std::optional<PromptSnapshot> kept = store_->Read();
   if (!kept) return std::nullopt;
   for (;;) {
     const std::string answer = UpperCase(ReadKeyboardAnswer(game, kGoOnQuestion));
@@ -43,16 +43,13 @@ std::optional<KeptTurn> KeptTerminalGame::GameChosen(Game& game) {
   if (paging_) paging_(false);
   ShowWindow(game.console, kept->window);
   if (paging_) paging_(true);
-  return std::move(kept->turn);
+  kept->window = {};  // shown: the run has no use for it
+  return kept;
 }
 
 void KeptTerminalGame::AtPrompt(Game& game) {
   if (!store_) return;
-  const GameState& state = game.state;
-  KeptTurn turn;
-  turn.room = state.currentRoom;
-  turn.score = state.score;
-  turn.stepCount = state.stepCount;
+  PromptSnapshot prompt = SnapshotOf(game.state);
   if (watch_.TakeChanged()) filesUnread_ = true;
   if (filesUnread_ || !store_->HasFiles()) {
     std::optional<FileContent> inventory =
@@ -63,11 +60,10 @@ void KeptTerminalGame::AtPrompt(Game& game) {
       store_->Skip(screen_);  // the prompt kept before stands
       return;
     }
-    turn.files[0] = std::move(inventory);
-    turn.files[1] = std::move(timers);
+    prompt.files = {std::move(inventory), std::move(timers)};
     filesUnread_ = false;
   }
-  store_->Keep(turn, screen_);
+  store_->Keep(prompt, screen_);
 }
 
 void KeptTerminalGame::GameOver() {

@@ -16,7 +16,7 @@
 
 #include "console/kept/screen_keeper.h"
 #include "gamefiles/file_system.h"
-#include "rooms/kept_turn.h"
+#include "gamefiles/prompt_snapshot.h"
 #include "shell/driver.h"
 #include "shell/kept_store.h"
 #include "shell/write_watch.h"
@@ -46,7 +46,7 @@ class KeptTerminalGame {
         paging_(std::move(paging)) {}
 
   // Its hooks into a run (RunOptions::gameChosen and watch).
-  std::optional<KeptTurn> GameChosen(Game& game);
+  std::optional<PromptSnapshot> GameChosen(Game& game);
   void AtPrompt(Game& game);
   void GameOver();
   // After the run: a game ended by the player or by the game is dropped; one

@@ -9,6 +9,7 @@
 
 #include "console/plain/plain_console.h"
 #include "gamefiles/state_folder.h"
+#include "gamefiles/transfer.h"
 #include "shell/driver.h"
 #include "support/game_files.h"
 #include "support/memory_file_system.h"
@@ -113,6 +114,23 @@ TEST(KeptTerminalGameTest, GoesOnAtThePromptWhereTheRunWasCutOff) {
   EXPECT_NE(resumed.shown.find("The bell rings."), std::string::npos);
   EXPECT_EQ(files.File("g/inv.qun"), wholeFiles.File("g/inv.qun"));
   EXPECT_EQ(files.File("g/tim.qun"), wholeFiles.File("g/tim.qun"));
+}
+
+// The kept state files are put back as the game opens, before its room: a
+// failure there names the game's descriptor, and the run ends as a file
+// error.
+TEST(KeptTerminalGameTest, StateFilesThatCannotBePutBackNameTheDescriptor) {
+  MemoryFileSystem files = Game();
+  Play(files, "g\n\npoints\n");
+  files.SetFault({.call = FileCall::kOpen,
+                  .paths = [](const std::string& path) { return path.ends_with("/tmpinv"); }});
+  const Played resumed = Play(files, "g\ny\n\n");
+  EXPECT_TRUE(files.Injected());
+  // Below the window brought back, in place of the prompt.
+  EXPECT_TRUE(resumed.shown.ends_with(
+      "Scored.\n\nINT.QUN file corrupted or not found.\nPress any key to exit...\n"))
+      << resumed.shown;
+  EXPECT_EQ(resumed.end.exitStatus, kExitFailure);
 }
 
 TEST(KeptTerminalGameTest, TheGameIsDroppedWhenItIsOverOrNotWanted) {

@@ -123,7 +123,7 @@ int ListTranscripts(const CommandLine& command, const Environment& environment) 
 // The hooks of a run in a terminal: its game kept, and its transcript, each
 // when there is one.
 void KeepTerminalRun(RunOptions& run, KeptTerminalGame* kept, TranscriptKeeper* transcripts) {
-  run.gameChosen = [kept, transcripts](Game& game) -> std::optional<KeptTurn> {
+  run.gameChosen = [kept, transcripts](Game& game) -> std::optional<PromptSnapshot> {
     if (transcripts != nullptr) transcripts->GameChosen(game);
     return kept != nullptr ? kept->GameChosen(game) : std::nullopt;
   };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "console/web/emscripten_page.h"
 #include "console/web/web_console.h"
@@ -36,7 +37,8 @@ int main() {
     std::optional<korqun::KeptGame> kept = korqun::DecodeKeptGame(*bytes);
     if (kept && korqun::PutKeptGame(files, *kept) == 0) {
       options.gameAnswer = kept->folder;
-      options.keptTurn = kept->turn;
+      options.keptPrompt = std::move(kept->snapshot);
+      options.keptPrompt->files = {};  // put back already: the run takes them as they stand
     } else {
       EmscriptenPage::SetGameAside();  // a new game, then
     }

@@ -95,12 +95,13 @@ TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
   std::optional<KeptGame> game = DecodeKeptGame(kept[2]);
   ASSERT_TRUE(game.has_value());
   EXPECT_EQ(game->folder, "g");
-  EXPECT_EQ(game->turn.room, "start");
-  EXPECT_EQ(game->turn.score, 5);
-  EXPECT_EQ(game->turn.stepCount, 2);
+  EXPECT_EQ(game->snapshot.room, "start");
+  EXPECT_EQ(game->snapshot.score, 5);
+  EXPECT_EQ(game->snapshot.stepCount, 2);
   MemoryFileSystem files = KeptGameFolder();
   ASSERT_EQ(PutKeptGame(files, *game), 0);
-  EXPECT_EQ(files.File("g/inv.qun"), game->inventory);
+  ASSERT_TRUE(game->snapshot.files[0] && game->snapshot.files[0]->exists);
+  EXPECT_EQ(files.File("g/inv.qun"), game->snapshot.files[0]->bytes);
   RecordingPage resumed;
   Type(resumed, after);
   int resumedOver = 0;
@@ -108,7 +109,8 @@ TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
     WebConsole console(resumed);
     RunOptions options;
     options.gameAnswer = game->folder;
-    options.keptTurn = game->turn;
+    options.keptPrompt = game->snapshot;
+    options.keptPrompt->files = {};  // put back above
     options.watch.gameOver = [&] { ++resumedOver; };
     EXPECT_EQ(RunKorqun(console, files, options).exitStatus, 0);
   }
@@ -125,18 +127,44 @@ TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
   EXPECT_NE(resumed.text.find("The bell rings."), std::string::npos);
 }
 
+// The game a host keeps at the prompt UNDO goes back to is the one it kept
+// there before: the room, the score, the step count and both state files.
+TEST(KeptGameTest, UndoGoesBackToTheGameKeptAtThatPrompt) {
+  RecordingPage page;
+  Type(page, {"g", "", "points", "take coin", "undo", "undo", "undo", "east", "undo", "inv"});
+  MemoryFileSystem files = KeptGameFolder();
+  std::vector<KeptGame> kept;
+  {
+    WebConsole console(page);
+    RunOptions options;
+    options.watch.atPrompt = [&](Game& played) { kept.push_back(*TakeKeptGame(played)); };
+    RunKorqun(console, files, options);
+  }
+  // The prompts: the first, after points, after take coin, two UNDOs back
+  // (a third has nothing to undo and stays at that prompt), east, UNDO back
+  // from there, inv.
+  ASSERT_EQ(kept.size(), 8u) << page.text;
+  EXPECT_EQ(kept[1].snapshot.score, 5);
+  EXPECT_NE(kept[2].snapshot.files, kept[1].snapshot.files);
+  EXPECT_EQ(kept[3].snapshot, kept[1].snapshot);
+  EXPECT_EQ(kept[4].snapshot, kept[0].snapshot);
+  EXPECT_EQ(kept[5].snapshot.room, "east");
+  EXPECT_EQ(kept[6].snapshot, kept[0].snapshot);
+  EXPECT_NE(page.text.find("Nothing to undo."), std::string::npos);
+}
+
 TEST(KeptGameTest, BytesComeBackWholeOrNotAtAll) {
-  const KeptGame game{
-      "my game", {"odd\nroom", -7, 32767}, std::string("lamp\r\n\0key\r\n", 12), std::nullopt};
+  KeptGame game{"my game", {"odd\nroom", -7, 32767}};
+  game.snapshot.files = {FileContent{true, std::string("lamp\r\n\0key\r\n", 12)}, FileContent{}};
   const std::string bytes = EncodeKeptGame(game);
   std::optional<KeptGame> back = DecodeKeptGame(bytes);
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->folder, game.folder);
-  EXPECT_EQ(back->turn.room, game.turn.room);
-  EXPECT_EQ(back->turn.score, -7);
-  EXPECT_EQ(back->turn.stepCount, 32767);
-  EXPECT_EQ(back->inventory, game.inventory);
-  EXPECT_EQ(back->timers, std::nullopt);
+  EXPECT_EQ(back->snapshot.room, game.snapshot.room);
+  EXPECT_EQ(back->snapshot.score, -7);
+  EXPECT_EQ(back->snapshot.stepCount, 32767);
+  EXPECT_EQ(back->snapshot.files[0], game.snapshot.files[0]);
+  EXPECT_EQ(back->snapshot.files[1], FileContent{});
   // Cut anywhere, or with anything after it, it is no kept game.
   for (std::size_t length = 0; length < bytes.size(); ++length) {
     EXPECT_FALSE(DecodeKeptGame(bytes.substr(0, length)).has_value()) << length;
@@ -145,7 +173,7 @@ TEST(KeptGameTest, BytesComeBackWholeOrNotAtAll) {
   std::string otherVersion = bytes;
   otherVersion[otherVersion.find('1')] = '2';
   EXPECT_FALSE(DecodeKeptGame(otherVersion).has_value());
-  std::string bigScore = EncodeKeptGame({"g", {"r", 0, 0}, {}, {}});
+  std::string bigScore = EncodeKeptGame({"g", {"r", 0, 0}});
   bigScore.replace(bigScore.find("1 0\n1 0\n"), 8, "5 40000\n1 0\n");
   EXPECT_FALSE(DecodeKeptGame(bigScore).has_value());
 }
@@ -158,8 +186,8 @@ TEST(KeptGameTest, AFileThatWasNotThereIsNotThereAgain) {
   // brace list for uninitialised on the path where a later member throws.
   KeptGame game;
   game.folder = "g";
-  game.turn.room = "start";
-  game.inventory = "lamp\r\n";
+  game.snapshot.room = "start";
+  game.snapshot.files = {FileContent{true, "lamp\r\n"}, FileContent{}};
   ASSERT_EQ(PutKeptGame(files, game), 0);
   EXPECT_EQ(files.File("g/inv.qun"), "lamp\r\n");
   EXPECT_EQ(files.File("g/tim.qun"), std::nullopt);
@@ -210,7 +238,7 @@ TEST(KeptGameTest, AsASavedGameItIsTheGameAtItsPromptInTheFilesSaveWrites) {
 
   // LOAD takes it up as it takes up any saved game; a missing state file
   // is an empty one, and the numbers keep their signed form.
-  const SavedGameFiles odd = SavedGameOf({"g", {"east", -7, 12}, std::nullopt, std::nullopt});
+  const SavedGameFiles odd = SavedGameOf({"g", {"east", -7, 12, {FileContent{}, FileContent{}}}});
   EXPECT_EQ(odd.inventory, "");
   EXPECT_EQ(odd.timers, "");
   EXPECT_EQ(odd.state, "-7\r\neast\r\n 12 \r\n");
