@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "files/numbers.h"
+#include "files/paths.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {

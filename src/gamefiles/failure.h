@@ -54,7 +54,7 @@ using FailureMessage = std::string (*)(FailureCode code, std::string_view path);
 
 // Hands a failure to the armed reaction; never returns. `path` names the file
 // concerned, for reactions that show it, and `label` the file that the
-// FileError message names: the failing file's label (gamefiles/paths.h);
+// FileError message names: the failing file's label (files/paths.h);
 // `systemError` is the errno value behind the failure, 0 when there is none.
 [[noreturn]] void Fail(Game& game, FailureCode code, std::string_view path, std::string_view label,
                        int systemError = 0);

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "console/console.h"
+#include "files/file_system.h"
 #include "gamefiles/failure.h"
-#include "gamefiles/file_system.h"
 #include "gamefiles/game_state.h"
 #include "gamefiles/play_watch.h"
 #include "gamefiles/turn_history.h"

@@ -1,8 +1,8 @@
 #include "gamefiles/keyboard.h"
 
+#include "files/line_reader.h"
+#include "files/text.h"
 #include "gamefiles/game.h"
-#include "gamefiles/line_reader.h"
-#include "gamefiles/text.h"
 
 namespace korqun {
 

@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <string>
 
+#include "files/numbers.h"
+#include "files/paths.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/state_folder.h"
 #include "gamefiles/transfer.h"

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/paths.h"
 #include "gamefiles/game.h"
-#include "gamefiles/paths.h"
 
 namespace korqun {
 namespace {
@@ -113,7 +113,7 @@ void BeforeChange(Game& game, StateFile file, std::string_view label) {
 }
 
 // Writes a state file in place: one line appended, or the file emptied. A
-// file that must not be written through (file_system.h) is replaced instead,
+// file that must not be written through (files/file_system.h) is replaced instead,
 // by a copy with the line added or an empty file, through its temporary.
 void AppendInPlace(Game& game, StateFile file, std::string_view line, std::string_view label) {
   const GameFilePath path = PathOf(game, file, label);

@@ -1,7 +1,7 @@
 #include "gamefiles/status_line.h"
 
+#include "files/numbers.h"
 #include "gamefiles/game.h"
-#include "gamefiles/numbers.h"
 
 namespace korqun {
 

@@ -1,11 +1,11 @@
 #include "rooms/enter_room.h"
 
+#include "files/numbers.h"
+#include "files/paths.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/status_line.h"
 #include "gamefiles/transfer.h"
 #include "rooms/description_line.h"

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "files/paths.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 
 namespace korqun {

@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/prompt_snapshot.h"
 #include "gamefiles/state_files.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
 #include "gamefiles/undo.h"
 #include "rooms/action_lookup.h"

@@ -1,10 +1,10 @@
 #include "saves/save_game.h"
 
+#include "files/numbers.h"
+#include "files/paths.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 
 namespace korqun {

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "files/numbers.h"
+#include "files/text.h"
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {

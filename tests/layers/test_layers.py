@@ -10,6 +10,7 @@ same rule. The console's folders are layers of their own. From the top:
     script, saves
     state
     gamefiles
+    files
     console/kept           what a kept game keeps of the screen, over any back end
     console/terminal, console/web, console/plain
                            the back ends, one for each medium
@@ -34,6 +35,7 @@ LAYERS = [
     ("script", "saves"),
     ("state",),
     ("gamefiles",),
+    ("files",),
     ("console/kept",),
     ("console/terminal", "console/web", "console/plain"),
     ("console/text",),
