@@ -1,5 +1,6 @@
 #include "gamefiles/keyboard.h"
 
+#include "console/console.h"
 #include "files/line_reader.h"
 #include "files/text.h"
 #include "gamefiles/game.h"

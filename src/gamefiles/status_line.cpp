@@ -1,5 +1,6 @@
 #include "gamefiles/status_line.h"
 
+#include "console/console.h"
 #include "files/numbers.h"
 #include "gamefiles/game.h"
 

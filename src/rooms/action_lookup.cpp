@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "files/paths.h"
 #include "files/text.h"
 #include "gamefiles/debug_trace.h"

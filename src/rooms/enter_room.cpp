@@ -1,8 +1,10 @@
 #include "rooms/enter_room.h"
 
+#include "console/console.h"
 #include "files/numbers.h"
 #include "files/paths.h"
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/failure.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"

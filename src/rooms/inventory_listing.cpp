@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "files/paths.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"

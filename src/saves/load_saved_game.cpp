@@ -9,6 +9,7 @@
 #include "files/paths.h"
 #include "files/text.h"
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/failure.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "console/console.h"
 #include "files/numbers.h"
 #include "files/paths.h"
 #include "files/text.h"

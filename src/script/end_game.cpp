@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "files/numbers.h"
 #include "files/text.h"
 #include "gamefiles/game.h"
