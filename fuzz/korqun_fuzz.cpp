@@ -29,7 +29,7 @@
 #include "console/plain/plain_console.h"
 #include "console/text/keys.h"
 #include "console/text/line_editor.h"
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 #include "shell/driver.h"
 
 namespace {

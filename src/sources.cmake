@@ -51,7 +51,7 @@ endfunction()
 # screen a kept game keeps (console/kept) and the loop every writer writes
 # with; the native start-up's choice of a back end
 # is native only.
-korqun_sources(KORQUN_CORE_SOURCES gamefiles state script saves rooms shell console/text
+korqun_sources(KORQUN_CORE_SOURCES files gamefiles state script saves rooms shell console/text
   console/kept)
 list(REMOVE_ITEM KORQUN_CORE_SOURCES shell/console_factory.cpp)
 list(APPEND KORQUN_CORE_SOURCES console/write_all.cpp)

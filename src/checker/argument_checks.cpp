@@ -1,9 +1,9 @@
 #include "checker/argument_checks.h"
 
 #include "checker/findings.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
-#include "gamefiles/text.h"
+#include "files/numbers.h"
+#include "files/paths.h"
+#include "files/text.h"
 
 namespace korqun::check {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "checker/argument_checks.h"
 #include "checker/game_checker.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/text.h"
+#include "files/numbers.h"
+#include "files/text.h"
 #include "rooms/action_lookup.h"
 #include "rooms/turn_loop.h"
 #include "state/timers.h"

@@ -5,7 +5,7 @@
 
 #include "checker/argument_checks.h"
 #include "checker/game_checker.h"
-#include "gamefiles/text.h"
+#include "files/text.h"
 #include "rooms/action_lookup.h"
 #include "rooms/description_line.h"
 #include "state/timers.h"

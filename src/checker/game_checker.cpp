@@ -7,11 +7,11 @@
 #include <system_error>
 
 #include "checker/argument_checks.h"
-#include "gamefiles/line_reader.h"
+#include "files/line_reader.h"
+#include "files/numbers.h"
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/load_game.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
-#include "gamefiles/text.h"
 #include "rooms/description_line.h"
 #include "rooms/enter_room.h"
 #include "state/timers.h"

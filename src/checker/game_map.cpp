@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/text/visible_text.h"
-#include "gamefiles/paths.h"
+#include "files/paths.h"
 
 namespace korqun::check {
 namespace {

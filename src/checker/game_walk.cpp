@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "checker/game_model.h"
-#include "gamefiles/text.h"
+#include "files/text.h"
 #include "state/timers.h"
 
 namespace korqun::check {

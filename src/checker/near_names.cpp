@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "checker/game_model.h"
-#include "gamefiles/text.h"
+#include "files/text.h"
 
 namespace korqun::check {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "gamefiles/file_system.h"
-#include "gamefiles/line_reader.h"
+#include "files/file_system.h"
+#include "files/line_reader.h"
 
 namespace korqun::check {
 

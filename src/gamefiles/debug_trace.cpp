@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "gamefiles/game.h"
 
 namespace korqun {

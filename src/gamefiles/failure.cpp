@@ -1,14 +1,14 @@
 #include "gamefiles/failure.h"
 
-#include <cerrno>
 #include <cstring>
 #include <string>
 
+#include "console/console.h"
+#include "files/numbers.h"
+#include "files/paths.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {
@@ -84,49 +84,6 @@ struct FatalEnd {
 }
 
 }  // namespace
-
-FailureCode FailureCodeFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return FailureCode::kFileNotFound;
-    case ENOTDIR:
-      return FailureCode::kPathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return FailureCode::kPermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return FailureCode::kDiskFull;
-    case EIO:
-      return FailureCode::kDeviceError;
-    case EINVAL:
-    case ENAMETOOLONG:
-    case EILSEQ:
-      return FailureCode::kBadFileName;
-    case EMFILE:
-    case ENFILE:
-      return FailureCode::kTooManyFiles;
-    case EEXIST:
-      return FailureCode::kFileExists;
-    case EBUSY:
-      return FailureCode::kAlreadyOpen;
-    case ELOOP:
-      return FailureCode::kLinkNotFollowed;
-    case ENOTEMPTY:
-      return FailureCode::kFolderInTheWay;
-    default:
-      return FailureCode::kPathAccessError;
-  }
-}
-
-FailureCode RemovalFailureCode(int error) {
-  const FailureCode code = FailureCodeFromErrno(error);
-  return code == FailureCode::kFolderInTheWay || code == FailureCode::kPermissionDenied
-             ? code
-             : FailureCode::kNotRemoved;
-}
 
 void Fail(Game& game, FailureCode code, std::string_view gamePath, std::string_view label,
           int systemError) {

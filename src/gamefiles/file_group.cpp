@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "gamefiles/failure.h"
 #include "gamefiles/game.h"
 
 namespace korqun {

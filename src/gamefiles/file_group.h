@@ -34,9 +34,9 @@
 #include <string_view>
 #include <vector>
 
+#include "files/paths.h"
 #include "gamefiles/failure.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
 
 namespace korqun {
 

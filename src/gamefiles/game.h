@@ -1,27 +1,45 @@
 // Everything one run of the interpreter works with: the console, the file
 // system, the game state, the armed failure reaction, the game folder held
-// open, the turns UNDO can take back and the host's watch. The room file, open while its room is
-// current, belongs to the driver (shell/driver.cpp), which hands it to the
-// room's turn loop.
+// open, the turns UNDO can take back and the host's watch. The room file,
+// open while its room is current, belongs to the driver (shell/driver.cpp),
+// which hands it to the room's turn loop. The console and the turn history
+// are held by reference and by pointer, so that a file that uses neither
+// does not depend on their headers (console/console.h,
+// gamefiles/turn_history.h).
 #pragma once
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "console/console.h"
-#include "gamefiles/failure.h"
-#include "gamefiles/file_system.h"
+#include "files/failure_code.h"
+#include "files/file_system.h"
 #include "gamefiles/game_state.h"
 #include "gamefiles/play_watch.h"
-#include "gamefiles/turn_history.h"
 
 namespace korqun {
 
+class Console;
+class TurnHistory;
+
+// What a failure meets (gamefiles/failure.h): the reaction armed when it
+// happens.
+enum class Reaction {
+  kNone,
+  kGameNotFound,  // "Game not found", key, end
+  kFileError,     // label + " file corrupted or not found.", key, end
+  kSaveNotFound,  // "Savegame not found or corrupt.", back to the prompt
+  kBackToPrompt,  // the arming operation's own message, back to the prompt
+};
+
+// What the kBackToPrompt reaction tells the player of a failure; the
+// operation that arms it words it.
+using FailureMessage = std::string (*)(FailureCode code, std::string_view path);
+
 struct Game {
-  Game(Console& console, FileSystem& files) : console(console), files(files) {}
-  ~Game() {
-    if (heldFolder >= 0) files.CloseFolder(heldFolder);
-  }
+  Game(Console& console, FileSystem& files);
+  ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
 
@@ -57,8 +75,8 @@ struct Game {
   // is in the game folder. Decided once, when the first game loads.
   std::string stateFolder;
   bool stateSettled = false;
-  bool debugTrace = false;  // the DEBUG: lines are shown
-  TurnHistory history;
+  bool debugTrace = false;               // the DEBUG: lines are shown
+  std::unique_ptr<TurnHistory> history;  // the turns UNDO can take back; never null
   PlayWatch watch;
 };
 

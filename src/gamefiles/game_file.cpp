@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/failure.h"
 #include "gamefiles/game.h"
 
 namespace korqun {

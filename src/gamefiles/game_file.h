@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "gamefiles/file_system.h"
-#include "gamefiles/line_reader.h"
-#include "gamefiles/paths.h"
+#include "files/file_system.h"
+#include "files/line_reader.h"
+#include "files/paths.h"
 
 namespace korqun {
 
@@ -25,7 +25,7 @@ class GameFile {
   // A kCreate file, one of the interpreter's own, takes the place of whatever
   // held its name (ClearOwnName); what cannot be taken away is named in the
   // failure by its own path. With `refused` given, a file that is not written
-  // through (a link, or a file with another name: file_system.h) sets it and
+  // through (a link, or a file with another name: files/file_system.h) sets it and
   // stays closed instead of failing.
   GameFile(Game& game, const GameFilePath& path, Access access, bool* refused = nullptr);
   // Opened for reading, its reads made through `readThrough`: the game's file

@@ -1,8 +1,9 @@
 #include "gamefiles/keyboard.h"
 
+#include "console/console.h"
+#include "files/line_reader.h"
+#include "files/text.h"
 #include "gamefiles/game.h"
-#include "gamefiles/line_reader.h"
-#include "gamefiles/text.h"
 
 namespace korqun {
 

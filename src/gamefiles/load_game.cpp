@@ -3,16 +3,19 @@
 #include <cerrno>
 #include <string>
 
+#include "console/console.h"
+#include "files/numbers.h"
+#include "files/paths.h"
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/failure.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/state_folder.h"
 #include "gamefiles/transfer.h"
+#include "gamefiles/turn_history.h"
 
 namespace korqun {
 
@@ -91,7 +94,7 @@ OpenedGame OpenGame(Game& game, bool keptGame) {
   state.maxPoints = *maxPoints;
   state.stepCount = 0;
   // A new game has no turns behind it, also when it is started again.
-  game.history.Clear();
+  game.history->Clear();
 
   // What a run that was killed left half done: a saved game is finished; the
   // state files, emptied next, need no more than that. Whatever cannot be

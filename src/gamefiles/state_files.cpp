@@ -5,8 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "files/paths.h"
+#include "gamefiles/failure.h"
 #include "gamefiles/game.h"
-#include "gamefiles/paths.h"
+#include "gamefiles/turn_history.h"
 
 namespace korqun {
 namespace {
@@ -103,7 +105,7 @@ std::optional<FileContent> ReadFound(Game& game, StateFile file, std::string_vie
 // whole or else read now. A file that cannot be read goes to the armed
 // reaction, named by `label`.
 void BeforeChange(Game& game, StateFile file, std::string_view label) {
-  TurnHistory& history = game.history;
+  TurnHistory& history = *game.history;
   if (!history.Wants(file)) return;
   if (std::optional<std::string> copy = history.TakeWholeCopy(file)) {
     history.Keep(file, FileContent{true, std::move(*copy)});
@@ -113,7 +115,7 @@ void BeforeChange(Game& game, StateFile file, std::string_view label) {
 }
 
 // Writes a state file in place: one line appended, or the file emptied. A
-// file that must not be written through (file_system.h) is replaced instead,
+// file that must not be written through (files/file_system.h) is replaced instead,
 // by a copy with the line added or an empty file, through its temporary.
 void AppendInPlace(Game& game, StateFile file, std::string_view line, std::string_view label) {
   const GameFilePath path = PathOf(game, file, label);
@@ -155,7 +157,7 @@ constexpr StateFile kBoth[kStateFiles] = {StateFile::kInventory, StateFile::kTim
 
 StateFileReader::StateFileReader(Game& game, StateFile file, std::string_view label) {
   const GameFilePath path = PathOf(game, file, label);
-  if (ReadCopy* copy = game.history.CopyFor(file)) {
+  if (ReadCopy* copy = game.history->CopyFor(file)) {
     copying_ = std::make_unique<CopyingReads>(game.files, *copy);
     file_.emplace(game, path, *copying_);
   } else {

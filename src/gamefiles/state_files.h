@@ -10,7 +10,7 @@
 // hosts that keep a game (shell/).
 //
 // The state files are opened on behalf of an operation: each call takes the
-// `label` of the file that its failures name (gamefiles/paths.h), that of the
+// `label` of the file that its failures name (files/paths.h), that of the
 // operation it works for (the room file of a block that runs HasItem, INV.QUN
 // for INV, tim.qun for RemoveTimers).
 #pragma once
@@ -22,8 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "files/file_system.h"
 #include "gamefiles/file_group.h"
-#include "gamefiles/file_system.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/prompt_snapshot.h"
 
@@ -48,7 +48,7 @@ class StateFileReader {
 };
 
 // Appends one line to a state file, which is created when it is missing. A
-// file that must not be written through (gamefiles/file_system.h) is replaced
+// file that must not be written through (files/file_system.h) is replaced
 // instead, by a copy with the line added.
 void AppendStateLine(Game& game, StateFile file, std::string_view line, std::string_view label);
 

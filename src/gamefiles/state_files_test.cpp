@@ -11,6 +11,7 @@
 
 #include "gamefiles/game.h"
 #include "gamefiles/transfer.h"
+#include "gamefiles/turn_history.h"
 #include "support/test_game.h"
 
 namespace korqun {
@@ -48,7 +49,7 @@ struct StateFilesTest : ::testing::Test {
     history().BeginTurn(SnapshotOf(t.game.state));
     return history().TakeBack();
   }
-  TurnHistory& history() { return t.game.history; }
+  TurnHistory& history() { return *t.game.history; }
   TestGame t{"\n"};  // a key for a failure's message
 };
 

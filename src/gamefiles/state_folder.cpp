@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/paths.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
 
 namespace korqun {
 namespace {

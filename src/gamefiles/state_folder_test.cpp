@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gamefiles/paths.h"
+#include "files/paths.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {

@@ -1,7 +1,8 @@
 #include "gamefiles/status_line.h"
 
+#include "console/console.h"
+#include "files/numbers.h"
 #include "gamefiles/game.h"
-#include "gamefiles/numbers.h"
 
 namespace korqun {
 

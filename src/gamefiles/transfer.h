@@ -32,7 +32,7 @@ struct Transfer {
   enum class Kind { kStartGame, kEnterRoom, kResumeAtPrompt, kTakeUpSnapshot, kEndProgram };
   Kind kind;
   std::string room{};  // for kEnterRoom
-  // For kResumeAtPrompt: the label in force there (gamefiles/paths.h), which
+  // For kResumeAtPrompt: the label in force there (files/paths.h), which
   // the turn loop goes on with. For kTakeUpSnapshot: the label the state
   // files put back name (that in force at UNDO, the descriptor's for a kept
   // game).

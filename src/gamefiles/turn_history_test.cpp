@@ -44,7 +44,7 @@ struct HistoryTest : ::testing::Test {
     history().BeginTurn(SnapshotOf(t.game.state));
     return history().TakeBack();
   }
-  TurnHistory& history() { return t.game.history; }
+  TurnHistory& history() { return *t.game.history; }
   TestGame t{"\n"};  // a key for a failure's message
 };
 

@@ -4,13 +4,15 @@
 #include <string>
 #include <utility>
 
+#include "console/console.h"
 #include "gamefiles/game.h"
 #include "gamefiles/transfer.h"
+#include "gamefiles/turn_history.h"
 
 namespace korqun {
 
 void UndoTurn(Game& game, std::string_view label) {
-  std::optional<PromptSnapshot> earlier = game.history.TakeBack();
+  std::optional<PromptSnapshot> earlier = game.history->TakeBack();
   if (!earlier) {
     game.console.PrintLine(kNothingToUndo);
     return;

@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
-#include "gamefiles/text.h"
 #include "script/run_action.h"
 
 namespace korqun {

@@ -8,9 +8,9 @@
 
 #include <string>
 
+#include "files/paths.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
 #include "support/game_files.h"
 #include "support/test_game.h"
 

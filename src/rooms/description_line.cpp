@@ -1,6 +1,6 @@
 #include "rooms/description_line.h"
 
-#include "gamefiles/text.h"
+#include "files/text.h"
 
 namespace korqun {
 

@@ -2,9 +2,10 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "files/paths.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 
 namespace korqun {

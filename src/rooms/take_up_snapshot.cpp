@@ -1,5 +1,6 @@
 #include "rooms/take_up_snapshot.h"
 
+#include "console/console.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/load_game.h"

@@ -5,15 +5,17 @@
 #include <string>
 #include <utility>
 
+#include "console/console.h"
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/prompt_snapshot.h"
 #include "gamefiles/state_files.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
+#include "gamefiles/turn_history.h"
 #include "gamefiles/undo.h"
 #include "rooms/action_lookup.h"
 #include "rooms/inventory_listing.h"
@@ -151,7 +153,7 @@ bool IsBuiltInCommand(std::string_view typed) {
 void RunTurnLoop(Game& game, GameFile& roomFile, std::string label) {
   GameState& state = game.state;
   for (;;) {
-    game.history.BeginTurn(SnapshotOf(state));
+    game.history->BeginTurn(SnapshotOf(state));
     if (game.watch.atPrompt) game.watch.atPrompt(game);
     std::string typed;
     std::string upper;

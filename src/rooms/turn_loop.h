@@ -1,7 +1,7 @@
 // The turn loop of the current room: prompt, step count, timer tick, then a
 // built-in command or the action lookup. Left only by a transfer.
 //
-// The loop holds the label in force (gamefiles/paths.h): the label of the
+// The loop holds the label in force (files/paths.h): the label of the
 // file last named, which the failures of the operations that name no file of
 // their own name (the timer tick, SAVE, LOAD, UNDO, QUIT). It is the room
 // file's as the room is entered; the action lookup names the room file or

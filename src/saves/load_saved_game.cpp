@@ -5,15 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "files/numbers.h"
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/failure.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/state_folder.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {

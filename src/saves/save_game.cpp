@@ -1,10 +1,12 @@
 #include "saves/save_game.h"
 
+#include "console/console.h"
+#include "files/numbers.h"
+#include "files/paths.h"
 #include "gamefiles/debug_trace.h"
+#include "gamefiles/failure.h"
 #include "gamefiles/file_group.h"
 #include "gamefiles/game.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
 
 namespace korqun {

@@ -3,14 +3,15 @@
 #include <array>
 #include <string>
 
+#include "console/console.h"
+#include "files/numbers.h"
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/status_line.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
 #include "script/end_game.h"
 #include "state/inventory.h"

@@ -2,10 +2,11 @@
 
 #include <string>
 
+#include "console/console.h"
+#include "files/numbers.h"
+#include "files/text.h"
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {

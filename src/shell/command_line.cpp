@@ -1,6 +1,6 @@
 #include "shell/command_line.h"
 
-#include "gamefiles/paths.h"
+#include "files/paths.h"
 
 namespace korqun {
 

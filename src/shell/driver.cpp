@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "files/paths.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/load_game.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/transfer.h"
 #include "rooms/enter_room.h"
 #include "rooms/take_up_snapshot.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 #include "gamefiles/play_watch.h"
 #include "gamefiles/prompt_snapshot.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <set>
 
-#include "gamefiles/file_system.h"
-#include "gamefiles/line_reader.h"
+#include "files/file_system.h"
+#include "files/line_reader.h"
+#include "files/paths.h"
 #include "gamefiles/load_game.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_folder.h"
 
 namespace korqun {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 #include "shell/command_line.h"
 
 namespace korqun {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "files/numbers.h"
 #include "gamefiles/game.h"
-#include "gamefiles/numbers.h"
 #include "gamefiles/state_files.h"
 #include "shell/kept_fields.h"
 

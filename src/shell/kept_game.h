@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 #include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {

@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "console/kept/screen_keeper.h"
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 #include "gamefiles/prompt_snapshot.h"
 
 namespace korqun {

@@ -1,10 +1,10 @@
 #include "shell/kept_terminal_game.h"
 
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
-#include "gamefiles/text.h"
 #include "gamefiles/transfer.h"
 
 namespace korqun {

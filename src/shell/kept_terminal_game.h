@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "console/kept/screen_keeper.h"
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 #include "gamefiles/prompt_snapshot.h"
 #include "shell/driver.h"
 #include "shell/kept_store.h"

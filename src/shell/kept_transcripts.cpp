@@ -9,8 +9,8 @@
 #include <charconv>
 
 #include "console/write_all.h"
+#include "files/paths.h"
 #include "gamefiles/game.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_folder.h"
 #include "shell/kept_terminal_game.h"
 

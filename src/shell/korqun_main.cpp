@@ -14,7 +14,7 @@
 #include "console/plain/replay_console.h"
 #include "console/plain/transcript_console.h"
 #include "console/text/visible_text.h"
-#include "gamefiles/paths.h"
+#include "files/paths.h"
 #include "gamefiles/transfer.h"
 #include "shell/command_line.h"
 #include "shell/console_factory.h"

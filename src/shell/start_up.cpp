@@ -1,5 +1,6 @@
 #include "shell/start_up.h"
 
+#include "console/console.h"
 #include "gamefiles/game.h"
 #include "gamefiles/keyboard.h"
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <string>
 
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 
 namespace korqun {
 

@@ -5,7 +5,7 @@
 // (ForwardingFileSystem).
 #pragma once
 
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 
 namespace korqun {
 

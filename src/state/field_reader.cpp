@@ -1,7 +1,7 @@
 #include "state/field_reader.h"
 
+#include "files/line_reader.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/line_reader.h"
 
 namespace korqun {
 

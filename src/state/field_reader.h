@@ -2,7 +2,7 @@
 // LFs before a field are skipped; a quoted field runs to the next quote;
 // otherwise a field runs to the next comma or line end, without trailing
 // blanks. Here a line ends at every CR; a line longer than kLongestLine
-// (gamefiles/line_reader.h) is cut there, as every reader cuts it.
+// (files/line_reader.h) is cut there, as every reader cuts it.
 #pragma once
 
 #include <cstddef>

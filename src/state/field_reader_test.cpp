@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "files/line_reader.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/line_reader.h"
 #include "support/test_game.h"
 
 namespace korqun {

@@ -3,13 +3,13 @@
 #include <optional>
 #include <set>
 
+#include "files/numbers.h"
+#include "files/paths.h"
+#include "files/text.h"
 #include "gamefiles/debug_trace.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
-#include "gamefiles/numbers.h"
-#include "gamefiles/paths.h"
 #include "gamefiles/state_files.h"
-#include "gamefiles/text.h"
 
 namespace korqun {
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "console/text/visible_text.h"
-#include "gamefiles/text.h"
+#include "files/text.h"
 #include "shell/option_table.h"
 #include "shell/start_up.h"
 #include "walkthrough/walkthrough_file.h"

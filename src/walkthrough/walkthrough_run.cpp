@@ -21,7 +21,7 @@
 
 #include "console/text/visible_text.h"
 #include "console/write_all.h"
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 #include "shell/driver.h"
 #include "walkthrough/output_tail.h"
 #include "walkthrough/walkthrough_console.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "console/plain/plain_console.h"
-#include "gamefiles/paths.h"
+#include "files/paths.h"
 #include "shell/driver.h"
 #include "support/game_files.h"
 #include "support/memory_file_system.h"

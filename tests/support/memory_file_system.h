@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 
 namespace korqun {
 

@@ -1,4 +1,4 @@
-#include "gamefiles/paths.h"
+#include "files/paths.h"
 
 #include <gtest/gtest.h>
 

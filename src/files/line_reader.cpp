@@ -1,4 +1,4 @@
-#include "gamefiles/line_reader.h"
+#include "files/line_reader.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "gamefiles/text.h"
+#include "files/text.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/write_all.h"
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 
 namespace korqun {
 namespace {

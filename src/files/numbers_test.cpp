@@ -1,4 +1,4 @@
-#include "gamefiles/numbers.h"
+#include "files/numbers.h"
 
 #include <gtest/gtest.h>
 

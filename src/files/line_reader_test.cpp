@@ -1,6 +1,6 @@
 // The line rules every game file is read by, over reads that may hand back
 // fewer bytes than asked for, with the file's size known at the open or not.
-#include "gamefiles/line_reader.h"
+#include "files/line_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@ std::string RoomLabel(std::string_view room);
 // What the interpreter writes (the state files, their temporaries, the SAVES
 // folder and what it holds) also has `inFolder`, its path inside the game
 // folder: it is reached from the game folder that the run holds open, never
-// through a symbolic link (gamefiles/file_system.h). The game's own files
+// through a symbolic link (files/file_system.h). The game's own files
 // have none and are read by `shown`.
 //
 // `label` is the file a file error names when this one fails. The game's own
@@ -57,7 +57,7 @@ GameFilePath TimerPath(std::string_view folder);
 // rename never crosses file systems.
 GameFilePath InventoryTemporaryPath(std::string_view folder);
 GameFilePath TimerTemporaryPath(std::string_view folder);
-// The commit mark of the state files replaced as a group (file_group.h).
+// The commit mark of the state files replaced as a group (gamefiles/file_group.h).
 GameFilePath StateFilesMarkPath(std::string_view folder);
 GameFilePath SavesFolderPath(std::string_view folder);
 // extension is "inv", "tim" or "sav".

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "gamefiles/file_system.h"
+#include "files/file_system.h"
 
 namespace korqun {
 
