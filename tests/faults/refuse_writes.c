@@ -92,7 +92,6 @@ static int Inside(int dirfd, const char* path) {
   return strncmp(clean, prefix, plen) == 0 && (clean[plen] == '/' || clean[plen] == '\0');
 }
 
-
 #define NEXT(name) ((__typeof__(&name))dlsym(RTLD_NEXT, #name))
 
 static int inSnapshot; /* the snapshot's own file calls are not watched */

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "console/plain/plain_console.h"
 #include "console/plain/input_record.h"
+#include "console/plain/plain_console.h"
 #include "console/plain/replay_console.h"
 
 namespace korqun {
