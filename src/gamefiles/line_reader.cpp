@@ -10,8 +10,7 @@
 
 namespace korqun {
 
-LineReader::LineReader(FileSystem& files, int handle)
-    : files_(files), handle_(handle), buffer_(new char[kBlock]) {
+LineReader::LineReader(FileSystem& files, int handle) : files_(files), handle_(handle) {
   sizeKnown_ = files_.SizeAtOpen(handle_, unread_);
   ended_ = sizeKnown_ && unread_ == 0;
 }
@@ -22,33 +21,47 @@ bool LineReader::Fill() {
       CheckNextChunk();
       continue;
     }
-    if (ended_ || error_ != 0) return false;
-    std::size_t got = 0;
-    error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
-    if (error_ != 0 || got == 0) {
-      ended_ = true;
-      return false;
-    }
-    pos_ = len_ = 0;
-    raw_ = got;
-    if (sizeKnown_) {
-      // All of it is here: the read that would only report the end is spared.
-      unread_ -= std::min<std::uint64_t>(unread_, got);
-      if (unread_ == 0) ended_ = true;
-    }
+    if (!ReadBlock()) return false;
+  }
+  return true;
+}
+
+bool LineReader::ReadBlock() {
+  if (ended_ || error_ != 0) return false;
+  // An empty file, its size known at the open, never needs the buffer.
+  if (!buffer_) buffer_.reset(new char[kBlock]);
+  std::size_t got = 0;
+  error_ = files_.ReadAt(handle_, offset_, buffer_.get(), kBlock, got);
+  if (error_ != 0 || got == 0) {
+    ended_ = true;
+    return false;
+  }
+  offset_ += got;
+  pos_ = len_ = 0;
+  raw_ = got;
+  chunk_ = kChunk;
+  if (sizeKnown_) {
+    // All of it is here: the read that would only report the end is spared.
+    unread_ -= std::min<std::uint64_t>(unread_, got);
+    if (unread_ == 0) ended_ = true;
   }
   return true;
 }
 
 void LineReader::CheckNextChunk() {
-  char* block = buffer_.get();
-  std::size_t end = std::min(raw_, len_ + kChunk);
+  const char* block = buffer_.get();
+  const std::size_t end = std::min(raw_, len_ + chunk_);
+  chunk_ = std::min(kChunk, 2 * chunk_);
   if (std::memchr(block + len_, 26, end - len_) == nullptr &&
       std::memchr(block + len_, '\0', end - len_) == nullptr) {
     len_ = end;
     return;
   }
-  // Rare: the rest of the block is settled at once.
+  SettleRest();  // rare
+}
+
+void LineReader::SettleRest() {
+  char* block = buffer_.get();
   if (auto* stop = static_cast<char*>(std::memchr(block + len_, 26, raw_ - len_))) {
     raw_ = static_cast<std::size_t>(stop - block);
     ended_ = true;
@@ -151,6 +164,14 @@ bool LineReader::IsLineEnd(std::size_t cr) const {
 
 namespace {
 
+// Where the first NUL or Ctrl-Z of [from, end) stands; `end` when none.
+std::size_t FirstDroppedOrEnd(const char* bytes, std::size_t from, std::size_t end) {
+  const void* nul = std::memchr(bytes + from, '\0', end - from);
+  if (nul != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+  const void* stop = std::memchr(bytes + from, 26, end - from);
+  return stop == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(stop) - bytes);
+}
+
 // The places of a pass for a wanted line of n bytes: i where a line equal to
 // it may begin, its first byte there and its last at i + n - 1.
 struct Places {
@@ -208,11 +229,10 @@ std::size_t NextPlace(const Places& p, std::size_t i, std::size_t last) {
 
 bool LineReader::SkipToLine(std::string_view wanted) {
   std::string_view line;
-  // A wanted line that a cut could make (or that no line read can equal) is
-  // looked for line by line.
+  // A wanted line that a cut could make, that no line read can equal, or
+  // that the line rules would change is looked for line by line.
   if (wanted.empty() || wanted.size() >= kLongestLine ||
-      std::memchr(wanted.data(), '\r', wanted.size()) != nullptr ||
-      std::memchr(wanted.data(), '\n', wanted.size()) != nullptr) {
+      wanted.find_first_of(std::string_view("\r\n\0\x1a", 4)) != std::string_view::npos) {
     while (NextLine(line)) {
       if (line == wanted) return true;
     }
@@ -220,29 +240,42 @@ bool LineReader::SkipToLine(std::string_view wanted) {
   }
   const std::size_t n = wanted.size();
   for (;;) {
-    if (!Fill()) return false;
+    if (pos_ >= raw_ && !ReadBlock()) return false;
     const char* block = buffer_.get();
     const Places places{block, n, wanted.front(), wanted.back()};
-    // A line that equals `wanted` and ends inside the block. Its places are
-    // looked for in one pass over the checked bytes, which grow a chunk at a
-    // time (CheckNextChunk) as the pass goes on.
+    // A line that equals `wanted` and whose CR lies in the block. Its places
+    // are looked for in one pass over the bytes read; NUL and Ctrl-Z bytes
+    // then only before a place that holds the line, and after the last
+    // place. Where one stands, the rest of the block is settled at once and
+    // the places whose line held it are looked at again (a place passed
+    // before it, whose line lay wholly before it, stays passed).
     for (std::size_t at = pos_;;) {
-      if (at + n >= len_) {  // the place's CR lies beyond the checked bytes
-        if (len_ == raw_) break;
-        CheckNextChunk();
-        continue;
+      const std::size_t last = raw_ > at + n ? raw_ - n : at;  // the places' end
+      at = NextPlace(places, at, last);
+      const bool holds =
+          at < last && block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0;
+      // Checked as far as NextLine looks: the line's CR and the byte after it.
+      const std::size_t end = holds ? std::min(raw_, at + n + 2) : raw_;
+      if (len_ < end && (holds || at == last)) {
+        const std::size_t stop = FirstDroppedOrEnd(block, len_, end);
+        if (stop < end) {
+          SettleRest();
+          at = std::max(pos_, std::min(at, stop > n ? stop - n : 0));
+          continue;
+        }
+        len_ = end;
       }
-      at = NextPlace(places, at, len_ - n);
-      if (at + n >= len_) continue;
-      if (block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0 &&
-          LineStartsAt(at)) {
+      if (at == last) break;
+      if (holds && LineStartsAt(at)) {
         pos_ = at;
+        chunk_ = kFirstChunk;   // a block's few lines are read next
         return NextLine(line);  // takes the line and its line end
       }
       ++at;
     }
-    // Passes the whole lines; the line that runs beyond the checked bytes is
-    // read as such. A CR as the last byte is left to it: its LF may follow.
+    if (pos_ >= len_) continue;
+    // Passes the whole lines; the line that runs beyond the block is read as
+    // such. A CR as the last byte is left to it: its LF may follow.
     std::size_t next = pos_;
     for (std::size_t cr = len_ - 1; cr > pos_;) {
       const void* found = memrchr(block + pos_, '\r', cr - pos_);
@@ -259,13 +292,12 @@ bool LineReader::SkipToLine(std::string_view wanted) {
   }
 }
 
-int LineReader::Rewind() {
+void LineReader::Rewind() {
   pos_ = len_ = raw_ = 0;
+  offset_ = 0;
   ended_ = false;
+  error_ = 0;
   sizeKnown_ = false;  // the file may have changed since it was opened
-  error_ = files_.Rewind(handle_);
-  if (error_ != 0) ended_ = true;
-  return error_;
 }
 
 int LineReader::ReadRaw(std::string& bytes, std::size_t most) {
@@ -280,9 +312,11 @@ int LineReader::ReadRaw(std::string& bytes, std::size_t most) {
   // further, so that the read that would only report the end is spared.
   while (!ended_ && error_ == 0) {
     if (bytes.size() - start > most) return EFBIG;
+    if (!buffer_) buffer_.reset(new char[kBlock]);
     std::size_t got = 0;
-    error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
+    error_ = files_.ReadAt(handle_, offset_, buffer_.get(), kBlock, got);
     bytes.append(buffer_.get(), got);
+    offset_ += got;
     if (error_ != 0 || got == 0) {
       ended_ = true;
     } else if (sizeKnown_) {
