@@ -244,19 +244,21 @@ bool LineReader::SkipToLine(std::string_view wanted) {
     const char* block = buffer_.get();
     const Places places{block, n, wanted.front(), wanted.back()};
     // A line that equals `wanted` and whose CR lies in the block. Its places
-    // are looked for in one pass over the bytes read; NUL and Ctrl-Z bytes
-    // then only before a place that holds the line, and after the last
-    // place. Where one stands, the rest of the block is settled at once and
-    // the places whose line held it are looked at again (a place passed
-    // before it, whose line lay wholly before it, stays passed).
+    // are looked for in one pass over the bytes read, a chunk at a time;
+    // NUL and Ctrl-Z bytes then only before a place that holds the line, or
+    // in a chunk with none, while its bytes are at hand. Where one stands,
+    // the rest of the block is settled at once and the places whose line
+    // held it are looked at again (a place passed before it, whose line lay
+    // wholly before it, stays passed).
     for (std::size_t at = pos_;;) {
       const std::size_t last = raw_ > at + n ? raw_ - n : at;  // the places' end
-      at = NextPlace(places, at, last);
+      const std::size_t stretch = std::min(last, std::max(at, len_) + kChunk);
+      at = NextPlace(places, at, stretch);
       const bool holds =
-          at < last && block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0;
+          at < stretch && block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0;
       // Checked as far as NextLine looks: the line's CR and the byte after it.
-      const std::size_t end = holds ? std::min(raw_, at + n + 2) : raw_;
-      if (len_ < end && (holds || at == last)) {
+      const std::size_t end = holds ? std::min(raw_, at + n + 2) : at == last ? raw_ : stretch;
+      if (len_ < end && (holds || at == stretch)) {
         const std::size_t stop = FirstDroppedOrEnd(block, len_, end);
         if (stop < end) {
           SettleRest();
@@ -266,6 +268,7 @@ bool LineReader::SkipToLine(std::string_view wanted) {
         len_ = end;
       }
       if (at == last) break;
+      if (at == stretch) continue;
       if (holds && LineStartsAt(at)) {
         pos_ = at;
         chunk_ = kFirstChunk;   // a block's few lines are read next
