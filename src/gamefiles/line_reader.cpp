@@ -9,6 +9,19 @@
 #endif
 
 namespace korqun {
+namespace {
+
+// Where the first NUL or Ctrl-Z of [from, end) stands; `end` when none. One
+// pass finds either: a NUL put at `end` for the time being stops it there.
+std::size_t FirstDroppedOrEnd(char* bytes, std::size_t from, std::size_t end) {
+  const char kept = bytes[end];
+  bytes[end] = '\0';
+  const char* stop = strchrnul(bytes + from, 26);
+  bytes[end] = kept;
+  return static_cast<std::size_t>(stop - bytes);
+}
+
+}  // namespace
 
 LineReader::LineReader(FileSystem& files, int handle) : files_(files), handle_(handle) {
   sizeKnown_ = files_.SizeAtOpen(handle_, unread_);
@@ -29,7 +42,7 @@ bool LineReader::Fill() {
 bool LineReader::ReadBlock() {
   if (ended_ || error_ != 0) return false;
   // An empty file, its size known at the open, never needs the buffer.
-  if (!buffer_) buffer_.reset(new char[kBlock]);
+  if (!buffer_) buffer_.reset(new char[kBlock + 1]);
   std::size_t got = 0;
   error_ = files_.ReadAt(handle_, offset_, buffer_.get(), kBlock, got);
   if (error_ != 0 || got == 0) {
@@ -49,11 +62,9 @@ bool LineReader::ReadBlock() {
 }
 
 void LineReader::CheckNextChunk() {
-  const char* block = buffer_.get();
   const std::size_t end = std::min(raw_, len_ + chunk_);
   chunk_ = std::min(kChunk, 2 * chunk_);
-  if (std::memchr(block + len_, 26, end - len_) == nullptr &&
-      std::memchr(block + len_, '\0', end - len_) == nullptr) {
+  if (FirstDroppedOrEnd(buffer_.get(), len_, end) == end) {
     len_ = end;
     return;
   }
@@ -164,14 +175,6 @@ bool LineReader::IsLineEnd(std::size_t cr) const {
 
 namespace {
 
-// Where the first NUL or Ctrl-Z of [from, end) stands; `end` when none.
-std::size_t FirstDroppedOrEnd(const char* bytes, std::size_t from, std::size_t end) {
-  const void* nul = std::memchr(bytes + from, '\0', end - from);
-  if (nul != nullptr) end = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
-  const void* stop = std::memchr(bytes + from, 26, end - from);
-  return stop == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(stop) - bytes);
-}
-
 // The places of a pass for a wanted line of n bytes: i where a line equal to
 // it may begin, its first byte there and its last at i + n - 1.
 struct Places {
@@ -241,7 +244,7 @@ bool LineReader::SkipToLine(std::string_view wanted) {
   const std::size_t n = wanted.size();
   for (;;) {
     if (pos_ >= raw_ && !ReadBlock()) return false;
-    const char* block = buffer_.get();
+    char* block = buffer_.get();
     const Places places{block, n, wanted.front(), wanted.back()};
     // A line that equals `wanted` and whose CR lies in the block. Its places
     // are looked for in one pass over the bytes read, a chunk at a time;
@@ -315,7 +318,7 @@ int LineReader::ReadRaw(std::string& bytes, std::size_t most) {
   // further, so that the read that would only report the end is spared.
   while (!ended_ && error_ == 0) {
     if (bytes.size() - start > most) return EFBIG;
-    if (!buffer_) buffer_.reset(new char[kBlock]);
+    if (!buffer_) buffer_.reset(new char[kBlock + 1]);
     std::size_t got = 0;
     error_ = files_.ReadAt(handle_, offset_, buffer_.get(), kBlock, got);
     bytes.append(buffer_.get(), got);

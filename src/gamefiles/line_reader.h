@@ -114,7 +114,7 @@ class LineReader {
   static constexpr std::size_t kFirstChunk = 256;
   FileSystem& files_;
   int handle_;
-  std::unique_ptr<char[]> buffer_;  // made at the first read
+  std::unique_ptr<char[]> buffer_;  // a block and a byte to stop a search, made at the first read
   std::uint64_t offset_ = 0;        // where the next read starts in the file
   std::size_t chunk_ = kChunk;      // the bytes the next chunk check covers
   std::size_t pos_ = 0;
