@@ -234,8 +234,9 @@ bool LineReader::SkipToLine(std::string_view wanted) {
   std::string_view line;
   // A wanted line that a cut could make, that no line read can equal, or
   // that the line rules would change is looked for line by line.
+  auto ruled = [](char c) { return c == '\r' || c == '\n' || c == '\0' || c == 26; };
   if (wanted.empty() || wanted.size() >= kLongestLine ||
-      wanted.find_first_of(std::string_view("\r\n\0\x1a", 4)) != std::string_view::npos) {
+      std::any_of(wanted.begin(), wanted.end(), ruled)) {
     while (NextLine(line)) {
       if (line == wanted) return true;
     }
