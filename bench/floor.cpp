@@ -2,8 +2,9 @@
 // else. It carries out a plan written by gen_game.py for the same game and
 // script (one file operation per line) with plain POSIX calls: files opened,
 // read in 64 KiB blocks up to the line needed and closed again; the room file
-// kept open and rewound; state files rewritten through a temporary and a
-// rename. No interpretation, no screen output.
+// kept open and read again from its start (reads at an offset, as the
+// interpreter's); state files rewritten through a temporary and a rename.
+// No interpretation, no screen output.
 //
 // Usage (in the folder that holds the game folder): floor GAME PLAN
 // Prints the number of turns and of bytes read to stderr.
@@ -78,8 +79,9 @@ class Reader {
     fd_ = -1;
   }
 
+  // Reads are made at an offset, so going back to the start is no call.
   void Rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) < 0) Die("lseek");
+    offset_ = 0;
     pos_ = len_ = 0;
     ended_ = false;
   }
@@ -139,8 +141,9 @@ class Reader {
   bool Fill() {
     while (pos_ >= len_) {
       if (ended_) return false;
-      ssize_t n = ::read(fd_, buffer_, kBlock);
+      ssize_t n = ::pread(fd_, buffer_, kBlock, offset_);
       if (n < 0) Die("read " + path_);
+      offset_ += n;
       if (n == 0) {
         ended_ = true;
         return false;
@@ -155,6 +158,7 @@ class Reader {
   std::string path_;
   int fd_;
   char* buffer_;
+  off_t offset_ = 0;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool ended_ = false;

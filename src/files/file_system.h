@@ -70,9 +70,12 @@ class FileSystem {
   // The size of a file opened for reading, when the open learnt it: a reader
   // that has read that much knows the end without another read.
   virtual bool SizeAtOpen(int handle, std::uint64_t& size) = 0;
-  // got == 0 with a result of 0 is the end of the file.
+  // got == 0 with a result of 0 is the end of the file. Read goes on from
+  // where the handle's last Read ended; ReadAt reads from `offset` and moves
+  // nothing, so that a reader that keeps its own place never seeks.
   virtual int Read(int handle, char* buffer, std::size_t size, std::size_t& got) = 0;
-  virtual int Rewind(int handle) = 0;
+  virtual int ReadAt(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                     std::size_t& got) = 0;
   virtual int Write(int handle, std::string_view data) = 0;
   // Flushes the file's data to the disk.
   virtual int Sync(int handle) = 0;
@@ -139,7 +142,10 @@ class ForwardingFileSystem : public FileSystem {
   int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
     return files_.Read(handle, buffer, size, got);
   }
-  int Rewind(int handle) override { return files_.Rewind(handle); }
+  int ReadAt(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t& got) override {
+    return files_.ReadAt(handle, offset, buffer, size, got);
+  }
   int Write(int handle, std::string_view data) override { return files_.Write(handle, data); }
   int Sync(int handle) override { return files_.Sync(handle); }
   int Close(int handle) override { return files_.Close(handle); }

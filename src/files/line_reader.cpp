@@ -9,9 +9,21 @@
 #endif
 
 namespace korqun {
+namespace {
 
-LineReader::LineReader(FileSystem& files, int handle)
-    : files_(files), handle_(handle), buffer_(new char[kBlock]) {
+// Where the first NUL or Ctrl-Z of [from, end) stands; `end` when none. One
+// pass finds either: a NUL put at `end` for the time being stops it there.
+std::size_t FirstDroppedOrEnd(char* bytes, std::size_t from, std::size_t end) {
+  const char kept = bytes[end];
+  bytes[end] = '\0';
+  const char* stop = strchrnul(bytes + from, 26);
+  bytes[end] = kept;
+  return static_cast<std::size_t>(stop - bytes);
+}
+
+}  // namespace
+
+LineReader::LineReader(FileSystem& files, int handle) : files_(files), handle_(handle) {
   sizeKnown_ = files_.SizeAtOpen(handle_, unread_);
   ended_ = sizeKnown_ && unread_ == 0;
 }
@@ -22,33 +34,45 @@ bool LineReader::Fill() {
       CheckNextChunk();
       continue;
     }
-    if (ended_ || error_ != 0) return false;
-    std::size_t got = 0;
-    error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
-    if (error_ != 0 || got == 0) {
-      ended_ = true;
-      return false;
-    }
-    pos_ = len_ = 0;
-    raw_ = got;
-    if (sizeKnown_) {
-      // All of it is here: the read that would only report the end is spared.
-      unread_ -= std::min<std::uint64_t>(unread_, got);
-      if (unread_ == 0) ended_ = true;
-    }
+    if (!ReadBlock()) return false;
+  }
+  return true;
+}
+
+bool LineReader::ReadBlock() {
+  if (ended_ || error_ != 0) return false;
+  // An empty file, its size known at the open, never needs the buffer.
+  if (!buffer_) buffer_.reset(new char[kBlock + 1]);
+  std::size_t got = 0;
+  error_ = files_.ReadAt(handle_, offset_, buffer_.get(), kBlock, got);
+  if (error_ != 0 || got == 0) {
+    ended_ = true;
+    return false;
+  }
+  offset_ += got;
+  pos_ = len_ = 0;
+  raw_ = got;
+  chunk_ = kChunk;
+  if (sizeKnown_) {
+    // All of it is here: the read that would only report the end is spared.
+    unread_ -= std::min<std::uint64_t>(unread_, got);
+    if (unread_ == 0) ended_ = true;
   }
   return true;
 }
 
 void LineReader::CheckNextChunk() {
-  char* block = buffer_.get();
-  std::size_t end = std::min(raw_, len_ + kChunk);
-  if (std::memchr(block + len_, 26, end - len_) == nullptr &&
-      std::memchr(block + len_, '\0', end - len_) == nullptr) {
+  const std::size_t end = std::min(raw_, len_ + chunk_);
+  chunk_ = std::min(kChunk, 2 * chunk_);
+  if (FirstDroppedOrEnd(buffer_.get(), len_, end) == end) {
     len_ = end;
     return;
   }
-  // Rare: the rest of the block is settled at once.
+  SettleRest();  // rare
+}
+
+void LineReader::SettleRest() {
+  char* block = buffer_.get();
   if (auto* stop = static_cast<char*>(std::memchr(block + len_, 26, raw_ - len_))) {
     raw_ = static_cast<std::size_t>(stop - block);
     ended_ = true;
@@ -208,11 +232,11 @@ std::size_t NextPlace(const Places& p, std::size_t i, std::size_t last) {
 
 bool LineReader::SkipToLine(std::string_view wanted) {
   std::string_view line;
-  // A wanted line that a cut could make (or that no line read can equal) is
-  // looked for line by line.
+  // A wanted line that a cut could make, that no line read can equal, or
+  // that the line rules would change is looked for line by line.
+  auto ruled = [](char c) { return c == '\r' || c == '\n' || c == '\0' || c == 26; };
   if (wanted.empty() || wanted.size() >= kLongestLine ||
-      std::memchr(wanted.data(), '\r', wanted.size()) != nullptr ||
-      std::memchr(wanted.data(), '\n', wanted.size()) != nullptr) {
+      std::any_of(wanted.begin(), wanted.end(), ruled)) {
     while (NextLine(line)) {
       if (line == wanted) return true;
     }
@@ -220,29 +244,45 @@ bool LineReader::SkipToLine(std::string_view wanted) {
   }
   const std::size_t n = wanted.size();
   for (;;) {
-    if (!Fill()) return false;
-    const char* block = buffer_.get();
+    if (pos_ >= raw_ && !ReadBlock()) return false;
+    char* block = buffer_.get();
     const Places places{block, n, wanted.front(), wanted.back()};
-    // A line that equals `wanted` and ends inside the block. Its places are
-    // looked for in one pass over the checked bytes, which grow a chunk at a
-    // time (CheckNextChunk) as the pass goes on.
+    // A line that equals `wanted` and whose CR lies in the block. Its places
+    // are looked for in one pass over the bytes read, a chunk at a time;
+    // NUL and Ctrl-Z bytes then only before a place that holds the line, or
+    // in a chunk with none, while its bytes are at hand. Where one stands,
+    // the rest of the block is settled at once and the places whose line
+    // held it are looked at again (a place passed before it, whose line lay
+    // wholly before it, stays passed).
     for (std::size_t at = pos_;;) {
-      if (at + n >= len_) {  // the place's CR lies beyond the checked bytes
-        if (len_ == raw_) break;
-        CheckNextChunk();
-        continue;
+      const std::size_t last = raw_ > at + n ? raw_ - n : at;  // the places' end
+      const std::size_t stretch = std::min(last, std::max(at, len_) + kChunk);
+      at = NextPlace(places, at, stretch);
+      const bool holds =
+          at < stretch && block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0;
+      // Checked as far as NextLine looks: the line's CR and the byte after it.
+      const std::size_t end = holds ? std::min(raw_, at + n + 2) : at == last ? raw_ : stretch;
+      if (len_ < end && (holds || at == stretch)) {
+        const std::size_t stop = FirstDroppedOrEnd(block, len_, end);
+        if (stop < end) {
+          SettleRest();
+          at = std::max(pos_, std::min(at, stop > n ? stop - n : 0));
+          continue;
+        }
+        len_ = end;
       }
-      at = NextPlace(places, at, len_ - n);
-      if (at + n >= len_) continue;
-      if (block[at + n] == '\r' && std::memcmp(block + at, wanted.data(), n) == 0 &&
-          LineStartsAt(at)) {
+      if (at == last) break;
+      if (at == stretch) continue;
+      if (holds && LineStartsAt(at)) {
         pos_ = at;
+        chunk_ = kFirstChunk;   // a block's few lines are read next
         return NextLine(line);  // takes the line and its line end
       }
       ++at;
     }
-    // Passes the whole lines; the line that runs beyond the checked bytes is
-    // read as such. A CR as the last byte is left to it: its LF may follow.
+    if (pos_ >= len_) continue;
+    // Passes the whole lines; the line that runs beyond the block is read as
+    // such. A CR as the last byte is left to it: its LF may follow.
     std::size_t next = pos_;
     for (std::size_t cr = len_ - 1; cr > pos_;) {
       const void* found = memrchr(block + pos_, '\r', cr - pos_);
@@ -259,13 +299,12 @@ bool LineReader::SkipToLine(std::string_view wanted) {
   }
 }
 
-int LineReader::Rewind() {
+void LineReader::Rewind() {
   pos_ = len_ = raw_ = 0;
+  offset_ = 0;
   ended_ = false;
+  error_ = 0;
   sizeKnown_ = false;  // the file may have changed since it was opened
-  error_ = files_.Rewind(handle_);
-  if (error_ != 0) ended_ = true;
-  return error_;
 }
 
 int LineReader::ReadRaw(std::string& bytes, std::size_t most) {
@@ -280,9 +319,11 @@ int LineReader::ReadRaw(std::string& bytes, std::size_t most) {
   // further, so that the read that would only report the end is spared.
   while (!ended_ && error_ == 0) {
     if (bytes.size() - start > most) return EFBIG;
+    if (!buffer_) buffer_.reset(new char[kBlock + 1]);
     std::size_t got = 0;
-    error_ = files_.Read(handle_, buffer_.get(), kBlock, got);
+    error_ = files_.ReadAt(handle_, offset_, buffer_.get(), kBlock, got);
     bytes.append(buffer_.get(), got);
+    offset_ += got;
     if (error_ != 0 || got == 0) {
       ended_ = true;
     } else if (sizeKnown_) {

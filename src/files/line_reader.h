@@ -5,7 +5,8 @@
 // does; a last line without a line end is read whole. A line longer than
 // kLongestLine is cut there and the rest of it, up to its line end, is
 // skipped, so that no file can make a reader hold more. Reads go through the
-// file system seam in large blocks.
+// file system seam in large blocks, each at the offset where the last one
+// ended, so that going back to the start costs no call of its own.
 #pragma once
 
 #include <cstddef>
@@ -58,8 +59,9 @@ class LineReader {
   std::uint64_t LastCutLength() const { return lastCutLength_; }
   // Reads lines as NextLine does up to the first that equals `wanted`, and
   // past it; false at the end of the file or on a read error. A wanted line
-  // without CR and LF is looked for in one pass over each block, 16 places
-  // at a time (its first and last byte), rather than line by line.
+  // without CR, LF, NUL and Ctrl-Z is looked for in one pass over each block,
+  // 16 places at a time (its first and last byte), rather than line by line;
+  // the same pass checks the block for the NUL and Ctrl-Z bytes it skips.
   bool SkipToLine(std::string_view wanted);
   // The next byte, not taken (NUL bytes skipped), or -1 at the end or on an
   // error.
@@ -73,8 +75,9 @@ class LineReader {
   void Take(std::size_t count) { pos_ += count; }
   // True when no byte is left before the end.
   bool AtEnd() { return pos_ >= len_ && !Fill(); }
-  // Back to the first byte; 0 or an errno value.
-  int Rewind();
+  // Back to the first byte: the next read is made from there. A read error
+  // met before is forgotten.
+  void Rewind();
   // The file's bytes as it holds them, no line rule applied (NUL and Ctrl-Z
   // bytes kept), appended to `bytes`: for a reader that has read nothing
   // yet, which then stands at the end. 0; EFBIG once more than `most` bytes
@@ -85,7 +88,13 @@ class LineReader {
 
  private:
   bool Fill();
+  // Reads the next block once the last is used up; false at the end or on
+  // an error.
+  bool ReadBlock();
   void CheckNextChunk();
+  // Checks the rest of the block at once: cut at its first Ctrl-Z, its NUL
+  // bytes dropped.
+  void SettleRest();
   bool NextLineAcrossBlocks(std::string_view& line);
   // Keeps the first kLongestLine bytes of a line `length` bytes long.
   std::string_view Cut(std::string_view line, std::uint64_t length) {
@@ -98,11 +107,16 @@ class LineReader {
 
   static constexpr std::size_t kBlock = 64 * 1024;
   // NUL and Ctrl-Z are looked for a chunk at a time, as far as the block is
-  // used: a search that stops early does not pay for the rest.
+  // used: a search that stops early does not pay for the rest. After a line
+  // found by SkipToLine the chunks start small and grow, as what is read
+  // next is mostly a block of a few lines.
   static constexpr std::size_t kChunk = 8 * 1024;
+  static constexpr std::size_t kFirstChunk = 256;
   FileSystem& files_;
   int handle_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<char[]> buffer_;  // a block and a byte to stop a search, made at the first read
+  std::uint64_t offset_ = 0;        // where the next read starts in the file
+  std::size_t chunk_ = kChunk;      // the bytes the next chunk check covers
   std::size_t pos_ = 0;
   std::size_t len_ = 0;  // end of the bytes checked for NUL and Ctrl-Z
   std::size_t raw_ = 0;  // end of the bytes read

@@ -155,7 +155,7 @@ TEST(LineReaderTest, CutsLinesLongerThanItReadsWhole) {
       EXPECT_EQ(reader.LinesCut(), c.cut == 0 ? 0u : 1u) << "chunk " << chunk;
       EXPECT_EQ(reader.LastCutLength(), c.cut) << "chunk " << chunk;
       // A search finds the cut line as it is read, and what follows it.
-      ASSERT_EQ(reader.Rewind(), 0);
+      reader.Rewind();
       EXPECT_EQ(reader.SkipToLine(c.lines.back()), true);
       EXPECT_FALSE(reader.NextLine(line));
     }
@@ -201,7 +201,7 @@ TEST(LineReaderTest, RewindsAndReadsBytes) {
   EXPECT_EQ(line, "");  // what is left of the first line
   ASSERT_TRUE(reader.NextLine(line));
   EXPECT_EQ(line, "c");
-  ASSERT_EQ(reader.Rewind(), 0);
+  reader.Rewind();
   ASSERT_TRUE(reader.NextLine(line));
   EXPECT_EQ(line, "ab");
   ASSERT_TRUE(reader.NextLine(line));
@@ -209,7 +209,7 @@ TEST(LineReaderTest, RewindsAndReadsBytes) {
   EXPECT_FALSE(reader.NextLine(line));
   EXPECT_TRUE(reader.AtEnd());
   EXPECT_EQ(nextByte(), -1);
-  ASSERT_EQ(reader.Rewind(), 0);
+  reader.Rewind();
   EXPECT_EQ(reader.PeekByte(), 'a');
 }
 
@@ -264,10 +264,12 @@ TEST(LineReaderTest, SkipToLineStopsWhereALineByLineSearchStops) {
 }
 
 // The same in files long enough for the search to pass many places at once:
-// labels, near misses, line ends of every kind, NUL and Ctrl-Z bytes.
+// labels, near misses, line ends of every kind, NUL and Ctrl-Z bytes (in a
+// label too, which then holds it).
 TEST(LineReaderTest, SkipToLineStopsWhereALineByLineSearchStopsInLongFiles) {
   std::mt19937 random(20250104);
   const std::string pieces[] = {"@LABEL",
+                                std::string("@LA\0BEL", 7),
                                 "@LAB",
                                 "EL",
                                 "@LABELS",

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 #include "console/write_all.h"
@@ -243,7 +244,18 @@ class PosixFileSystem final : public FileSystem {
     }
   }
 
-  int Rewind(int handle) override { return ::lseek(handle, 0, SEEK_SET) < 0 ? errno : 0; }
+  int ReadAt(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t& got) override {
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return EOVERFLOW;
+    for (;;) {
+      ssize_t n = ::pread(handle, buffer, size, static_cast<off_t>(offset));
+      if (n >= 0) {
+        got = static_cast<std::size_t>(n);
+        return 0;
+      }
+      if (errno != EINTR) return errno;
+    }
+  }
 
   int Write(int handle, std::string_view data) override {
     int error = 0;

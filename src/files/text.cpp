@@ -3,11 +3,16 @@
 namespace korqun {
 
 std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string upper;
+  AppendUpperCase(upper, text);
   return upper;
+}
+
+void AppendUpperCase(std::string& out, std::string_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* to = out.data() + start;
+  for (const char c : text) *to++ = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::string_view TextFrom(std::string_view line, std::size_t position) {

@@ -8,6 +8,7 @@ namespace korqun {
 
 // Only a to z become A to Z.
 std::string UpperCase(std::string_view text);
+void AppendUpperCase(std::string& out, std::string_view text);
 // The text from position n (1-based) to the end; empty when shorter.
 std::string_view TextFrom(std::string_view line, std::size_t position);
 // The text of `count` characters at position n (1-based), cut at the end.

@@ -123,8 +123,7 @@ LineReader& GameFile::Reader() {
 }
 
 void GameFile::Rewind() {
-  int error = Reader().Rewind();
-  if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
+  Reader().Rewind();
 }
 
 void GameFile::FlushWrites() {

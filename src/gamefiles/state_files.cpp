@@ -31,8 +31,9 @@ GameFilePath TemporaryOf(const Game& game, StateFile file) {
 // The game's file system, with what a reader reads of a state file also
 // appended to the running turn's copy (gamefiles/turn_history.h). The copy is
 // whole once the reader has met the file's end: the size told at the open
-// read, or a read that finds no more; a rewind starts it again, and a file
-// longer than the history holds is not copied.
+// read, or a read that finds no more; a read from the start again begins it
+// again, and a file longer than the history holds, or one read out of order,
+// is not copied.
 class CopyingReads final : public ForwardingFileSystem {
  public:
   CopyingReads(FileSystem& files, ReadCopy& copy) : ForwardingFileSystem(files), copy_(&copy) {}
@@ -45,7 +46,24 @@ class CopyingReads final : public ForwardingFileSystem {
     return sizeKnown_;
   }
   int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override {
-    const int error = files_.Read(handle, buffer, size, got);
+    return Copied(files_.Read(handle, buffer, size, got), buffer, got);
+  }
+  int ReadAt(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t& got) override {
+    if (copy_ != nullptr && offset != next_) {
+      copy_->bytes.clear();
+      copy_->whole = false;
+      if (offset != 0) Drop();
+      sizeKnown_ = false;  // as the reader: the file may have changed since it was opened
+    }
+    const int error = files_.ReadAt(handle, offset, buffer, size, got);
+    next_ = offset + (error == 0 ? got : 0);
+    return Copied(error, buffer, got);
+  }
+
+ private:
+  // Takes the bytes a read handed back into the copy.
+  int Copied(int error, const char* buffer, std::size_t got) {
     if (copy_ == nullptr) return error;
     if (error != 0 || got == 0) {
       copy_->whole = error == 0;
@@ -62,16 +80,6 @@ class CopyingReads final : public ForwardingFileSystem {
     }
     return error;
   }
-  int Rewind(int handle) override {
-    if (copy_ != nullptr) {
-      copy_->bytes.clear();
-      copy_->whole = false;
-    }
-    sizeKnown_ = false;  // as the reader: the file may have changed since it was opened
-    return files_.Rewind(handle);
-  }
-
- private:
   void Drop() {
     if (copy_ != nullptr) copy_->filling = false;
     copy_ = nullptr;
@@ -80,6 +88,7 @@ class CopyingReads final : public ForwardingFileSystem {
   ReadCopy* copy_;
   bool sizeKnown_ = false;
   std::uint64_t unread_ = 0;
+  std::uint64_t next_ = 0;  // where the copy ends in the file
 };
 
 // The file as it is on the disk; a missing file is no failure, since the

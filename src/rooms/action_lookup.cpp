@@ -35,7 +35,11 @@ bool SkipToLineUntraced(GameFile& file, std::string_view wanted) {
 }  // namespace
 
 std::string ActionLabel(std::string_view typedLine) {
-  return "@" + UpperCase(typedLine);
+  std::string label;
+  label.reserve(typedLine.size() + 1);
+  label += '@';
+  AppendUpperCase(label, typedLine);
+  return label;
 }
 
 std::string NotUnderstood(std::string_view typedLine) {

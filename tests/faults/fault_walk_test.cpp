@@ -1,5 +1,5 @@
 // Walks through every file-system call of scripted games and makes each one
-// fail in turn (the Nth open, read, rewind, write, sync, close, rename, remove,
+// fail in turn (the Nth open, read, write, sync, close, rename, remove,
 // folder sync, folder open or lock), then checks that the run ends in a
 // defined way: the fatal file error message, "Game not saved: ..." with play
 // going on, or "Savegame not found or corrupt." with nothing changed; exit
@@ -44,11 +44,10 @@ using FileMap = std::map<std::string, std::string>;  // path in the game folder 
 const fs::path kFixture = fs::path(__FILE__).parent_path().parent_path() / "reliability" / "games";
 
 // The kinds of call the walk makes fail in turn.
-constexpr std::array kWalked{FileCall::kOpen,        FileCall::kRead,       FileCall::kWrite,
-                             FileCall::kSync,        FileCall::kClose,      FileCall::kRename,
-                             FileCall::kRemove,      FileCall::kRewind,     FileCall::kSyncFolder,
-                             FileCall::kOpenFolder,  FileCall::kLockFolder, FileCall::kCloseFolder,
-                             FileCall::kRemoveFolder};
+constexpr std::array kWalked{
+    FileCall::kOpen,       FileCall::kRead,       FileCall::kWrite,       FileCall::kSync,
+    FileCall::kClose,      FileCall::kRename,     FileCall::kRemove,      FileCall::kSyncFolder,
+    FileCall::kOpenFolder, FileCall::kLockFolder, FileCall::kCloseFolder, FileCall::kRemoveFolder};
 using CallCounts = std::array<int, kWalked.size()>;
 
 CallCounts CountsOf(const MemoryFileSystem& files) {

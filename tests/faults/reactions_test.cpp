@@ -82,7 +82,7 @@ const ReactionCase kCases[] = {
      "g\n\nload nosuch\nlook\nget\n\n", "Savegame not found", FileCall::kRead, "/tim.qun", EIO,
      "Hero> look\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1},
     {"after a LOAD that found no saved game, UNDO's check cannot read the room",
-     "g\n\nload nosuch\nundo\n\n", "Savegame not found", FileCall::kRewind, "/start.rm", EIO,
+     "g\n\nload nosuch\nundo\n\n", "Savegame not found", FileCall::kRead, "/start.rm", EIO,
      "Hero> undo\nstart.RM file corrupted or not found.\nPress any key to exit...\n", 1},
     {"after a SAVE that failed, the timer file cannot be opened", "g\n\nsave a\nlook\n\n",
      "Game not saved", FileCall::kOpen, "/tim.qun", EIO,

@@ -6,7 +6,7 @@
  *   KORQUN_REFUSE_MODE    "readonly": opening for writing, creating, renaming
  *                         and removing fail with EROFS;
  *                         "full": writing data fails with ENOSPC;
- *                         "unreadable": reading fails with EIO;
+ *                         "unreadable": reading (read, pread) fails with EIO;
  *                         "stuck": removing fails with EIO
  *                         "record": nothing fails; after every completed change
  *                         inside the folder (a file written and closed, a
@@ -286,6 +286,18 @@ ssize_t writev(int fd, const struct iovec* iov, int count) {
 ssize_t read(int fd, void* data, size_t size) {
   if (WatchedFd(fd) && Active("unreadable")) return Refuse(EIO);
   return RealRead(fd, data, size);
+}
+ssize_t pread(int fd, void* data, size_t size, off_t offset) {
+  if (WatchedFd(fd) && Active("unreadable")) return Refuse(EIO);
+  static ssize_t (*real)(int, void*, size_t, off_t);
+  if (!real) real = NEXT(pread);
+  return real(fd, data, size, offset);
+}
+ssize_t pread64(int fd, void* data, size_t size, off64_t offset) {
+  if (WatchedFd(fd) && Active("unreadable")) return Refuse(EIO);
+  static ssize_t (*real)(int, void*, size_t, off64_t);
+  if (!real) real = NEXT(pread64);
+  return real(fd, data, size, offset);
 }
 int close(int fd) {
   int wasWatched = fd >= 0 && fd < kMaxFds && watched[fd] == 2;

@@ -265,11 +265,11 @@ TEST(ReadOnlyGameTest, AStateFolderThatIsNotThePlayersAloneIsRefused) {
 // ends in a defined way and nothing outside the state folder changes.
 TEST(ReadOnlyGameTest, NoFailingCallWritesOutsideTheStateFolder) {
   constexpr FileCall kKinds[] = {
-      FileCall::kOpen,       FileCall::kRead,          FileCall::kWrite,
-      FileCall::kSync,       FileCall::kClose,         FileCall::kRename,
-      FileCall::kRemove,     FileCall::kRewind,        FileCall::kSyncFolder,
-      FileCall::kOpenFolder, FileCall::kLockFolder,    FileCall::kCloseFolder,
-      FileCall::kMakeFolder, FileCall::kInspectFolder, FileCall::kRealPath};
+      FileCall::kOpen,          FileCall::kRead,        FileCall::kWrite,
+      FileCall::kSync,          FileCall::kClose,       FileCall::kRename,
+      FileCall::kRemove,        FileCall::kSyncFolder,  FileCall::kOpenFolder,
+      FileCall::kLockFolder,    FileCall::kCloseFolder, FileCall::kMakeFolder,
+      FileCall::kInspectFolder, FileCall::kRealPath};
   int failed = 0;
   for (FileCall kind : kKinds) {
     for (int nth = 1;; ++nth) {

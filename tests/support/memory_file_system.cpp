@@ -65,8 +65,6 @@ std::string_view FileCallName(FileCall call) {
       return "open";
     case FileCall::kRead:
       return "read";
-    case FileCall::kRewind:
-      return "rewind";
     case FileCall::kWrite:
       return "write";
     case FileCall::kSync:
@@ -484,11 +482,15 @@ int MemoryFileSystem::Read(int handle, char* buffer, std::size_t size, std::size
   return Finish(0);
 }
 
-int MemoryFileSystem::Rewind(int handle) {
-  if (int error = Begin(FileCall::kRewind, PathOf(handle))) return Finish(error);
+int MemoryFileSystem::ReadAt(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+                             std::size_t& got) {
+  if (int error = Begin(FileCall::kRead, PathOf(handle))) return Finish(error);
   Handle* open = Find(handle);
-  if (open == nullptr) return Finish(EBADF);
-  open->pos = 0;
+  if (open == nullptr || open->access != Access::kRead) return Finish(EBADF);
+  const std::string& data = *open->data;
+  const std::size_t from = offset < data.size() ? static_cast<std::size_t>(offset) : data.size();
+  got = std::min({size, chunk_, data.size() - from});
+  data.copy(buffer, got, from);
   return Finish(0);
 }
 

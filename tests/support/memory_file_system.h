@@ -14,8 +14,9 @@
 // It can also lose power: what has not been made durable by a sync is lost,
 // cut short or kept, as a test chooses (AfterPowerCut).
 //
-// A new operation of the FileSystem seam gets a FileCall kind, a name in
-// FileCallName and a method that starts with Begin() and ends with Finish();
+// A new operation of the FileSystem seam gets a FileCall kind (a read at an
+// offset is a read: kRead counts both), a name in FileCallName and a method
+// that starts with Begin() and ends with Finish();
 // one that changes a file or a folder's entries tells the power cuts of it
 // (NoteWrite, NoteEntries) and one that makes them durable too.
 #pragma once
@@ -39,8 +40,7 @@ namespace korqun {
 
 enum class FileCall {
   kOpen,
-  kRead,
-  kRewind,
+  kRead,  // Read and ReadAt
   kWrite,
   kSync,
   kClose,
@@ -57,7 +57,7 @@ enum class FileCall {
   kListFolder,
   kIsFolder,
 };
-inline constexpr std::size_t kFileCallKinds = 18;
+inline constexpr std::size_t kFileCallKinds = 17;
 std::string_view FileCallName(FileCall call);
 
 struct RecordedCall {
@@ -195,7 +195,8 @@ class MemoryFileSystem final : public FileSystem {
   int Open(int folder, const std::string& path, Access access, int& handle) override;
   bool SizeAtOpen(int handle, std::uint64_t& size) override;
   int Read(int handle, char* buffer, std::size_t size, std::size_t& got) override;
-  int Rewind(int handle) override;
+  int ReadAt(int handle, std::uint64_t offset, char* buffer, std::size_t size,
+             std::size_t& got) override;
   int Write(int handle, std::string_view data) override;
   int Sync(int handle) override;
   int Close(int handle) override;

@@ -27,6 +27,17 @@ std::string ReadAll(FileSystem& files, int handle) {
   return content;
 }
 
+// The same with reads at offsets, which leave the handle's place as it is.
+std::string ReadAllAt(FileSystem& files, int handle) {
+  std::string content;
+  char buffer[4];
+  for (std::size_t got = 1; got != 0;) {
+    EXPECT_EQ(files.ReadAt(handle, content.size(), buffer, sizeof buffer, got), 0);
+    content.append(buffer, got);
+  }
+  return content;
+}
+
 TEST(MemoryFileSystemTest, HandlesKeepTheirFileAsPosixHandlesDo) {
   MemoryFileSystem files;
   files.AddFile("./g/inv.qun", "old\r\n");
@@ -39,9 +50,8 @@ TEST(MemoryFileSystemTest, HandlesKeepTheirFileAsPosixHandlesDo) {
   ASSERT_EQ(files.Close(writing), 0);
   ASSERT_EQ(files.Rename("./g/tmpinv", "./g/inv.qun"), 0);
   EXPECT_EQ(ReadAll(files, reading), "old\r\n");
-  ASSERT_EQ(files.Rewind(reading), 0);
   ASSERT_EQ(files.Remove("./g/inv.qun"), 0);
-  EXPECT_EQ(ReadAll(files, reading), "old\r\n");
+  EXPECT_EQ(ReadAllAt(files, reading), "old\r\n");  // from the start again
   EXPECT_EQ(files.Close(reading), 0);
   EXPECT_EQ(files.OpenHandles(), 0);
   EXPECT_EQ(files.FilesIn("g"), (std::map<std::string, std::string>{}));

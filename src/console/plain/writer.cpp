@@ -22,6 +22,12 @@ void PlainWriter::DrawStatusLine(const StatusLine& status) {
 // Only the row matters to the core (SCORE puts the cursor back on its row);
 // the plain lines count a column for each byte shown.
 void PlainWriter::Print(std::string_view text) {
+  if (!forTerminal_) {
+    const std::size_t start = text_.size();
+    AppendVisibleBytes(text_, text);  // straight into the text, with no copy on the way
+    cursor_.Advance(text_.size() - start);
+    return;
+  }
   std::string visible;
   AppendVisibleBytes(visible, text);
   Emit(visible);

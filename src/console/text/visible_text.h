@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,10 +27,27 @@ inline void AppendCaretForm(std::string& out, unsigned char byte) {
   out += byte == 0x7F ? '?' : static_cast<char>(byte + 0x40);
 }
 
+// The length of the stretch at text's start that holds no control byte.
+// Most texts hold none at all: they are looked at eight bytes at a time, a
+// word that may hold one (or a tab) then byte by byte.
+inline std::size_t PlainStretch(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHigh = 0x8080808080808080;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + i, 8);
+    const std::uint64_t del = word ^ (0x7F * kOnes);
+    // A high bit set where a byte is below 0x20 or DEL (or after one).
+    if ((((word - 0x20 * kOnes) & ~word) | ((del - kOnes) & ~del)) & kHigh) break;
+  }
+  while (i < text.size() && !IsControlByte(static_cast<unsigned char>(text[i]))) ++i;
+  return i;
+}
+
 // Appends the bytes form of text.
 inline void AppendVisibleBytes(std::string& out, std::string_view text) {
-  std::size_t plain = 0;  // most texts hold no control byte at all
-  while (plain < text.size() && !IsControlByte(static_cast<unsigned char>(text[plain]))) ++plain;
+  const std::size_t plain = PlainStretch(text);
   out.append(text.substr(0, plain));
   for (char c : text.substr(plain)) {
     auto byte = static_cast<unsigned char>(c);

@@ -29,6 +29,32 @@ TEST(VisibleTextTest, TheBytesFormKeepsHighBytesAndTheUtf8FormNeverDoesHarm) {
   }
 }
 
+// Long texts are looked at eight bytes at a time: every byte, at every place
+// of such a stretch and among high bytes, shows as it does on its own.
+TEST(VisibleTextTest, TheBytesFormShowsEachByteWhereverItStands) {
+  for (const char filler : {'a', '\x80', '\xA0', '\xFF'}) {
+    for (std::size_t length = 1; length <= 24; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        for (int value = 0; value < 256; ++value) {
+          std::string text(length, filler);
+          text[at] = static_cast<char>(value);
+          std::string expected;
+          for (const char c : text) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (IsControlByte(byte)) {
+              expected += '^';
+              expected += byte == 0x7F ? '?' : static_cast<char>(byte + 0x40);
+            } else {
+              expected += c;
+            }
+          }
+          ASSERT_EQ(VisibleText(text, false), expected) << "byte " << value << " at " << at;
+        }
+      }
+    }
+  }
+}
+
 // The columns a text takes on one row, as the web page's cursor counts them.
 TEST(VisibleTextTest, TheUtf8FormTellsTheColumnsItTakes) {
   const struct {
