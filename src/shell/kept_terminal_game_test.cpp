@@ -12,47 +12,13 @@
 #include "gamefiles/transfer.h"
 #include "shell/driver.h"
 #include "support/game_files.h"
+#include "support/kept_game_folder.h"
 #include "support/memory_file_system.h"
 
 namespace korqun {
 namespace {
 
 const std::string kStateHome = "/state";
-
-// The room's description gives an item and starts a timer, so that running
-// it again would show; its blocks score, give an item and lead on.
-MemoryFileSystem Game() {
-  MemoryFileSystem files;
-  files.AddFolder("g/SAVES");
-  files.AddFile("g/int.qun", Lines({"[KORQUN]", "Kept", "start", "Hero", "20"}));
-  files.AddFile("g/act.qun", Lines({"[ACTION]"}));
-  files.AddFile("g/rooms/start.rm", Lines({"[KORQUN ROOM]",
-                                           "Start",
-                                           "&DESC",
-                                           "A bare hall.",
-                                           "%G lamp",
-                                           "%T 03 bell",
-                                           "%H",
-                                           "[ACTION]",
-                                           "@POINTS",
-                                           "SCORE 5",
-                                           "SAY Scored.",
-                                           "END",
-                                           "@TAKE COIN",
-                                           "SITEM coin",
-                                           "SAY Taken.",
-                                           "END",
-                                           "@EAST",
-                                           "GOTO east",
-                                           "END",
-                                           "[TIMER]",
-                                           "&bell",
-                                           "SAY The bell rings.",
-                                           "END"}));
-  files.AddFile("g/rooms/east.rm", Lines({"[KORQUN ROOM]", "East", "&DESC", "The east room.", "%H",
-                                          "[ACTION]", "@WIN", "WIN", "END"}));
-  return files;
-}
 
 struct Played {
   std::string shown;
@@ -88,10 +54,10 @@ std::size_t NthPrompt(const std::string& shown, int n) {
 TEST(KeptTerminalGameTest, GoesOnAtThePromptWhereTheRunWasCutOff) {
   const std::string start = "g\n\npoints\ntake coin\n";
   const std::string after = "inv\nlook\ninv\n";
-  MemoryFileSystem wholeFiles = Game();
+  MemoryFileSystem wholeFiles = KeptGameFolder();
   const Played whole = Play(wholeFiles, start + after);
 
-  MemoryFileSystem files = Game();
+  MemoryFileSystem files = KeptGameFolder();
   const Played cut = Play(files, start);
   EXPECT_TRUE(cut.end.consoleClosed);
   EXPECT_FALSE(Asks(cut));
@@ -120,7 +86,7 @@ TEST(KeptTerminalGameTest, GoesOnAtThePromptWhereTheRunWasCutOff) {
 // failure there names the game's descriptor, and the run ends as a file
 // error.
 TEST(KeptTerminalGameTest, StateFilesThatCannotBePutBackNameTheDescriptor) {
-  MemoryFileSystem files = Game();
+  MemoryFileSystem files = KeptGameFolder();
   Play(files, "g\n\npoints\n");
   files.SetFault({.call = FileCall::kOpen,
                   .paths = [](const std::string& path) { return path.ends_with("/tmpinv"); }});
@@ -146,14 +112,14 @@ TEST(KeptTerminalGameTest, TheGameIsDroppedWhenItIsOverOrNotWanted) {
       {"a new game", "g\nn\n", false},
   };
   for (const auto& c : cases) {
-    MemoryFileSystem files = Game();
+    MemoryFileSystem files = KeptGameFolder();
     Play(files, "g\n\npoints\n");
     const Played played = Play(files, c.typed);
     EXPECT_TRUE(Asks(played)) << c.name;
     EXPECT_EQ(Asks(Play(files, "g\n\n")), c.askedNext) << c.name;
   }
   // Asked again until it is answered Y or N; N is a new game.
-  MemoryFileSystem files = Game();
+  MemoryFileSystem files = KeptGameFolder();
   Play(files, "g\n\npoints\n");
   const Played fresh = Play(files, "g\nmaybe\nn\n\n");
   const std::string question(kGoOnQuestion);
@@ -163,7 +129,7 @@ TEST(KeptTerminalGameTest, TheGameIsDroppedWhenItIsOverOrNotWanted) {
 }
 
 TEST(KeptTerminalGameTest, AGameKeptByAnotherRunIsNeitherAskedAboutNorKept) {
-  MemoryFileSystem files = Game();
+  MemoryFileSystem files = KeptGameFolder();
   Play(files, "g\n\npoints\n");
   std::string real;
   ASSERT_EQ(files.RealPath("./g", real), 0);

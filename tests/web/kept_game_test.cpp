@@ -16,47 +16,12 @@
 #include "shell/driver.h"
 #include "shell/web_file_system.h"
 #include "support/game_files.h"
+#include "support/kept_game_folder.h"
 #include "support/memory_file_system.h"
 #include "support/recording_web_page.h"
 
 namespace korqun {
 namespace {
-
-// The game folder g: the first room's description gives an item and starts a
-// timer, so that running it again would show. Its blocks score, give an item
-// and lead to a room where the game is won.
-MemoryFileSystem KeptGameFolder() {
-  MemoryFileSystem files;
-  files.AddFolder("g/SAVES");
-  files.AddFile("g/int.qun", Lines({"[KORQUN]", "Kept", "start", "Hero", "20"}));
-  files.AddFile("g/act.qun", Lines({"[ACTION]"}));
-  files.AddFile("g/rooms/start.rm", Lines({"[KORQUN ROOM]",
-                                           "Start",
-                                           "&DESC",
-                                           "A bare hall.",
-                                           "%G lamp",
-                                           "%T 03 bell",
-                                           "%H",
-                                           "[ACTION]",
-                                           "@POINTS",
-                                           "SCORE 5",
-                                           "SAY Scored.",
-                                           "END",
-                                           "@TAKE COIN",
-                                           "SITEM coin",
-                                           "SAY Taken.",
-                                           "END",
-                                           "@EAST",
-                                           "GOTO east",
-                                           "END",
-                                           "[TIMER]",
-                                           "&bell",
-                                           "SAY The bell rings.",
-                                           "END"}));
-  files.AddFile("g/rooms/east.rm", Lines({"[KORQUN ROOM]", "East", "&DESC", "The east room.", "%H",
-                                          "[ACTION]", "@WIN", "WIN", "END"}));
-  return files;
-}
 
 void Type(RecordingPage& page, const std::vector<std::string>& typed) {
   for (const std::string& line : typed) {
