@@ -1,5 +1,6 @@
 #include "gamefiles/game_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -133,17 +134,28 @@ void GameFile::FlushWrites() {
   if (error != 0) Fail(game_, FailureCodeFromErrno(error), path_, label_, error);
 }
 
-void GameFile::WriteLine(std::string_view line) {
+void GameFile::MakeRoom(std::size_t size) {
   if (reader_) Fail(game_, FailureCode::kBadMode, path_, label_);
+  // What is pending goes out before it would pass a block, so that each
+  // line or bytes given reach the file in one write and the buffer holds a
+  // block at most: past a quarter of one it grows to a whole block at once,
+  // where doubling would make it two.
+  const std::size_t needed = pending_.size() + size;
+  if (!pending_.empty() && needed > kWriteBlock) FlushWrites();
+  if (pending_.size() + size > kWriteBlock / 4 && pending_.capacity() < kWriteBlock) {
+    pending_.reserve(std::max(kWriteBlock, pending_.size() + size));
+  }
+}
+
+void GameFile::WriteLine(std::string_view line) {
+  MakeRoom(line.size() + 2);
   pending_.append(line);
   pending_.append("\r\n");
-  if (pending_.size() >= kWriteBlock) FlushWrites();
 }
 
 void GameFile::Write(std::string_view bytes) {
-  if (reader_) Fail(game_, FailureCode::kBadMode, path_, label_);
+  MakeRoom(bytes.size());
   pending_.append(bytes);
-  if (pending_.size() >= kWriteBlock) FlushWrites();
 }
 
 void GameFile::Close(bool sync) {

@@ -70,6 +70,8 @@ class GameFile {
   // 0 or the errno of the open, the file then closed.
   int Open(const GameFilePath& path, Access access);
   void FlushWrites();
+  // Before `size` bytes are added to what is pending.
+  void MakeRoom(std::size_t size);
 
   Game& game_;
   std::string path_;

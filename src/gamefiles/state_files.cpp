@@ -13,9 +13,18 @@
 namespace korqun {
 namespace {
 
-GameFilePath OwnPathOf(const Game& game, StateFile file) {
-  return file == StateFile::kInventory ? InventoryPath(game.state.gameFolder)
-                                       : TimerPath(game.state.gameFolder);
+// Formed once for each game folder in place of at every open: the timer
+// tick opens the timer file every turn.
+const GameFilePath& OwnPathOf(const Game& game, StateFile file) {
+  struct OwnPaths {
+    std::string folder;
+    GameFilePath inventory;
+    GameFilePath timers;
+  };
+  thread_local OwnPaths paths{{}, InventoryPath({}), TimerPath({})};
+  const std::string& folder = game.state.gameFolder;
+  if (paths.folder != folder) paths = {folder, InventoryPath(folder), TimerPath(folder)};
+  return file == StateFile::kInventory ? paths.inventory : paths.timers;
 }
 
 // The file as an operation opens it: named by that operation's label.

@@ -31,13 +31,13 @@ std::size_t TurnHistory::TurnsKept() const {
   return count_ - (turnRunning_ && count_ > 0 ? 1 : 0);
 }
 
-void TurnHistory::BeginTurn(const PromptSnapshot& prompt) {
+void TurnHistory::BeginTurn(std::string_view room, std::int16_t score, std::int16_t stepCount) {
   if (count_ == turns_.size()) DropOldest();
   ++count_;
   Turn& turn = Newest();
-  turn.score = prompt.score;
-  turn.stepCount = prompt.stepCount;
-  turn.room = prompt.room;
+  turn.score = score;
+  turn.stepCount = stepCount;
+  turn.room.assign(room);  // in the slot's own room, mostly without allocating
   bytes_ += turn.room.size();
   turnRunning_ = true;
   KeepWithinBound();
@@ -45,6 +45,10 @@ void TurnHistory::BeginTurn(const PromptSnapshot& prompt) {
     seen.bytes.clear();  // its room is kept for the next copy
     seen.whole = false;
   }
+}
+
+void TurnHistory::BeginTurn(const PromptSnapshot& prompt) {
+  BeginTurn(prompt.room, prompt.score, prompt.stepCount);
   for (std::size_t i = 0; i < kStateFiles; ++i) {
     if (prompt.files[i]) Keep(static_cast<StateFile>(i), prompt.files[i]);
   }

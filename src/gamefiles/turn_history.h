@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gamefiles/prompt_snapshot.h"
@@ -44,6 +45,9 @@ class TurnHistory {
   // room, score and step count; a state file it holds is kept as Keep keeps
   // it; its window is not kept).
   void BeginTurn(const PromptSnapshot& prompt);
+  // The same for a prompt that holds no state file, from its values: what
+  // the turn loop begins every turn with, no snapshot made.
+  void BeginTurn(std::string_view room, std::int16_t score, std::int16_t stepCount);
   // Whether the running turn has yet to keep `file` as it found it: before
   // the turn's first change of the file, its owner hands it over (Keep).
   bool Wants(StateFile file) const;

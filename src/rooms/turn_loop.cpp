@@ -12,7 +12,6 @@
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
 #include "gamefiles/keyboard.h"
-#include "gamefiles/prompt_snapshot.h"
 #include "gamefiles/state_files.h"
 #include "gamefiles/transfer.h"
 #include "gamefiles/turn_history.h"
@@ -152,17 +151,18 @@ bool IsBuiltInCommand(std::string_view typed) {
 
 void RunTurnLoop(Game& game, GameFile& roomFile, std::string label) {
   GameState& state = game.state;
+  std::string typed;
+  std::string upper;  // made again in its own room each turn
   for (;;) {
-    game.history->BeginTurn(SnapshotOf(state));
+    game.history->BeginTurn(state.currentRoom, state.score, state.stepCount);
     if (game.watch.atPrompt) game.watch.atPrompt(game);
-    std::string typed;
-    std::string upper;
     // An UNDO line is no turn: it counts no step and ticks no timer, and
     // when nothing is kept to undo the prompt is the same one again.
     for (;;) {
       game.console.Print(state.playerName);
       typed = ReadTypedLine(game);
-      upper = UpperCase(typed);
+      upper.clear();
+      AppendUpperCase(upper, typed);
       if (upper != kUndoCommand || HoldsActionLabel(game, roomFile, typed)) break;
       UndoTurn(game, label);  // back at the earlier prompt, unless no turn is kept
       game.console.PrintLine("");

@@ -140,8 +140,12 @@ std::span<const BlockCommand> BlockCommands() {
 }
 
 const BlockCommand* FindBlockCommand(std::string_view line) {
+  if (line.empty()) return nullptr;
+  // Rows whose word starts otherwise are passed over at one byte's compare.
+  char first = line[0];
+  if (first >= 'a' && first <= 'z') first = static_cast<char>(first - 'a' + 'A');
   for (const BlockCommand& command : kCommands) {
-    if (StartsWithWordAnyCase(line, command.word)) return &command;
+    if (command.word[0] == first && StartsWithWordAnyCase(line, command.word)) return &command;
   }
   return nullptr;
 }
