@@ -13,18 +13,9 @@
 namespace korqun {
 namespace {
 
-// Formed once for each game folder in place of at every open: the timer
-// tick opens the timer file every turn.
-const GameFilePath& OwnPathOf(const Game& game, StateFile file) {
-  struct OwnPaths {
-    std::string folder;
-    GameFilePath inventory;
-    GameFilePath timers;
-  };
-  thread_local OwnPaths paths{{}, InventoryPath({}), TimerPath({})};
-  const std::string& folder = game.state.gameFolder;
-  if (paths.folder != folder) paths = {folder, InventoryPath(folder), TimerPath(folder)};
-  return file == StateFile::kInventory ? paths.inventory : paths.timers;
+GameFilePath OwnPathOf(const Game& game, StateFile file) {
+  return file == StateFile::kInventory ? InventoryPath(game.state.gameFolder)
+                                       : TimerPath(game.state.gameFolder);
 }
 
 // The file as an operation opens it: named by that operation's label.
