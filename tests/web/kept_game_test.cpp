@@ -29,6 +29,19 @@ void Type(RecordingPage& page, const std::vector<std::string>& typed) {
   }
 }
 
+// The game kept at each prompt of a run over the given folder that types
+// these lines.
+std::vector<KeptGame> KeptAtEachPrompt(RecordingPage& page, MemoryFileSystem& files,
+                                       const std::vector<std::string>& typed) {
+  Type(page, typed);
+  std::vector<KeptGame> kept;
+  WebConsole console(page);
+  RunOptions options;
+  options.watch.atPrompt = [&](Game& played) { kept.push_back(*TakeKeptGame(played)); };
+  RunKorqun(console, files, options);
+  return kept;
+}
+
 TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
   // The whole game in one run, with the game kept at every prompt.
   const std::vector<std::string> before = {"g", "", "points", "take coin"};
@@ -96,15 +109,9 @@ TEST(KeptGameTest, GoesOnAtThePromptWhereItWasKept) {
 // there before: the room, the score, the step count and both state files.
 TEST(KeptGameTest, UndoGoesBackToTheGameKeptAtThatPrompt) {
   RecordingPage page;
-  Type(page, {"g", "", "points", "take coin", "undo", "undo", "undo", "east", "undo", "inv"});
   MemoryFileSystem files = KeptGameFolder();
-  std::vector<KeptGame> kept;
-  {
-    WebConsole console(page);
-    RunOptions options;
-    options.watch.atPrompt = [&](Game& played) { kept.push_back(*TakeKeptGame(played)); };
-    RunKorqun(console, files, options);
-  }
+  const std::vector<KeptGame> kept = KeptAtEachPrompt(
+      page, files, {"g", "", "points", "take coin", "undo", "undo", "undo", "east", "undo", "inv"});
   // The prompts: the first, after points, after take coin, two UNDOs back
   // (a third has nothing to undo and stays at that prompt), east, UNDO back
   // from there, inv.
@@ -182,15 +189,9 @@ TEST(KeptGameTest, AGameOpenInAnotherTabEndsAsAtALockedFolder) {
 TEST(KeptGameTest, AsASavedGameItIsTheGameAtItsPromptInTheFilesSaveWrites) {
   // The game kept at each prompt, and SAVE typed at the third.
   RecordingPage page;
-  Type(page, {"g", "", "points", "take coin", "save x", "east"});
   MemoryFileSystem files = KeptGameFolder();
-  std::vector<KeptGame> kept;
-  {
-    WebConsole console(page);
-    RunOptions options;
-    options.watch.atPrompt = [&](Game& played) { kept.push_back(*TakeKeptGame(played)); };
-    RunKorqun(console, files, options);
-  }
+  const std::vector<KeptGame> kept =
+      KeptAtEachPrompt(page, files, {"g", "", "points", "take coin", "save x", "east"});
   ASSERT_GE(kept.size(), 3u);
   const SavedGameFiles saved = SavedGameOf(kept[2]);
   EXPECT_EQ(saved.inventory, files.File("g/SAVES/X.inv"));
