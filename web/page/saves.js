@@ -7,7 +7,8 @@ import { UPLOAD_LIMITS, makeZip, readZip } from './zip.js';
 const STORE = 'SAVES';
 
 // An IndexedDB request's result, and a transaction's end, as promises (the
-// kept game's store uses them too).
+// stores of the kept game and of the transcripts use them too, and the
+// database's opening and writes below).
 export function request(req) {
   return new Promise((resolve, reject) => {
     req.onsuccess = () => resolve(req.result);
@@ -21,6 +22,28 @@ export function transactionDone(transaction, aborted = 'saving was aborted') {
     transaction.onerror = () => reject(transaction.error);
     transaction.onabort = () => reject(transaction.error || new Error(aborted));
   });
+}
+
+// Opens a database of the page's, made with the named object stores at its
+// first opening. Another tab may need to upgrade the database later: let it.
+export async function openDatabase(indexedDB, name, stores) {
+  const opening = indexedDB.open(name, 1);
+  opening.onupgradeneeded = () => {
+    for (const store of stores) opening.result.createObjectStore(store);
+  };
+  const db = await request(opening);
+  db.onversionchange = () => db.close();
+  return db;
+}
+
+// A transaction of its own that `how` makes its changes in, given the named
+// stores, committed without waiting; resolves once it is complete.
+export function writeNow(db, stores, how, aborted) {
+  const transaction = db.transaction(stores, 'readwrite');
+  how(...stores.map((store) => transaction.objectStore(store)));
+  const done = transactionDone(transaction, aborted);
+  transaction.commit?.();
+  return done;
 }
 
 // What the errors of the browser's storage that carry no message mean.
@@ -43,11 +66,7 @@ export function reasonOf(error) {
 // The lasting store of one game, or null where the browser keeps none.
 export async function openSavesStore(gameId, indexedDB = globalThis.indexedDB) {
   if (!indexedDB) return null;
-  const opening = indexedDB.open('korqun:' + gameId, 1);
-  opening.onupgradeneeded = () => opening.result.createObjectStore(STORE);
-  const db = await request(opening);
-  // Another tab may need to upgrade the database later: let it.
-  db.onversionchange = () => db.close();
+  const db = await openDatabase(indexedDB, 'korqun:' + gameId, [STORE]);
   return {
     async readAll() {
       const transaction = db.transaction(STORE, 'readonly');
