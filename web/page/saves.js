@@ -251,7 +251,7 @@ export class SavesFolder {
         set.set(file.extension, [...(set.get(file.extension) ?? []), seen]);
       }
     }
-    const whole = new Map();  // save -> Map(extension -> data)
+    const whole = new Map();  // save -> {inv, tim, sav}
     const incomplete = [];    // saved games some of whose files did not come at all
     const leftOut = [];       // files not taken as a saved game's
     const isWhole = (set) => SAVED_GAME_FILES.every((extension) => set.get(extension)?.length === 1);
@@ -260,7 +260,8 @@ export class SavesFolder {
       const wholeSets = [...sets.values()].filter(isWhole);
       const came = new Set([...sets.values()].flatMap((set) => [...set.keys()]));
       if (wholeSets.length === 1) {
-        whole.set(save, new Map([...wholeSets[0]].map(([extension, [{ data }]]) => [extension, data])));
+        whole.set(save, Object.fromEntries([...wholeSets[0]].map(([extension, [{ data }]]) =>
+          [extension, data])));
       } else if (came.size < SAVED_GAME_FILES.length) {
         incomplete.push(save);
         continue;
@@ -273,11 +274,7 @@ export class SavesFolder {
     const replacing = [...whole.keys()].filter((save) => present.has(save));
     const replace = replacing.length === 0 || await confirmReplace(replacing.sort());
     const taken = [...whole.keys()].filter((save) => replace || !present.has(save)).sort();
-    for (const save of taken) {
-      for (const [extension, data] of whole.get(save)) {
-        this.FS.writeFile(`${this.path}/${save}.${extension}`, data);
-      }
-    }
+    for (const save of taken) this.put(save, whole.get(save));
     await this.keep();
     return { taken, kept: replace ? [] : replacing, incomplete: incomplete.sort(),
       leftOut: leftOut.sort((a, b) => a.order - b.order).map(({ path }) => path), passed, refused };
