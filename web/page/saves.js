@@ -211,7 +211,7 @@ export class SavesFolder {
   // of the folder is taken only when confirmReplace(names) says so. Returns
   // the saved games taken and kept, and what was passed over.
   async add(uploads, { confirmReplace = async () => true, limits = UPLOAD_LIMITS } = {}) {
-    // save -> Map(folder and spelling -> Map(extension -> [{data, shown}]))
+    // save -> Map(folder and spelling -> Map(extension -> [{data, path, order}]))
     const found = new Map();
     const passed = [];        // files that are no saved game's
     const refused = [];       // {name, why}: uploads refused whole
