@@ -5,45 +5,34 @@
 // AA rules in both themes at a phone's width and a desktop's.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { Player, accessFaults, controls, heard, launch, listenAsReader, serve }
+import { Player, accessFaults, controls, heard, listenAsReader, serve, sharedBrowser }
   from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const WEB = process.env.KORQUN_WEB_DIR || join(SOURCE, 'build', 'web');
 
-let browser;
-let server;
-let url;
-let scratch;
+const shared = sharedBrowser(WEB, 'access');
+const SAMPLE = () => `${shared.server.url}/lighthouse/`;
 let spokenServer;
 
 before(async () => {
-  browser = await launch();
-  server = await serve(WEB);
-  url = `${server.url}/lighthouse/`;
   // Two rooms, the second without a title, and a win that asks a question.
-  scratch = mkdtempSync(join(tmpdir(), 'korqun-access-'));
   execFileSync('python3', [join(WEB, 'korqun-web'), join(SOURCE, 'tests', 'web', 'games', 'spoken'),
-    join(scratch, 'spoken')], { stdio: 'pipe' });
-  spokenServer = await serve(join(scratch, 'spoken'));
+    join(shared.scratch, 'spoken')], { stdio: 'pipe' });
+  spokenServer = await serve(join(shared.scratch, 'spoken'));
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
   await spokenServer?.close();
-  if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
 async function newPlayer(options = {}) {
-  const context = await browser.newContext(options);
+  const context = await shared.browser.newContext(options);
   const player = new Player(await context.newPage());
   await listenAsReader(player.page);
   return player;
@@ -59,7 +48,7 @@ function byRegion(told) {
 describe('what a screen reader is told', () => {
   test('each turn the answer once, never the echo; a room and a new score once', async () => {
     const player = await newPlayer();
-    await player.land(url);
+    await player.land(SAMPLE());
     const landing = byRegion(await heard(player.page));
     assert.deepEqual(landing.told, ['Aboard the Mailboat. Score 0 of 50.',
       'The Jetty. Score 0 of 50.']);
@@ -114,7 +103,7 @@ describe('what a screen reader is told', () => {
 
   test('the log and the status bar are no live regions; the bar is labelled', async () => {
     const player = await newPlayer();
-    await player.land(url);
+    await player.land(SAMPLE());
     const roles = await player.page.evaluate(() => ['log', 'status'].map((id) => {
       const element = document.getElementById(id);
       return [element.getAttribute('role'), element.getAttribute('aria-live')];
@@ -127,7 +116,7 @@ describe('what a screen reader is told', () => {
 
   test("each room's text starts with a heading of its title, kept across a reload", async () => {
     const player = await newPlayer();
-    await player.land(url);
+    await player.land(SAMPLE());
     await player.play('north');
     await player.play('east');
     const headings = () => player.page.evaluate(() =>
@@ -152,7 +141,7 @@ describe('what a screen reader is told', () => {
     async () => {
       const player = await newPlayer();
       const { page } = player;
-      await player.open(url);
+      await player.open(SAMPLE());
       await page.getByRole('textbox', { name: 'What game should I load? (`quit` to exit)' })
         .waitFor();
       await player.enter();
@@ -175,7 +164,7 @@ describe('what a screen reader is told', () => {
   test('the question is a named dialog that takes the focus and gives it back', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.land(url);
+    await player.land(SAMPLE());
     await player.play('north');
     await player.reload();
     const dialog = page.getByRole('alertdialog', { name: 'Go on with the game you were playing?' });
@@ -192,7 +181,7 @@ describe('what a screen reader is told', () => {
       const { ask } = await import(module);
       return ask(document, 'Really?', [{ label: 'Yes', value: 'yes' },
         { label: 'No', value: 'no', keeps: true }]);
-    }, `${url}question.js`);
+    }, `${SAMPLE()}question.js`);
     await page.getByRole('alertdialog', { name: 'Really?' }).waitFor();
     assert.equal(await page.evaluate(() => document.activeElement.textContent), 'Yes');
     await page.keyboard.press('Escape');
@@ -210,7 +199,7 @@ describe('axe-core finds no WCAG 2.2 AA failure', () => {
         const check = async (where) => {
           for (const fault of await accessFaults(player.page)) faults.push(`${where}: ${fault}`);
         };
-        await player.open(url);
+        await player.open(SAMPLE());
         await check('the start prompt');
         await player.enter();
         await check('a pause');

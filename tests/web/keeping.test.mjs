@@ -94,8 +94,7 @@ describe('the game is handed over when the tab that plays it closes', () => {
     await second.page.waitForFunction(() => document.getElementById('notice').textContent === '');
     await second.expectMode('line');
     assert.equal(await second.field(), 'lighthouse');
-    let mode = await second.enter();
-    while (mode === 'key') mode = await second.key();
+    await second.start();
     assert.equal(roomTitle(await second.status()), 'The Jetty');
     await context.close();
   });
@@ -125,8 +124,7 @@ describe('a kept game of an earlier pack of the game', () => {
       assert.equal(await notice(player), 'The game you were playing was kept by another ' +
         'version of this page and cannot go on in this one: it is now the saved game KEPT2. ' +
         'LOAD KEPT2 takes it up.');
-      let mode = await player.enter();
-      while (mode === 'key') mode = await player.key();
+      await player.start();
       await player.play('load kept2');
       assert.equal(await player.status(), status);
       await player.play('inv');
@@ -212,8 +210,7 @@ describe('a damaged kept record', () => {
       assert.equal(await player.status(), null, how);
       await player.page.waitForFunction(() => document.getElementById('notice').textContent);
       assert.match(await notice(player), said, how);
-      let mode = await player.enter();
-      while (mode === 'key') mode = await player.key();
+      await player.start();
       if (said.source.includes('KEPT')) {
         await player.play('load kept');
         assert.equal(await player.status(), status, how);

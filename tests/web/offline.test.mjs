@@ -6,13 +6,12 @@
 // gone.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { Player, launch, serve } from './page_driver.mjs';
+import { Player, roomTitle, serve, sharedBrowser } from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -20,18 +19,8 @@ const BUILD = process.env.KORQUN_BUILD_DIR || join(SOURCE, 'build');
 const WEB = process.env.KORQUN_WEB_DIR || join(BUILD, 'web');
 const SAMPLE = join(SOURCE, 'games', 'lighthouse');
 
-let browser;
-let scratch;
-
-before(async () => {
-  scratch = mkdtempSync(join(tmpdir(), 'korqun-offline-'));
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  rmSync(scratch, { recursive: true, force: true });
-});
+// Each test serves its pages itself.
+const shared = sharedBrowser(null, 'offline');
 
 function pack(game, out) {
   execFileSync('python3', [join(WEB, 'korqun-web'), game, out], { stdio: 'pipe' });
@@ -39,8 +28,8 @@ function pack(game, out) {
 
 // The sample game packed into scratch/name, served from scratch.
 async function servedPage(name, game = SAMPLE) {
-  pack(game, join(scratch, name));
-  const server = await serve(scratch);
+  pack(game, join(shared.scratch, name));
+  const server = await serve(shared.scratch);
   return { server, url: `${server.url}/${name}/` };
 }
 
@@ -53,17 +42,6 @@ async function firstVisit(player, url) {
   });
 }
 
-// Answers the start prompt and the pauses up to the first room's prompt.
-async function intoTheGame(player) {
-  let mode = await player.enter();
-  while (mode === 'key') mode = await player.key();
-  assert.equal(mode, 'line');
-}
-
-function roomTitle(row) {
-  return row.slice(1, row.lastIndexOf('|')).trim();
-}
-
 // Width and height of a PNG, from its header.
 function pngSize(bytes) {
   assert.equal(bytes.subarray(0, 8).toString('latin1'), '\x89PNG\r\n\x1a\n');
@@ -74,7 +52,7 @@ describe('the page in a folder installs and plays offline', () => {
   test('its manifest names the game, opens standalone in both themes, with both icons',
     async () => {
       const { server, url } = await servedPage('manifest');
-      const context = await browser.newContext();
+      const context = await shared.browser.newContext();
       const player = new Player(await context.newPage());
       await player.open(url);
       const cdp = await context.newCDPSession(player.page);
@@ -87,7 +65,7 @@ describe('the page in a folder installs and plays offline', () => {
       assert.equal(manifest.display, 'standalone');
       assert.equal(new URL(manifest.start_url, manifestUrl).href, url);
       // The page's own background, light and dark, as the page shows it.
-      const background = (scheme) => browser.newPage({ colorScheme: scheme }).then(async (page) => {
+      const background = (scheme) => shared.browser.newPage({ colorScheme: scheme }).then(async (page) => {
         await page.goto(url);
         const colour = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
         const meta = await page.evaluate(() =>
@@ -126,14 +104,14 @@ describe('the page in a folder installs and plays offline', () => {
 
   test('after one visit the game loads and plays a turn with no network', async () => {
     const { server, url } = await servedPage('offline');
-    const context = await browser.newContext();
+    const context = await shared.browser.newContext();
     const player = new Player(await context.newPage());
     assert.equal(await firstVisit(player, url), `${url}sw.js`);
     await server.close();
     await context.setOffline(true);
     await player.reload();
     assert.equal(await player.field(), 'lighthouse');
-    await intoTheGame(player);
+    assert.equal(await player.start(), 'line');
     assert.equal(roomTitle(await player.status()), 'The Jetty');
     await player.play('north');
     assert.equal(roomTitle(await player.status()), 'The Headland');
@@ -147,10 +125,10 @@ describe('the page in a folder installs and plays offline', () => {
 
   test('a new pack at the same address is played at the next visit, and then offline',
     async () => {
-      const game = join(scratch, 'changing');
+      const game = join(shared.scratch, 'changing');
       cpSync(SAMPLE, game, { recursive: true });
       const { server, url } = await servedPage('changing', game);
-      const context = await browser.newContext();
+      const context = await shared.browser.newContext();
       const player = new Player(await context.newPage());
       await firstVisit(player, url);
       const keptBefore = await player.page.evaluate(() => caches.keys());
@@ -161,10 +139,10 @@ describe('the page in a folder installs and plays offline', () => {
       writeFileSync(descriptor, readFileSync(descriptor, 'latin1')
         .replace('\r\nThe Light on Skerry Rock\r\n', '\r\nThe Light on Skerry Rock, Mended\r\n'),
         'latin1');
-      pack(game, join(scratch, 'changing'));
+      pack(game, join(shared.scratch, 'changing'));
       await player.reload();
       assert.equal(await player.page.title(), 'The Light on Skerry Rock, Mended');
-      await intoTheGame(player);
+      assert.equal(await player.start(), 'line');
       assert.match(await player.log(), /`The Light on Skerry Rock, Mended` loaded successfully\./);
       // The browser takes up the new worker, which keeps the new pack whole
       // and drops the old one.
@@ -177,7 +155,7 @@ describe('the page in a folder installs and plays offline', () => {
       await player.reload();
       if (await player.mode() === 'question') await player.choose('New game');
       assert.equal(await player.page.title(), 'The Light on Skerry Rock, Mended');
-      await intoTheGame(player);
+      assert.equal(await player.start(), 'line');
       assert.match(await player.log(), /`The Light on Skerry Rock, Mended` loaded successfully\./);
       assert.deepEqual(player.errors, []);
       await context.close();

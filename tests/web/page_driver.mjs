@@ -84,15 +84,16 @@ export function launch() {
 }
 
 // What the tests of one file share: a browser, a server for the pages of
-// root, and a scratch folder (korqun-NAME-...), made before the file's
-// first test and gone after its last; its fields are there once the tests
-// run.
+// root (none for a root of null), and a scratch folder (korqun-NAME-...),
+// made before the file's first test and gone after its last; its fields are
+// there once the tests run (a file's own before() may run while they are
+// made: only the scratch folder is there from the start).
 export function sharedBrowser(root, name) {
   const shared = {};
   before(async () => {
     shared.scratch = mkdtempSync(join(tmpdir(), `korqun-${name}-`));
     shared.browser = await launch();
-    shared.server = await serve(root);
+    if (root !== null) shared.server = await serve(root);
   });
   after(async () => {
     await shared.browser?.close();
@@ -148,9 +149,16 @@ export class Player {
       const field = await this.field();
       if (field !== folder) throw new Error(`the field holds ${JSON.stringify(field)}, not ${folder}`);
     }
+    const mode = await this.start();
+    if (mode !== 'line') throw new Error(`the game waits for ${mode}, not a line`);
+  }
+
+  // Enters what the start prompt's field holds and answers every pause that
+  // follows with a key; the mode the page then waits in.
+  async start() {
     let mode = await this.enter();
     while (mode === 'key') mode = await this.key();
-    if (mode !== 'line') throw new Error(`the game waits for ${mode}, not a line`);
+    return mode;
   }
 
   async reload() {

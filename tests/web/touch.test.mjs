@@ -5,33 +5,21 @@
 // desktop still selects text, and shows the buttons only when asked.
 import assert from 'node:assert/strict';
 import { dirname, join } from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { Player, accessFaults, launch, serve } from './page_driver.mjs';
+import { Player, accessFaults, sharedBrowser } from './page_driver.mjs';
 
 const SOURCE = process.env.KORQUN_SOURCE_DIR ||
     join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const WEB = process.env.KORQUN_WEB_DIR || join(SOURCE, 'build', 'web');
 const PHONE = { hasTouch: true, isMobile: true, viewport: { width: 360, height: 640 } };
 
-let browser;
-let server;
-let url;
-
-before(async () => {
-  browser = await launch();
-  server = await serve(WEB);
-  url = `${server.url}/lighthouse/`;
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const shared = sharedBrowser(WEB, 'touch');
+const SAMPLE = () => `${shared.server.url}/lighthouse/`;
 
 async function newPlayer(options = PHONE) {
-  const context = await browser.newContext(options);
+  const context = await shared.browser.newContext(options);
   return new Player(await context.newPage());
 }
 
@@ -76,7 +64,7 @@ describe('a tap on a word', () => {
   test('puts the word at the end of the command, and the field keeps the focus', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.land(url);
+    await player.land(SAMPLE());
     await page.keyboard.type('x');
     const kitbag = await wordPoint(page, 'kitbag');
     await player.tapAt(kitbag.x, kitbag.y);
@@ -105,7 +93,7 @@ describe('a tap on a word', () => {
   test('at a pause a tap goes on, but not one on the status bar', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.open(url);
+    await player.open(SAMPLE());
     await player.enter();
     await player.key();
     assert.equal(await player.mode(), 'key');
@@ -121,7 +109,7 @@ describe('a tap on a word', () => {
   test('a mouse selects text and puts nothing into the field', async () => {
     const player = await newPlayer({ viewport: { width: 1000, height: 700 } });
     const { page } = player;
-    await player.land(url);
+    await player.land(SAMPLE());
     const kitbag = await wordPoint(page, 'kitbag');
     await page.mouse.dblclick(kitbag.x, kitbag.y);
     assert.equal(await page.evaluate(() => getSelection().toString().trim()), 'kitbag');
@@ -133,7 +121,7 @@ describe('the command buttons', () => {
   test('each sends its command; SAVE and LOAD wait for the name', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.land(url);
+    await player.land(SAMPLE());
     const button = (name) => page.locator('#commands').getByRole('button', { name, exact: true });
     for (const name of ['INV', 'UNDO', 'SAVE', 'LOAD', 'Again']) {
       const box = await button(name).boundingBox();
@@ -173,7 +161,7 @@ describe('the command buttons', () => {
   test('on a desktop they show only when asked, and the choice is kept', async () => {
     const player = await newPlayer({ viewport: { width: 1000, height: 700 } });
     const { page } = player;
-    await player.land(url);
+    await player.land(SAMPLE());
     const row = page.locator('#commands');
     const toggle = page.getByRole('button', { name: 'Command buttons' });
     assert.equal(await row.isVisible(), false);
@@ -191,7 +179,7 @@ describe('the prompt stays in view', () => {
   test('after three A+, and when the phone turns', async () => {
     const player = await newPlayer();
     const { page } = player;
-    await player.land(url);
+    await player.land(SAMPLE());
     await player.play('north');
     assert.equal(await promptInView(page), true);
     for (let n = 1; n <= 3; n++) {
@@ -210,7 +198,7 @@ test('axe-core finds no WCAG 2.2 AA failure at 360 px, with the buttons shown', 
   const check = async (where) => {
     for (const fault of await accessFaults(player.page)) faults.push(`${where}: ${fault}`);
   };
-  await player.open(url);
+  await player.open(SAMPLE());
   await player.enter();
   await check('a pause');
   while (await player.mode() === 'key') await player.key();

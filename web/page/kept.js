@@ -4,7 +4,7 @@
 // the text on the screen and the pack it belongs to. A database of its own
 // per game, apart from the saved games, holds one such record, and the last
 // record set aside as one that could not be gone on with.
-import { request, transactionDone } from './saves.js';
+import { openDatabase, request, writeNow } from './saves.js';
 
 const STORE = 'GAME';
 // The most a kept record may hold: the game's bytes, and the characters of
@@ -56,16 +56,7 @@ export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
   if (!indexedDB) return null;
   const name = 'korqun-kept:' + gameId;
   let opened = null;
-  const open = () => {
-    opened ??= (async () => {
-      const opening = indexedDB.open(name, 1);
-      opening.onupgradeneeded = () => opening.result.createObjectStore(STORE);
-      const db = await request(opening);
-      db.onversionchange = () => db.close();
-      return db;
-    })();
-    return opened;
-  };
+  const open = () => (opened ??= openDatabase(indexedDB, name, [STORE]));
   // Whether there may be a kept game at all, without making the database.
   const mayExist = async () => {
     if (opened || typeof indexedDB.databases !== 'function') return true;
@@ -75,13 +66,8 @@ export async function openKeptStore(gameId, { indexedDB = globalThis.indexedDB,
   if (typeof indexedDB.databases !== 'function') await open();  // fails here where refused
   let last = Promise.resolve();
   const change = (how) => {
-    const done = open().then((db) => {
-      const transaction = db.transaction(STORE, 'readwrite');
-      how(transaction.objectStore(STORE));
-      const finished = transactionDone(transaction, 'keeping the game was aborted');
-      transaction.commit?.();
-      return finished;
-    }).catch(onError);
+    const done = open().then((db) => writeNow(db, [STORE], how, 'keeping the game was aborted'))
+      .catch(onError);
     last = done;
     return done;
   };

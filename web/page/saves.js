@@ -7,7 +7,8 @@ import { UPLOAD_LIMITS, makeZip, readZip } from './zip.js';
 const STORE = 'SAVES';
 
 // An IndexedDB request's result, and a transaction's end, as promises (the
-// kept game's store uses them too).
+// stores of the kept game and of the transcripts use them too, and the
+// database's opening and writes below).
 export function request(req) {
   return new Promise((resolve, reject) => {
     req.onsuccess = () => resolve(req.result);
@@ -21,6 +22,28 @@ export function transactionDone(transaction, aborted = 'saving was aborted') {
     transaction.onerror = () => reject(transaction.error);
     transaction.onabort = () => reject(transaction.error || new Error(aborted));
   });
+}
+
+// Opens a database of the page's, made with the named object stores at its
+// first opening. Another tab may need to upgrade the database later: let it.
+export async function openDatabase(indexedDB, name, stores) {
+  const opening = indexedDB.open(name, 1);
+  opening.onupgradeneeded = () => {
+    for (const store of stores) opening.result.createObjectStore(store);
+  };
+  const db = await request(opening);
+  db.onversionchange = () => db.close();
+  return db;
+}
+
+// A transaction of its own that `how` makes its changes in, given the named
+// stores, committed without waiting; resolves once it is complete.
+export function writeNow(db, stores, how, aborted) {
+  const transaction = db.transaction(stores, 'readwrite');
+  how(...stores.map((store) => transaction.objectStore(store)));
+  const done = transactionDone(transaction, aborted);
+  transaction.commit?.();
+  return done;
 }
 
 // What the errors of the browser's storage that carry no message mean.
@@ -43,11 +66,7 @@ export function reasonOf(error) {
 // The lasting store of one game, or null where the browser keeps none.
 export async function openSavesStore(gameId, indexedDB = globalThis.indexedDB) {
   if (!indexedDB) return null;
-  const opening = indexedDB.open('korqun:' + gameId, 1);
-  opening.onupgradeneeded = () => opening.result.createObjectStore(STORE);
-  const db = await request(opening);
-  // Another tab may need to upgrade the database later: let it.
-  db.onversionchange = () => db.close();
+  const db = await openDatabase(indexedDB, 'korqun:' + gameId, [STORE]);
   return {
     async readAll() {
       const transaction = db.transaction(STORE, 'readonly');
@@ -192,7 +211,7 @@ export class SavesFolder {
   // of the folder is taken only when confirmReplace(names) says so. Returns
   // the saved games taken and kept, and what was passed over.
   async add(uploads, { confirmReplace = async () => true, limits = UPLOAD_LIMITS } = {}) {
-    // save -> Map(folder and spelling -> Map(extension -> [{data, shown}]))
+    // save -> Map(folder and spelling -> Map(extension -> [{data, path, order}]))
     const found = new Map();
     const passed = [];        // files that are no saved game's
     const refused = [];       // {name, why}: uploads refused whole
@@ -232,7 +251,7 @@ export class SavesFolder {
         set.set(file.extension, [...(set.get(file.extension) ?? []), seen]);
       }
     }
-    const whole = new Map();  // save -> Map(extension -> data)
+    const whole = new Map();  // save -> {inv, tim, sav}
     const incomplete = [];    // saved games some of whose files did not come at all
     const leftOut = [];       // files not taken as a saved game's
     const isWhole = (set) => SAVED_GAME_FILES.every((extension) => set.get(extension)?.length === 1);
@@ -241,7 +260,8 @@ export class SavesFolder {
       const wholeSets = [...sets.values()].filter(isWhole);
       const came = new Set([...sets.values()].flatMap((set) => [...set.keys()]));
       if (wholeSets.length === 1) {
-        whole.set(save, new Map([...wholeSets[0]].map(([extension, [{ data }]]) => [extension, data])));
+        whole.set(save, Object.fromEntries([...wholeSets[0]].map(([extension, [{ data }]]) =>
+          [extension, data])));
       } else if (came.size < SAVED_GAME_FILES.length) {
         incomplete.push(save);
         continue;
@@ -254,11 +274,7 @@ export class SavesFolder {
     const replacing = [...whole.keys()].filter((save) => present.has(save));
     const replace = replacing.length === 0 || await confirmReplace(replacing.sort());
     const taken = [...whole.keys()].filter((save) => replace || !present.has(save)).sort();
-    for (const save of taken) {
-      for (const [extension, data] of whole.get(save)) {
-        this.FS.writeFile(`${this.path}/${save}.${extension}`, data);
-      }
-    }
+    for (const save of taken) this.put(save, whole.get(save));
     await this.keep();
     return { taken, kept: replace ? [] : replacing, incomplete: incomplete.sort(),
       leftOut: leftOut.sort((a, b) => a.order - b.order).map(({ path }) => path), passed, refused };

@@ -15,7 +15,7 @@ function stored(storage) {
   }
 }
 
-export function wireTextSize(document, { storage = null, onChange = () => {} } = {}) {
+export function wireTextSize(document, { storage = null } = {}) {
   const smaller = document.getElementById('smaller');
   const larger = document.getElementById('larger');
   let index = SIZES.indexOf(stored(storage));
@@ -33,7 +33,6 @@ export function wireTextSize(document, { storage = null, onChange = () => {} } =
     } catch {
       // kept for this visit only
     }
-    onChange();
     document.dispatchEvent(new Event('korqun-text-size'));
   };
   smaller.addEventListener('click', () => step(-1));

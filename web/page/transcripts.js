@@ -3,7 +3,7 @@
 // (the very bytes that `korqun --transcript` writes for that run), and the
 // page copies what is new to IndexedDB after every turn, the newest
 // TRANSCRIPTS_KEPT per game, in a database of their own.
-import { request, transactionDone } from './saves.js';
+import { openDatabase, request, writeNow } from './saves.js';
 import { concat } from './zip.js';
 
 export const TRANSCRIPTS_KEPT = 50;
@@ -28,26 +28,11 @@ export function openTranscriptStore(gameId, { indexedDB = globalThis.indexedDB,
   onError = () => {} } = {}) {
   if (!indexedDB) return null;
   let opened = null;
-  const open = () => {
-    opened ??= (async () => {
-      const opening = indexedDB.open('korqun-transcripts:' + gameId, 1);
-      opening.onupgradeneeded = () => {
-        opening.result.createObjectStore(RUNS);
-        opening.result.createObjectStore(PARTS);
-      };
-      const db = await request(opening);
-      db.onversionchange = () => db.close();
-      return db;
-    })();
-    return opened;
-  };
+  const open = () => (opened ??= openDatabase(indexedDB, 'korqun-transcripts:' + gameId,
+    [RUNS, PARTS]));
   const change = async (how) => {
     try {
-      const transaction = (await open()).transaction([RUNS, PARTS], 'readwrite');
-      how(transaction.objectStore(RUNS), transaction.objectStore(PARTS));
-      const done = transactionDone(transaction, 'keeping the transcript was aborted');
-      transaction.commit?.();
-      await done;
+      await writeNow(await open(), [RUNS, PARTS], how, 'keeping the transcript was aborted');
     } catch (error) {
       onError(error);
     }
