@@ -130,8 +130,7 @@ void ScreenReaderConsole::TakeEvent(InputEvent event) {
       out_.clear();
       RestartRow(false);
       break;
-    case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
-      terminal_.Device().EnterKeyMode();
+    case InputEvent::kContinued:  // stopped by someone else: the key mode is back, the row not
       RestartRow(true);
       break;
     case InputEvent::kResized:

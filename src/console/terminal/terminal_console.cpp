@@ -173,8 +173,7 @@ void TerminalConsole::TakeEvent(InputEvent event) {
     case InputEvent::kSuspend:
       Suspend();
       break;
-    case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
-      terminal_.Device().EnterKeyMode();
+    case InputEvent::kContinued:  // stopped by someone else: the key mode is back, the screen not
       Redraw(false);
       break;
     case InputEvent::kResized:
