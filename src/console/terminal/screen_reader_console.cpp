@@ -1,6 +1,5 @@
 #include "console/terminal/screen_reader_console.h"
 
-#include "console/stop_signals.h"
 #include "console/terminal/typed_line.h"
 #include "console/text/glyphs.h"
 #include "console/text/status_row.h"

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "console/stop_signals.h"
 #include "console/terminal/test_hooks.h"
 #include "console/terminal/typed_line.h"
-#include "console/text/glyphs.h"
 
 namespace korqun {
 namespace {
