@@ -8,7 +8,6 @@
 namespace korqun {
 namespace {
 
-constexpr char kRedrawKey = 'L' & 0x1F;
 constexpr std::size_t kChunk = 64 * 1024;
 // A row's text is kept to be written again (after Ctrl-Z, a resize) while
 // it is no longer than this: a prompt, not a long listing.

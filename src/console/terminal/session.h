@@ -13,6 +13,9 @@
 
 namespace korqun {
 
+// Ctrl-L: both terminal consoles show again what they show.
+inline constexpr char kRedrawKey = 'L' & 0x1F;
+
 class TerminalSession {
  public:
   TerminalSession(int inputFd, int outputFd) : device_(inputFd, outputFd) {}

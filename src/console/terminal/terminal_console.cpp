@@ -8,7 +8,6 @@
 namespace korqun {
 namespace {
 
-constexpr char kRedrawKey = 'L' & 0x1F;
 constexpr std::size_t kLinesChunk = 64 * 1024;
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 
