@@ -8,13 +8,14 @@ std::vector<Cell> DividerRow(int columns) {
   return std::vector<Cell>(static_cast<std::size_t>(columns), Cell{"\u2500", 1, CellStyle::kText});
 }
 
-// Hands the rows on, with a divider where a clear took rows away, unless
-// nothing came since the start or the last divider.
-class DividedRows {
+// Hands the rows on (those that scroll out of the window as they go), with
+// a divider where a clear took rows away, unless nothing came since the
+// start or the last divider.
+class DividedRows final : public RowSink {
  public:
   explicit DividedRows(RowSink& sink) : sink_(sink) {}
 
-  void Take(const Cell* row, int columns) {
+  void Take(const Cell* row, int columns) override {
     sink_.Take(row, columns);
     any_ = true;
     afterDivider_ = false;
@@ -35,16 +36,6 @@ class DividedRows {
   RowSink& sink_;
   bool any_ = false;
   bool afterDivider_ = false;
-};
-
-// The rows that scroll out of the window, as they go.
-class ScrolledRows final : public RowSink {
- public:
-  explicit ScrolledRows(DividedRows& rows) : rows_(rows) {}
-  void Take(const Cell* row, int columns) override { rows_.Take(row, columns); }
-
- private:
-  DividedRows& rows_;
 };
 
 // Counts the rows laid out and keeps those of the range asked for.
@@ -189,9 +180,8 @@ ScreenModel ScreenHistory::Replay(int rows, int columns, long* seenRow) const {
 
 void ScreenHistory::LayOutRows(int rows, int columns, RowSink& sink) const {
   DividedRows divided(sink);
-  ScrolledRows scrolled(divided);
   ScreenModel screen(rows, columns);
-  screen.SetRowSink(&scrolled);
+  screen.SetRowSink(&divided);
   if (firstStatus_) screen.DrawStatusLine(firstStatus_->View());
   for (const Step& step : steps_) {
     if (step.kind == Kind::kClear) {

@@ -355,12 +355,4 @@ std::string ScreenModel::RowText(int row) const {
   return text;
 }
 
-std::string ScreenModel::TextBeforeCursor() const {
-  std::string text;
-  for (int column = 1; column < std::min(column_, columns_ + 1); ++column) {
-    At(row_, column).AppendGlyph(text);
-  }
-  return text;
-}
-
 }  // namespace korqun

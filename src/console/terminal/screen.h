@@ -127,8 +127,6 @@ class ScreenModel {
   bool RowIsBlank(int row) const;
   // The glyphs of a row, for tests and diagnostics.
   std::string RowText(int row) const;
-  // The glyphs of the cursor's row before the cursor.
-  std::string TextBeforeCursor() const;
 
   const std::vector<ScrollStep>& PendingScrolls() const { return scrolls_; }
   int PendingScrollLines() const;

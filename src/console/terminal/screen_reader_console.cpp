@@ -1,6 +1,5 @@
 #include "console/terminal/screen_reader_console.h"
 
-#include "console/stop_signals.h"
 #include "console/terminal/typed_line.h"
 #include "console/text/glyphs.h"
 #include "console/text/status_row.h"
@@ -9,7 +8,6 @@
 namespace korqun {
 namespace {
 
-constexpr char kRedrawKey = 'L' & 0x1F;
 constexpr std::size_t kChunk = 64 * 1024;
 // A row's text is kept to be written again (after Ctrl-Z, a resize) while
 // it is no longer than this: a prompt, not a long listing.
@@ -130,8 +128,7 @@ void ScreenReaderConsole::TakeEvent(InputEvent event) {
       out_.clear();
       RestartRow(false);
       break;
-    case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
-      terminal_.Device().EnterKeyMode();
+    case InputEvent::kContinued:  // stopped by someone else: the key mode is back, the row not
       RestartRow(true);
       break;
     case InputEvent::kResized:

@@ -13,6 +13,9 @@
 
 namespace korqun {
 
+// Ctrl-L: both terminal consoles show again what they show.
+inline constexpr char kRedrawKey = 'L' & 0x1F;
+
 class TerminalSession {
  public:
   TerminalSession(int inputFd, int outputFd) : device_(inputFd, outputFd) {}
@@ -36,19 +39,20 @@ class TerminalSession {
 
   // The next key, or the event that came first. Keys that have come already
   // are taken without showing anything between them; before a wait,
-  // showPending() shows what the console has not shown yet.
+  // showPending() shows what the console has not shown yet. A continuation
+  // (the program stopped by someone else) finds the key mode back already.
   template <class ShowPending>
   InputEvent Next(Key& key, KeyUse use, ShowPending showPending) {
     if (device_.TakeArrivedKey(key, use)) return InputEvent::kKey;
     showPending();
-    return device_.Next(key, use);
+    return Taken(device_.Next(key, use));
   }
   // For output, which never waits for input: a stop signal ends it, and a
   // suspension, continuation or resize that came goes to take(event) at once.
   template <class TakeEvent>
   void TakeSignals(TakeEvent take) {
     ThrowIfStopRequested();
-    while (std::optional<InputEvent> event = device_.TakeSignalEvent()) take(*event);
+    while (std::optional<InputEvent> event = device_.TakeSignalEvent()) take(Taken(*event));
   }
 
   TerminalDevice& Device() { return device_; }
@@ -56,6 +60,12 @@ class TerminalSession {
 
  private:
   void Take(void (*shutdown)(void*), void* owner);
+  // Stopped by someone else, the terminal's modes may have changed: the key
+  // mode again before the console draws anything.
+  InputEvent Taken(InputEvent event) {
+    if (event == InputEvent::kContinued) device_.EnterKeyMode();
+    return event;
+  }
 
   TerminalDevice device_;
   bool held_ = false;

@@ -2,15 +2,12 @@
 
 #include <algorithm>
 
-#include "console/stop_signals.h"
 #include "console/terminal/test_hooks.h"
 #include "console/terminal/typed_line.h"
-#include "console/text/glyphs.h"
 
 namespace korqun {
 namespace {
 
-constexpr char kRedrawKey = 'L' & 0x1F;
 constexpr std::size_t kLinesChunk = 64 * 1024;
 constexpr std::string_view kClearTerminal = "\x1b[0m\x1b[r\x1b[H\x1b[2J";
 
@@ -173,8 +170,7 @@ void TerminalConsole::TakeEvent(InputEvent event) {
     case InputEvent::kSuspend:
       Suspend();
       break;
-    case InputEvent::kContinued:  // stopped by someone else: the modes may have changed
-      terminal_.Device().EnterKeyMode();
+    case InputEvent::kContinued:  // stopped by someone else: the key mode is back, the screen not
       Redraw(false);
       break;
     case InputEvent::kResized:
