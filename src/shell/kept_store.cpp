@@ -16,13 +16,9 @@ constexpr char kNewJournal[] = "game.new";
 // A journal longer than any store writes is not read.
 constexpr std::size_t kLongestJournal = 64 * 1024 * 1024;
 
-void PutFile(std::string& out, const FileContent& file) {
-  PutKeptFile(out, file.exists ? std::optional<std::string>(file.bytes) : std::nullopt);
-}
-
 void PutFiles(std::string& out, const std::array<FileContent, kStateFiles>& files) {
   out += 'f';
-  for (const FileContent& file : files) PutFile(out, file);
+  for (const FileContent& file : files) PutKeptFile(out, file);
 }
 
 void PutPrompt(std::string& out, const PromptSnapshot& prompt) {
@@ -59,13 +55,6 @@ std::optional<ScreenStep> TakeStep(KeptFieldReader& reader) {
     return ScreenStep::Move(static_cast<int>(*rows), static_cast<int>(*column));
   }
   return std::nullopt;
-}
-
-std::optional<FileContent> TakeFile(KeptFieldReader& reader) {
-  std::optional<std::optional<std::string>> file = reader.File();
-  if (!file) return std::nullopt;
-  if (!*file) return FileContent{};
-  return FileContent{true, std::move(**file)};
 }
 
 }  // namespace
@@ -107,8 +96,8 @@ std::optional<PromptSnapshot> ParseKeptJournal(std::string_view journal) {
     if (std::optional<ScreenStep> step = TakeStep(reader)) {
       pending.push_back(std::move(*step));
     } else if (reader.Tag('f')) {
-      std::optional<FileContent> inventory = TakeFile(reader);
-      std::optional<FileContent> timers = inventory ? TakeFile(reader) : std::nullopt;
+      std::optional<FileContent> inventory = reader.File();
+      std::optional<FileContent> timers = inventory ? reader.File() : std::nullopt;
       if (!timers) break;
       pendingFiles = {std::move(*inventory), std::move(*timers)};
     } else if (reader.Tag('t')) {
