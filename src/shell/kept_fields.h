@@ -31,7 +31,6 @@ class KeptFieldReader {
   bool Tag(char tag);
 
   bool AtEnd() const { return rest_.empty(); }
-  std::size_t Left() const { return rest_.size(); }
 
  private:
   std::string_view rest_;

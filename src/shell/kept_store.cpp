@@ -1,6 +1,7 @@
 #include "shell/kept_store.h"
 
 #include <cerrno>
+#include <vector>
 
 #include "gamefiles/state_folder.h"
 #include "shell/kept_fields.h"
@@ -10,6 +11,7 @@ namespace {
 
 using Kind = ScreenStep::Kind;
 
+constexpr std::string_view kKeptJournalHeader = "Kor-QUN kept journal 1\n";
 constexpr char kFolder[] = "kept";
 constexpr char kJournal[] = "game";
 constexpr char kNewJournal[] = "game.new";
@@ -26,6 +28,32 @@ void PutPrompt(std::string& out, const PromptSnapshot& prompt) {
   PutKeptField(out, prompt.room);
   PutKeptNumber(out, prompt.score);
   PutKeptNumber(out, prompt.stepCount);
+}
+
+// The entries of the screen's steps.
+void PutScreenSteps(std::string& out, const std::vector<ScreenStep>& steps) {
+  for (const ScreenStep& step : steps) {
+    out += static_cast<char>(step.kind);
+    switch (step.kind) {
+      case Kind::kClear:
+      case Kind::kNoStatusLine:
+      case Kind::kLineEnd:
+        out += '\n';
+        break;
+      case Kind::kPrint:
+        PutKeptField(out, step.text);
+        break;
+      case Kind::kStatusLine:
+        PutKeptField(out, step.text);
+        PutKeptField(out, step.scorePart);
+        PutKeptNumber(out, step.column);
+        break;
+      case Kind::kMoveCursor:
+        PutKeptNumber(out, step.rows);
+        PutKeptNumber(out, step.column);
+        break;
+    }
+  }
 }
 
 // One screen step from the front of the journal; nullopt when it holds none.
@@ -58,31 +86,6 @@ std::optional<ScreenStep> TakeStep(KeptFieldReader& reader) {
 }
 
 }  // namespace
-
-void PutScreenSteps(std::string& out, const std::vector<ScreenStep>& steps) {
-  for (const ScreenStep& step : steps) {
-    out += static_cast<char>(step.kind);
-    switch (step.kind) {
-      case Kind::kClear:
-      case Kind::kNoStatusLine:
-      case Kind::kLineEnd:
-        out += '\n';
-        break;
-      case Kind::kPrint:
-        PutKeptField(out, step.text);
-        break;
-      case Kind::kStatusLine:
-        PutKeptField(out, step.text);
-        PutKeptField(out, step.scorePart);
-        PutKeptNumber(out, step.column);
-        break;
-      case Kind::kMoveCursor:
-        PutKeptNumber(out, step.rows);
-        PutKeptNumber(out, step.column);
-        break;
-    }
-  }
-}
 
 std::optional<PromptSnapshot> ParseKeptJournal(std::string_view journal) {
   if (!journal.starts_with(kKeptJournalHeader)) return std::nullopt;
