@@ -16,9 +16,9 @@ void PutKeptNumber(std::string& out, long number) {
   PutKeptField(out, std::to_string(number));
 }
 
-void PutKeptFile(std::string& out, const std::optional<std::string>& file) {
-  if (file) {
-    PutKeptField(out, *file);
+void PutKeptFile(std::string& out, const FileContent& file) {
+  if (file.exists) {
+    PutKeptField(out, file.bytes);
   } else {
     out += "-\n";
   }
@@ -62,14 +62,14 @@ std::optional<std::int16_t> KeptFieldReader::Int16() {
   return static_cast<std::int16_t>(*value);
 }
 
-std::optional<std::optional<std::string>> KeptFieldReader::File() {
+std::optional<FileContent> KeptFieldReader::File() {
   if (rest_.starts_with("-\n")) {
     rest_.remove_prefix(2);
-    return std::optional<std::string>();
+    return FileContent{};
   }
   std::optional<std::string> field = Field();
   if (!field) return std::nullopt;
-  return std::optional<std::string>(std::move(*field));
+  return FileContent{true, std::move(*field)};
 }
 
 bool KeptFieldReader::Tag(char tag) {

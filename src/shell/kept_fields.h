@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "gamefiles/prompt_snapshot.h"
+
 namespace korqun {
 
 void PutKeptField(std::string& out, std::string_view field);
 void PutKeptNumber(std::string& out, long number);
-// nullopt: no such file.
-void PutKeptFile(std::string& out, const std::optional<std::string>& file);
+void PutKeptFile(std::string& out, const FileContent& file);
 
 // Reads fields from the front of the bytes; each call hands back nullopt for
 // bytes that are no such field, and then nothing is taken.
@@ -24,13 +25,12 @@ class KeptFieldReader {
   std::optional<std::string> Field();
   std::optional<long> Number();
   std::optional<std::int16_t> Int16();
-  // nullopt inside: no such file; nullopt outside: damaged.
-  std::optional<std::optional<std::string>> File();
+  // A state file, there or not; nullopt: damaged.
+  std::optional<FileContent> File();
   // The next byte taken when it is `tag`.
   bool Tag(char tag);
 
   bool AtEnd() const { return rest_.empty(); }
-  std::size_t Left() const { return rest_.size(); }
 
  private:
   std::string_view rest_;

@@ -14,10 +14,12 @@ namespace {
 // "Kor-QUN kept game 1\n", then the fields in a fixed order (kept_fields.h).
 constexpr std::string_view kHeader = "Kor-QUN kept game 1\n";
 
-// A state file's bytes, or nullopt inside for a file that is not there.
-std::optional<std::string> BytesOf(const std::optional<FileContent>& content) {
-  if (!content || !content->exists) return std::nullopt;
-  return content->bytes;
+// A state file left out of the snapshot is kept as one that is not there.
+const FileContent kNoFile;
+
+// A state file's bytes; empty for one that is not there.
+std::string BytesOf(const std::optional<FileContent>& content) {
+  return content && content->exists ? content->bytes : std::string();
 }
 
 }  // namespace
@@ -42,7 +44,9 @@ std::string EncodeKeptGame(const KeptGame& kept) {
   PutKeptField(out, snapshot.room);
   PutKeptNumber(out, snapshot.score);
   PutKeptNumber(out, snapshot.stepCount);
-  for (const std::optional<FileContent>& file : snapshot.files) PutKeptFile(out, BytesOf(file));
+  for (const std::optional<FileContent>& file : snapshot.files) {
+    PutKeptFile(out, file ? *file : kNoFile);
+  }
   return out;
 }
 
@@ -56,9 +60,8 @@ std::optional<KeptGame> DecodeKeptGame(std::string_view bytes) {
   if (!folder || !room || !score || !steps) return std::nullopt;
   KeptGame kept{std::move(*folder), {std::move(*room), *score, *steps}};
   for (std::optional<FileContent>& file : kept.snapshot.files) {
-    std::optional<std::optional<std::string>> read = reader.File();
-    if (!read) return std::nullopt;
-    file = *read ? FileContent{true, std::move(**read)} : FileContent{};
+    file = reader.File();
+    if (!file) return std::nullopt;
   }
   if (!reader.AtEnd()) return std::nullopt;
   return kept;
@@ -66,7 +69,7 @@ std::optional<KeptGame> DecodeKeptGame(std::string_view bytes) {
 
 SavedGameFiles SavedGameOf(const KeptGame& kept) {
   const PromptSnapshot& snapshot = kept.snapshot;
-  return {BytesOf(snapshot.files[0]).value_or(""), BytesOf(snapshot.files[1]).value_or(""),
+  return {BytesOf(snapshot.files[0]), BytesOf(snapshot.files[1]),
           SignedForm(snapshot.score) + "\r\n" + snapshot.room + "\r\n" +
               SignedForm(snapshot.stepCount) + " \r\n"};
 }

@@ -1,6 +1,7 @@
 #include "shell/kept_store.h"
 
 #include <cerrno>
+#include <vector>
 
 #include "gamefiles/state_folder.h"
 #include "shell/kept_fields.h"
@@ -10,19 +11,16 @@ namespace {
 
 using Kind = ScreenStep::Kind;
 
+constexpr std::string_view kKeptJournalHeader = "Kor-QUN kept journal 1\n";
 constexpr char kFolder[] = "kept";
 constexpr char kJournal[] = "game";
 constexpr char kNewJournal[] = "game.new";
 // A journal longer than any store writes is not read.
 constexpr std::size_t kLongestJournal = 64 * 1024 * 1024;
 
-void PutFile(std::string& out, const FileContent& file) {
-  PutKeptFile(out, file.exists ? std::optional<std::string>(file.bytes) : std::nullopt);
-}
-
 void PutFiles(std::string& out, const std::array<FileContent, kStateFiles>& files) {
   out += 'f';
-  for (const FileContent& file : files) PutFile(out, file);
+  for (const FileContent& file : files) PutKeptFile(out, file);
 }
 
 void PutPrompt(std::string& out, const PromptSnapshot& prompt) {
@@ -30,6 +28,32 @@ void PutPrompt(std::string& out, const PromptSnapshot& prompt) {
   PutKeptField(out, prompt.room);
   PutKeptNumber(out, prompt.score);
   PutKeptNumber(out, prompt.stepCount);
+}
+
+// The entries of the screen's steps.
+void PutScreenSteps(std::string& out, const std::vector<ScreenStep>& steps) {
+  for (const ScreenStep& step : steps) {
+    out += static_cast<char>(step.kind);
+    switch (step.kind) {
+      case Kind::kClear:
+      case Kind::kNoStatusLine:
+      case Kind::kLineEnd:
+        out += '\n';
+        break;
+      case Kind::kPrint:
+        PutKeptField(out, step.text);
+        break;
+      case Kind::kStatusLine:
+        PutKeptField(out, step.text);
+        PutKeptField(out, step.scorePart);
+        PutKeptNumber(out, step.column);
+        break;
+      case Kind::kMoveCursor:
+        PutKeptNumber(out, step.rows);
+        PutKeptNumber(out, step.column);
+        break;
+    }
+  }
 }
 
 // One screen step from the front of the journal; nullopt when it holds none.
@@ -61,39 +85,7 @@ std::optional<ScreenStep> TakeStep(KeptFieldReader& reader) {
   return std::nullopt;
 }
 
-std::optional<FileContent> TakeFile(KeptFieldReader& reader) {
-  std::optional<std::optional<std::string>> file = reader.File();
-  if (!file) return std::nullopt;
-  if (!*file) return FileContent{};
-  return FileContent{true, std::move(**file)};
-}
-
 }  // namespace
-
-void PutScreenSteps(std::string& out, const std::vector<ScreenStep>& steps) {
-  for (const ScreenStep& step : steps) {
-    out += static_cast<char>(step.kind);
-    switch (step.kind) {
-      case Kind::kClear:
-      case Kind::kNoStatusLine:
-      case Kind::kLineEnd:
-        out += '\n';
-        break;
-      case Kind::kPrint:
-        PutKeptField(out, step.text);
-        break;
-      case Kind::kStatusLine:
-        PutKeptField(out, step.text);
-        PutKeptField(out, step.scorePart);
-        PutKeptNumber(out, step.column);
-        break;
-      case Kind::kMoveCursor:
-        PutKeptNumber(out, step.rows);
-        PutKeptNumber(out, step.column);
-        break;
-    }
-  }
-}
 
 std::optional<PromptSnapshot> ParseKeptJournal(std::string_view journal) {
   if (!journal.starts_with(kKeptJournalHeader)) return std::nullopt;
@@ -107,8 +99,8 @@ std::optional<PromptSnapshot> ParseKeptJournal(std::string_view journal) {
     if (std::optional<ScreenStep> step = TakeStep(reader)) {
       pending.push_back(std::move(*step));
     } else if (reader.Tag('f')) {
-      std::optional<FileContent> inventory = TakeFile(reader);
-      std::optional<FileContent> timers = inventory ? TakeFile(reader) : std::nullopt;
+      std::optional<FileContent> inventory = reader.File();
+      std::optional<FileContent> timers = inventory ? reader.File() : std::nullopt;
       if (!timers) break;
       pendingFiles = {std::move(*inventory), std::move(*timers)};
     } else if (reader.Tag('t')) {

@@ -22,7 +22,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/kept/screen_keeper.h"
 #include "files/file_system.h"
@@ -75,10 +74,7 @@ class KeptStore {
   std::optional<std::array<FileContent, kStateFiles>> keptFiles_;
 };
 
-// The journal's bytes for the entries of one prompt, and what a journal
-// holds; for the store and its tests.
-void PutScreenSteps(std::string& out, const std::vector<ScreenStep>& steps);
+// What a journal holds; for the store and its tests.
 std::optional<PromptSnapshot> ParseKeptJournal(std::string_view journal);
-inline constexpr std::string_view kKeptJournalHeader = "Kor-QUN kept journal 1\n";
 
 }  // namespace korqun

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/paths.h"
+
 namespace korqun {
 namespace {
 
@@ -40,16 +42,10 @@ constexpr Key kKeys[] = {
 
 std::string SettingsPath(const std::optional<std::string>& configHome,
                          const std::optional<std::string>& home) {
-  std::string folder;
-  if (configHome && configHome->starts_with('/')) {
-    folder = *configHome;
-  } else if (home && home->starts_with('/')) {
-    folder = *home + (home->ends_with('/') ? "" : "/") + ".config";
-  } else {
-    return {};
-  }
-  if (!folder.ends_with('/')) folder += '/';
-  return folder + "korqun/korqun.conf";
+  constexpr std::string_view kFile = "korqun/korqun.conf";
+  if (configHome && configHome->starts_with('/')) return JoinedPath(*configHome, kFile);
+  if (home && home->starts_with('/')) return JoinedPath(JoinedPath(*home, ".config"), kFile);
+  return {};
 }
 
 SettingsRead ParseSettings(std::string_view text, std::string_view path) {
