@@ -28,12 +28,12 @@ std::string MemoryFileSystem::Normalise(std::string_view path) {
   return normal;
 }
 
-namespace {
-
-std::string FolderOf(const std::string& normal) {
+std::string MemoryFileSystem::FolderOf(const std::string& normal) {
   std::size_t slash = normal.rfind('/');
   return slash == std::string::npos ? std::string() : normal.substr(0, slash);
 }
+
+namespace {
 
 bool Unusable(const std::string& path) {
   return path.empty() || path.find('\0') != std::string::npos;
