@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "files/line_reader.h"
 #include "files/paths.h"
 #include "gamefiles/game.h"
 #include "gamefiles/game_file.h"
@@ -100,21 +101,17 @@ std::string RecordOf(const std::string& realPath) {
 }
 
 // The record of the held state folder `folder`: 0 with `record` set, ENOENT
-// when there is none, or an errno value.
+// when there is none, or an errno value. A record too long to be one is read
+// no further: what it holds then names no game.
 int ReadRecord(FileSystem& files, int folder, std::string& record) {
   int handle = -1;
   if (int error = files.Open(folder, std::string(kGameFolderRecord), Access::kRead, handle)) {
     return error;
   }
   record.clear();
-  int error = 0;
-  char buffer[4096];
-  for (std::size_t got = 1; error == 0 && got != 0 && record.size() <= kLongestRecord;) {
-    error = files.Read(handle, buffer, sizeof buffer, got);
-    record.append(buffer, error == 0 ? got : 0);
-  }
+  const int error = LineReader(files, handle).ReadRaw(record, kLongestRecord);
   files.Close(handle);
-  return error;
+  return error == EFBIG ? 0 : error;
 }
 
 // Records `realPath` in the held state folder: written under a temporary

@@ -59,6 +59,7 @@ TEST(StateFolderTest, AStateFolderRecordedForAnotherGameIsNeverUsed) {
        {{base, other}, {base + "-2", other}, {base + "-3", mine}},
        base + "-3"},
       {"a record that only begins with its path", {{base, mine + "x"}}, base + "-2"},
+      {"a record longer than any path", {{base, mine + std::string(70000, 'x')}}, base + "-2"},
       {"one with no record", {{base, std::nullopt}}, base},
       {"a former one with no record", {{former, std::nullopt}}, former},
       {"a former one of its own", {{base, other}, {former, mine}}, former},

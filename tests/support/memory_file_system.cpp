@@ -28,12 +28,12 @@ std::string MemoryFileSystem::Normalise(std::string_view path) {
   return normal;
 }
 
-namespace {
-
-std::string FolderOf(const std::string& normal) {
+std::string MemoryFileSystem::FolderOf(const std::string& normal) {
   std::size_t slash = normal.rfind('/');
   return slash == std::string::npos ? std::string() : normal.substr(0, slash);
 }
+
+namespace {
 
 bool Unusable(const std::string& path) {
   return path.empty() || path.find('\0') != std::string::npos;
@@ -472,14 +472,11 @@ bool MemoryFileSystem::SizeAtOpen(int handle, std::uint64_t& size) {
 }
 
 int MemoryFileSystem::Read(int handle, char* buffer, std::size_t size, std::size_t& got) {
-  if (int error = Begin(FileCall::kRead, PathOf(handle))) return Finish(error);
+  // A read at the handle's place, which then moves on past what was read.
   Handle* open = Find(handle);
-  if (open == nullptr || open->access != Access::kRead) return Finish(EBADF);
-  const std::string& data = *open->data;
-  got = std::min({size, chunk_, data.size() - std::min(open->pos, data.size())});
-  data.copy(buffer, got, open->pos);
-  open->pos += got;
-  return Finish(0);
+  const int error = ReadAt(handle, open != nullptr ? open->pos : 0, buffer, size, got);
+  if (error == 0) open->pos += got;
+  return error;
 }
 
 int MemoryFileSystem::ReadAt(int handle, std::uint64_t offset, char* buffer, std::size_t size,

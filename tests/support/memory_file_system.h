@@ -237,6 +237,8 @@ class MemoryFileSystem final : public FileSystem {
   int CheckWritable(const std::string& normal) const;
   int HoldFolder(const std::string& path, const std::string& normal, int& folder);
   static std::string Normalise(std::string_view path);
+  // The folder part of a normalised path: "" for a name in the working directory.
+  static std::string FolderOf(const std::string& normal);
 
   std::map<std::string, std::shared_ptr<std::string>> files_;  // by normalised path
   std::map<std::string, std::string> links_;                   // symbolic links: their targets

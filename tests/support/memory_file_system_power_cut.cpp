@@ -7,11 +7,6 @@
 namespace korqun {
 namespace {
 
-std::string FolderOf(const std::string& normal) {
-  std::size_t slash = normal.rfind('/');
-  return slash == std::string::npos ? std::string() : normal.substr(0, slash);
-}
-
 std::string_view SurvivalName(Survival survival) {
   switch (survival) {
     case Survival::kLost:
