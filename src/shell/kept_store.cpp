@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "files/line_reader.h"
 #include "gamefiles/state_folder.h"
 #include "shell/kept_fields.h"
 
@@ -163,18 +164,7 @@ std::optional<PromptSnapshot> KeptStore::Read() {
   int handle = -1;
   if (files_.Open(folder_, kJournal, Access::kRead, handle) != 0) return std::nullopt;
   std::string journal;
-  int error = 0;
-  for (;;) {
-    char buffer[64 * 1024];
-    std::size_t got = 0;
-    error = files_.Read(handle, buffer, sizeof buffer, got);
-    if (error != 0 || got == 0) break;
-    journal.append(buffer, got);
-    if (journal.size() > kLongestJournal) {
-      error = EFBIG;
-      break;
-    }
-  }
+  const int error = LineReader(files_, handle).ReadRaw(journal, kLongestJournal);
   files_.Close(handle);
   if (error != 0) return std::nullopt;
   return ParseKeptJournal(journal);
